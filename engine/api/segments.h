@@ -1,0 +1,30 @@
+// Inline rate and pitch codes, and the segments they cut an input into.
+#pragma once
+
+#include <cstdint>
+
+namespace parlanox {
+
+// One stretch of the caller's input with its own settings. text points into
+// the caller's string and is not NUL-terminated.
+struct speech_segment {
+  const char *text;
+  int32_t length;  // 1 or more
+  int32_t rate;    // 20..200
+  int32_t pitch;   // 20..200
+  int32_t monotone;        // filled in by the speak functions
+  int32_t syllable_pitch;  // likewise
+};
+
+// One speak call handles at most this many segments.
+constexpr int32_t MAX_SEGMENTS = 32;
+
+// Cuts input at every "%" or "!" followed by a digit (one to three digits
+// form the code's value) and writes the non-empty stretches between codes,
+// in order, with the rate and pitch in force for each. Sets only text,
+// length, rate and pitch. Returns the number written, 0..capacity; once the
+// array is full, later stretches are dropped.
+int32_t split_segments(const char *input, int32_t rate, int32_t pitch, speech_segment *segs,
+                       int32_t capacity);
+
+}  // namespace parlanox
