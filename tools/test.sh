@@ -8,3 +8,10 @@ echo "== release build and tests"
 cmake --preset default >/dev/null
 cmake --build --preset default
 ctest --preset default -j "$jobs"
+
+# Further stages (other builds, cross-platform checks), in name order.
+for stage in tools/test-stages/*.sh; do
+  [ -e "$stage" ] || continue
+  echo "== $(basename "$stage" .sh)"
+  bash "$stage"
+done

@@ -1,15 +1,9 @@
-// The speak exports and the text transcription export.
+// The speak exports.
 #include "parlanox.h"
 
 #include "api/voice.h"
 
 extern "C" {
-
-int parlanox_text_to_phonemes(const char *text, char *out, int out_size) {
-  if (text == nullptr || out == nullptr || out_size <= 0) return -1;
-  out[0] = '\0';
-  return -1;  // the text front end is not yet part of the library
-}
 
 int parlanox_speak(const parlanox_voice *voice, const char *text, short **samples,
                    int *num_samples) {
