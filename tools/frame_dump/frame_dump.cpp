@@ -62,15 +62,15 @@ int main(int argc, char **argv) {
     return 1;
   }
 
-  // Frame ranges of the slots, for tagging the frames.
-  int32_t first_frame[MAX_SLOTS] = {};
+  // The slot that lays out each frame, for tagging the frames.
+  static int32_t owner[MAX_FRAMES];
   int32_t pos = 0;
   std::printf("%d slots\n  #  name idx  code mark len  frames\n", num_slots);
   for (int32_t i = 0; i < num_slots && !is_end(slots[i]); ++i) {
     char name[16];
     name_of(slots[i], name);
-    first_frame[i] = pos;
     const int32_t length = lays_out_frames(slots[i]) ? slot_frame_count(slots[i]) : 0;
+    for (int32_t f = pos; f < pos + length && f < MAX_FRAMES; ++f) owner[f] = i;
     std::printf("%3d  %-4s %3d %5u %4u %3u  %d..%d\n", i, name, slot_index(slots[i]),
                 slots[i].phon, slots[i].mark, slots[i].length, pos, pos + length - 1);
     pos += length;
@@ -83,14 +83,9 @@ int main(int argc, char **argv) {
     return 1;
   }
   std::printf("%d frames\n    #  pitch noise period   f1 a1   f2 a2   f3 a3  slot\n", count);
-  int32_t slot = 0;
   for (int32_t f = 0; f < count; ++f) {
-    while (slot + 1 < num_slots && !is_end(slots[slot + 1]) && first_frame[slot + 1] <= f &&
-           lays_out_frames(slots[slot + 1])) {
-      ++slot;
-    }
     char name[16];
-    name_of(slots[slot], name);
+    name_of(slots[owner[f]], name);
     const speech_frame &fr = frames[f];
     std::printf("%5d  %5u %5u %6u  %3u %2u  %3u %2u  %3u %2u  %s\n", f, fr.pitch, fr.noise_amp,
                 fr.noise_period, fr.f1, fr.a1, fr.f2, fr.a2, fr.f3, fr.a3, name);
