@@ -47,8 +47,10 @@ inline int16_t scale_to_pcm(double lp_out) {
   return static_cast<int16_t>(s);
 }
 
-// Subtracts the buffer's truncated mean so that segments rendered apart join
-// without a step in their DC level.
-void remove_mean(int16_t *samples, int32_t count);
+// The renderers subtract the buffer's truncated mean so that segments
+// rendered apart join without a step in their DC level. sample_sum adds the
+// samples in order; subtract_mean takes that sum.
+double sample_sum(const int16_t *samples, int32_t count);
+void subtract_mean(int16_t *samples, int32_t count, double sum);
 
 }  // namespace parlanox

@@ -108,7 +108,7 @@ int32_t render_frames_reference(const speech_frame *frames, int32_t frame_count,
     samples[k] = scale_to_pcm(lp_out);
   }
 
-  remove_mean(samples, plan.sample_count);
+  subtract_mean(samples, plan.sample_count, sample_sum(samples, plan.sample_count));
   *out = samples;
   return plan.sample_count;
 }
