@@ -99,8 +99,9 @@ TEST(BadInput, OneMegabyteText) {
   const reliability::voice_ptr voice = reliability::make_voice();
   const std::string text = repeated("The quick brown fox, 12 xyzzy jumps! ", 1 << 20);
   // One stretch: only its first 511 characters are spoken.
-  EXPECT_EQ(speak(parlanox_speak, voice.get(), text),
-            speak(parlanox_speak, voice.get(), text.substr(0, 511)));
+  const speech expected = speak(parlanox_speak, voice.get(), text.substr(0, 511));
+  EXPECT_EQ(expected.result, 0);
+  EXPECT_EQ(speak(parlanox_speak, voice.get(), text), expected);
   const reliability::transcription t = transcribe(text);
   EXPECT_EQ(t.result, 511);
   EXPECT_EQ(t.phonemes.size(), 511u);
