@@ -3,6 +3,7 @@
 // result the public header documents, and nothing crashes or overruns.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstring>
@@ -109,9 +110,10 @@ TEST(BadInput, OneMegabyteText) {
 
 TEST(BadInput, LongPhonemeStrings) {
   const reliability::voice_ptr voice = reliability::make_voice();
+  // 100,000 characters, valid throughout or only in the 511 that are spoken.
   const std::string valid = repeated("/HEH1LOW DHEH1R, ", 100000);
-  std::string junk_after_cut = valid.substr(0, 511) + repeated("0!;\t", 100000 - 511);
   const std::string first = valid.substr(0, 511);
+  const std::string junk_after_cut = first + repeated("0!;\t", 100000 - 511);
   const speech expected = speak(parlanox_speak_phonemes, voice.get(), first);
   EXPECT_EQ(expected.result, 0);
   EXPECT_EQ(speak(parlanox_speak_phonemes, voice.get(), valid), expected);
