@@ -22,13 +22,16 @@ for corpus in fuzz/corpus/*/; do
     speak|speak_phonemes|settings) max_len=768 ;;
     *) max_len=4096 ;;
   esac
+  # A target may have a dictionary of tokens worth inserting whole.
+  dict=()
+  [ -f "fuzz/$target.dict" ] && dict=(-dict="fuzz/$target.dict")
   scratch=$build/scratch/$target
   rm -rf "$scratch"
   mkdir -p "$scratch"
   log=$build/$target.log
   echo "-- fuzz_$target for ${seconds}s"
   if "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
-      -max_len="$max_len" -print_final_stats=1 -artifact_prefix="$findings/$target-" \
+      -max_len="$max_len" "${dict[@]}" -print_final_stats=1 -artifact_prefix="$findings/$target-" \
       "$scratch" "$corpus" >"$log" 2>&1; then
     status=clean
   else
