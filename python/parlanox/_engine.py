@@ -154,7 +154,8 @@ def text_to_phonemes(text):
 
     Returns a str (one character per byte of the engine's notation), or ""
     when the text holds nothing to say. The buffer starts at 4096 bytes and
-    grows while the result fills it, so long texts are transcribed whole.
+    grows while the result fills it, so texts are transcribed whole up to
+    4 MiB of phonemes.
     """
     data = _encode_text(text)
     lib = library()
