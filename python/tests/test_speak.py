@@ -30,8 +30,9 @@ class SpeakTest(unittest.TestCase):
         self.assertEqual(self.voice.speak(b"Hello."), self.voice.speak("Hello."))
 
     def test_input_without_speech_raises(self):
+        # HEH1LOW: there is no phoneme H.
         cases = [("speak", ""), ("speak", "   "), ("speak", "%120"),
-                 ("speak_phonemes", ""), ("speak_phonemes", "QQQ")]
+                 ("speak_phonemes", ""), ("speak_phonemes", "HEH1LOW")]
         for method, given in cases:
             with self.subTest(method=method, given=given):
                 with self.assertRaises(parlanox.ParlanoxError):
