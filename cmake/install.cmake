@@ -30,9 +30,22 @@ endif()
 install(FILES "$<TARGET_FILE:parlanox_static>"
   DESTINATION "${CMAKE_INSTALL_LIBDIR}" RENAME "${PARLANOX_STATIC_NAME}")
 
-# The command-line tool, under whichever target name it is built.
+# The command-line tool, under whichever target name it is built. It links
+# the shared library; an RPATH relative to the tool lets it run from any
+# prefix without LD_LIBRARY_PATH (on Windows the DLL sits beside it in bin).
+if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
+  set(_plx_tool_rpath "${CMAKE_INSTALL_LIBDIR}")
+else()
+  file(RELATIVE_PATH _plx_bin_to_lib "/${CMAKE_INSTALL_BINDIR}" "/${CMAKE_INSTALL_LIBDIR}")
+  if(APPLE)
+    set(_plx_tool_rpath "@loader_path/${_plx_bin_to_lib}")
+  else()
+    set(_plx_tool_rpath "$ORIGIN/${_plx_bin_to_lib}")
+  endif()
+endif()
 foreach(_plx_tool IN ITEMS parlanox_cli parlanox_tool)
   if(TARGET ${_plx_tool})
+    set_target_properties(${_plx_tool} PROPERTIES INSTALL_RPATH "${_plx_tool_rpath}")
     install(TARGETS ${_plx_tool} RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
   endif()
 endforeach()
