@@ -1,0 +1,12 @@
+// The little the tool needs from the platform beyond the C++ library.
+#pragma once
+
+#include <cstdio>
+
+namespace parlanox_cli {
+
+bool is_terminal(std::FILE* stream);
+// Audio on standard output must not have its line ends translated.
+void set_binary_stdout();
+
+}  // namespace parlanox_cli
