@@ -5,23 +5,30 @@
 namespace parlanox_cli {
 namespace {
 
-enum class takes { nothing, value };
-
+// An option either sets a flag or takes a value.
 struct option_spec {
   char short_name;  // 0 when there is none
   std::string_view long_name;
-  takes argument;
+  bool tool_options::*flag;  // nullptr for options that take a value
 };
 
 constexpr option_spec option_specs[] = {
-    {'f', "file", takes::value},      {'w', "wav", takes::value},
-    {0, "stdout", takes::nothing},    {0, "raw", takes::nothing},
-    {'r', "rate", takes::value},      {'p', "pitch", takes::value},
-    {'m', "monotone", takes::nothing}, {0, "syllable-pitch", takes::nothing},
-    {0, "phoneme-input", takes::nothing}, {'x', "phonemes", takes::nothing},
-    {'q', "quiet", takes::nothing},   {0, "version", takes::nothing},
-    {'h', "help", takes::nothing},
+    {'f', "file", nullptr},
+    {'w', "wav", nullptr},
+    {0, "stdout", &tool_options::to_stdout},
+    {0, "raw", &tool_options::raw},
+    {'r', "rate", nullptr},
+    {'p', "pitch", nullptr},
+    {'m', "monotone", &tool_options::monotone},
+    {0, "syllable-pitch", &tool_options::syllable_pitch},
+    {0, "phoneme-input", &tool_options::phoneme_input},
+    {'x', "phonemes", &tool_options::print_phonemes},
+    {'q', "quiet", &tool_options::quiet},
+    {0, "version", &tool_options::show_version},
+    {'h', "help", &tool_options::show_help},
 };
+
+bool takes_value(const option_spec& s) { return s.flag == nullptr; }
 
 const option_spec* find_short(char c) {
   for (const option_spec& s : option_specs) {
@@ -41,37 +48,21 @@ std::string shown_name(const option_spec& s) {
   return s.short_name != 0 ? std::string("-") + s.short_name : "--" + std::string(s.long_name);
 }
 
-// Applies one option; returns an error text or "".
-std::string apply(tool_options& o, const option_spec& s, std::string_view value) {
-  const std::string_view n = s.long_name;
-  if (n == "file") {
+// Applies one option, written as `as_written`; returns an error text or "".
+std::string apply(tool_options& o, const option_spec& s, const std::string& as_written,
+                  std::string_view value) {
+  if (!takes_value(s)) {
+    o.*s.flag = true;
+  } else if (s.long_name == "file") {
     o.input_file = std::string(value);
-  } else if (n == "wav") {
+  } else if (s.long_name == "wav") {
     o.output_file = std::string(value);
-  } else if (n == "rate" || n == "pitch") {
+  } else {
     const std::optional<int> v = parse_setting(value);
     if (!v) {
-      return shown_name(s) + " needs a whole number from 20 to 200, not '" + std::string(value) + "'";
+      return as_written + " needs a whole number from 20 to 200, not '" + std::string(value) + "'";
     }
-    (n == "rate" ? o.rate : o.pitch) = *v;
-  } else if (n == "stdout") {
-    o.to_stdout = true;
-  } else if (n == "raw") {
-    o.raw = true;
-  } else if (n == "monotone") {
-    o.monotone = true;
-  } else if (n == "syllable-pitch") {
-    o.syllable_pitch = true;
-  } else if (n == "phoneme-input") {
-    o.phoneme_input = true;
-  } else if (n == "phonemes") {
-    o.print_phonemes = true;
-  } else if (n == "quiet") {
-    o.quiet = true;
-  } else if (n == "version") {
-    o.show_version = true;
-  } else if (n == "help") {
-    o.show_help = true;
+    (s.long_name == "rate" ? o.rate : o.pitch) = *v;
   }
   return "";
 }
@@ -130,7 +121,7 @@ parsed_options parse_options(const std::vector<std::string_view>& args) {
         return result;
       }
       std::string_view value;
-      if (spec->argument == takes::value) {
+      if (takes_value(*spec)) {
         if (eq != std::string_view::npos) {
           value = arg.substr(eq + 1);
         } else if (i + 1 < args.size()) {
@@ -143,7 +134,7 @@ parsed_options parse_options(const std::vector<std::string_view>& args) {
         result.error = "--" + std::string(name) + " takes no value";
         return result;
       }
-      error = apply(o, *spec, value);
+      error = apply(o, *spec, "--" + std::string(name), value);
     } else {  // -abc, -rVALUE or -r VALUE
       for (std::size_t k = 1; k < arg.size() && error.empty(); ++k) {
         const option_spec* spec = find_short(arg[k]);
@@ -151,8 +142,8 @@ parsed_options parse_options(const std::vector<std::string_view>& args) {
           result.error = "unknown option '-" + std::string(1, arg[k]) + "'";
           return result;
         }
-        if (spec->argument == takes::nothing) {
-          error = apply(o, *spec, "");
+        if (!takes_value(*spec)) {
+          error = apply(o, *spec, shown_name(*spec), "");
           continue;
         }
         std::string_view value = arg.substr(k + 1);
@@ -163,7 +154,7 @@ parsed_options parse_options(const std::vector<std::string_view>& args) {
           }
           value = args[++i];
         }
-        error = apply(o, *spec, value);
+        error = apply(o, *spec, shown_name(*spec), value);
         break;
       }
     }
