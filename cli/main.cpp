@@ -91,9 +91,8 @@ int run_speech(const tool_options& o, opened_input& in) {
   } else {
     if (!o.to_stdout && is_terminal(stdout)) {
       return complain(
-          "standard output is a terminal, so no audio is written to it.\n"
-          "Choose an output: -w FILE writes a WAV file, --stdout writes to standard output\n"
-          "(e.g. parlanox --stdout \"Hello.\" | aplay), -x prints the phonemes.",
+          "standard output is a terminal: choose -w FILE for a WAV file, --stdout to send "
+          "the WAV on (e.g. | aplay), or -x to print phonemes",
           EXIT_USAGE);
     }
     out.open_stdout(wav);
@@ -172,7 +171,7 @@ int main(int argc, char** argv) {
   std::vector<std::string_view> args(argv + 1, argv + argc);
   const parsed_options parsed = parse_options(args);
   if (!parsed.error.empty()) {
-    return complain(parsed.error + "\nTry 'parlanox --help' for more.", EXIT_USAGE);
+    return complain(parsed.error + " (see parlanox --help)", EXIT_USAGE);
   }
   const tool_options& o = parsed.options;
   if (o.show_help) {

@@ -202,18 +202,25 @@ long long print_phonemes(input_window& input, std::FILE* out) {
   std::string phonemes(OUT_SIZE, '\0');
   long long written = 0;
   bool line_open = false;
+  // Line ends wait until something follows them, so that input without
+  // anything to say prints nothing at all.
+  std::uint64_t pending_lines = 0;
+  const auto put = [&](const char* data, std::size_t n) {
+    for (; pending_lines > 0; --pending_lines) std::fputc('\n', out);
+    std::fwrite(data, 1, n, out);
+    line_open = true;
+  };
   while (true) {
     if (!input.ensure(2 * CHUNK)) return -1;
     const std::string_view v = input.view();
     if (v.empty()) break;
     if (const std::optional<inline_code> code = read_inline_code(v)) {
-      std::fwrite(v.data(), 1, code->length, out);
-      line_open = true;
+      put(v.data(), code->length);
       input.consume(code->length);
       continue;
     }
     if (v[0] == '\n') {
-      std::fputc('\n', out);
+      ++pending_lines;
       line_open = false;
       input.consume(1);
       continue;
@@ -235,15 +242,17 @@ long long print_phonemes(input_window& input, std::FILE* out) {
         continue;
       }
       if (n > 0) {
-        std::fwrite(phonemes.data(), 1, static_cast<std::size_t>(n), out);
+        put(phonemes.data(), static_cast<std::size_t>(n));
         written += n;
-        line_open = true;
       }
       break;
     }
     input.consume(len);
   }
-  if (line_open) std::fputc('\n', out);
+  if (written > 0) {
+    if (line_open) ++pending_lines;
+    put("", 0);
+  }
   if (std::fflush(out) != 0 || std::ferror(out)) return -1;
   return written;
 }
