@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "parlanox.h"
-#include "terminal.h"
+#include "platform.h"
 
 namespace parlanox_cli {
 namespace {

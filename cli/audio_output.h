@@ -44,6 +44,8 @@ class audio_output {
   void abandon();
 
   std::uint64_t samples_written() const { return samples_; }
+  // The temporary file being written, empty when there is none.
+  const std::filesystem::path& temporary_path() const { return temp_; }
   const std::string& error() const { return error_; }
 
  private:

@@ -1,5 +1,4 @@
 // parlanox: speaks English text, or phoneme strings, to WAV or raw PCM.
-#include <atomic>
 #include <csignal>
 #include <cerrno>
 #include <cstring>
@@ -14,7 +13,7 @@
 #include "parlanox.h"
 #include "progress.h"
 #include "speak_run.h"
-#include "terminal.h"
+#include "platform.h"
 
 namespace {
 
@@ -23,14 +22,28 @@ using namespace parlanox_cli;
 constexpr int EXIT_OK = 0;
 constexpr int EXIT_FAILED = 1;
 constexpr int EXIT_USAGE = 2;
-constexpr int EXIT_INTERRUPTED = 130;
 
 // Input shorter than this is done before a progress display would help.
 constexpr std::uint64_t LONG_INPUT = 4096;
 
-std::atomic<bool> interrupted{false};
+// The temporary output file, removed if a signal ends the run, so that an
+// interrupted run leaves nothing behind; empty when there is none.
+char pending_temp[4096];
 
-extern "C" void on_signal(int) { interrupted = true; }
+extern "C" void on_signal(int sig) {
+  if (pending_temp[0] != '\0') remove_file_from_handler(pending_temp);
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+// The first byte is written last, so the handler sees the whole path or none.
+void set_pending_temp(const std::filesystem::path& p) {
+  pending_temp[0] = '\0';
+  const std::string s = p.string();
+  if (s.empty() || s.size() >= sizeof pending_temp) return;
+  std::memcpy(pending_temp + 1, s.c_str() + 1, s.size());
+  pending_temp[0] = s[0];
+}
 
 int complain(const std::string& message, int status) {
   std::fprintf(stderr, "parlanox: %s\n", message.c_str());
@@ -88,6 +101,7 @@ int run_speech(const tool_options& o, opened_input& in) {
   const bool wav = !o.raw;
   if (o.output_file) {
     if (!out.open_file(*o.output_file, wav)) return complain(out.error(), EXIT_FAILED);
+    set_pending_temp(out.temporary_path());
   } else {
     if (!o.to_stdout && is_terminal(stdout)) {
       return complain(
@@ -114,7 +128,6 @@ int run_speech(const tool_options& o, opened_input& in) {
   bool write_failed = false;
 
   const run_result r = speak_input(input, voice, kind, rate, pitch, [&](const spoken_piece& p) {
-    if (interrupted) return false;
     if (p.samples == nullptr) return true;  // reported once, at the end
     if (!out.write(p.samples, static_cast<std::size_t>(p.count))) {
       write_failed = true;
@@ -128,10 +141,10 @@ int run_speech(const tool_options& o, opened_input& in) {
   progress.clear();
 
   auto fail = [&](const std::string& message, int status) {
+    set_pending_temp({});
     out.abandon();
     return complain(message, status);
   };
-  if (interrupted) return fail("interrupted; nothing was written", EXIT_INTERRUPTED);
   if (write_failed) return fail(out.error(), EXIT_FAILED);
   if (r.read_failed) return fail("cannot read " + in.name + ": " + std::strerror(errno), EXIT_FAILED);
   if (r.pieces_spoken == 0) {
@@ -143,7 +156,9 @@ int run_speech(const tool_options& o, opened_input& in) {
     }
     return fail("the input gives nothing to say", EXIT_FAILED);
   }
-  if (!out.finish()) return fail(out.error(), EXIT_FAILED);
+  const bool finished = out.finish();
+  set_pending_temp({});
+  if (!finished) return fail(out.error(), EXIT_FAILED);
   if (!o.quiet && r.first_skip) {
     const skip_note& s = *r.first_skip;
     std::fprintf(stderr,

@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -32,6 +34,33 @@ channel make_terminal() {
   return {master, slave};
 }
 
+int exit_status(int status) {
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Forks and runs the tool with the child ends of the three channels as its
+// standard streams.
+pid_t start(const std::vector<std::string>& args, const std::filesystem::path& cwd,
+            const channel& in, const channel& out, const channel& err) {
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  dup2(in.child, 0);
+  dup2(out.child, 1);
+  dup2(err.child, 2);
+  for (int fd : {in.parent, in.child, out.parent, out.child, err.parent, err.child}) {
+    if (fd > 2) close(fd);
+  }
+  if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(127);
+  std::vector<char*> argv;
+  std::string tool = PARLANOX_TOOL_PATH;
+  argv.push_back(tool.data());
+  std::vector<std::string> copies(args);
+  for (std::string& a : copies) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  execv(tool.c_str(), argv.data());
+  _exit(127);
+}
+
 }  // namespace
 
 tool_run run_tool(const std::vector<std::string>& args, const tool_streams& streams) {
@@ -44,22 +73,7 @@ tool_run run_tool(const std::vector<std::string>& args, const tool_streams& stre
   }
   signal(SIGPIPE, SIG_IGN);
 
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(in.child, 0);
-    dup2(out.child, 1);
-    dup2(err.child, 2);
-    for (int fd : {in.parent, in.child, out.parent, out.child, err.parent, err.child}) close(fd);
-    if (!streams.cwd.empty() && chdir(streams.cwd.c_str()) != 0) _exit(127);
-    std::vector<char*> argv;
-    std::string tool = PARLANOX_TOOL_PATH;
-    argv.push_back(tool.data());
-    std::vector<std::string> copies(args);
-    for (std::string& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(tool.c_str(), argv.data());
-    _exit(127);
-  }
+  const pid_t pid = start(args, streams.cwd, in, out, err);
   close(in.child);
   close(out.child);
   close(err.child);
@@ -110,7 +124,28 @@ tool_run run_tool(const std::vector<std::string>& args, const tool_streams& stre
   int status = 0;
   rusage usage{};
   wait4(pid, &status, 0, &usage);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.status = exit_status(status);
   result.peak_rss_kb = usage.ru_maxrss;
   return result;
+}
+
+int interrupt_tool(const std::vector<std::string>& args, const std::filesystem::path& cwd, int sig) {
+  channel in = make_pipe(true);
+  channel out = make_pipe(false);
+  channel err = make_pipe(false);
+  const pid_t pid = start(args, cwd, in, out, err);
+  for (int fd : {in.child, out.child, err.child, out.parent, err.parent}) close(fd);
+
+  bool seen = false;
+  for (int tries = 0; tries < 1000 && !seen; ++tries) {
+    for (const auto& e : std::filesystem::directory_iterator(cwd)) {
+      seen = seen || e.path().extension() == ".part";
+    }
+    if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  kill(pid, seen ? sig : SIGKILL);
+  close(in.parent);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return seen ? exit_status(status) : -1;
 }

@@ -22,3 +22,8 @@ struct tool_streams {
 };
 
 tool_run run_tool(const std::vector<std::string>& args, const tool_streams& streams = {});
+
+// Starts the tool in cwd with standard input left open, waits until a file
+// ending in ".part" appears there (its temporary output), then sends sig.
+// Returns the exit status as run_tool does, or -1 when no such file appeared.
+int interrupt_tool(const std::vector<std::string>& args, const std::filesystem::path& cwd, int sig);

@@ -1,6 +1,7 @@
 // The built tool, run as a user runs it.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -281,6 +282,14 @@ TEST(Tool, ShowsProgressOnlyOnATerminalAndNotWhenQuiet) {
     EXPECT_EQ(r.err.back(), '\r');
     const std::size_t last_draw = r.err.rfind("parlanox:");
     EXPECT_EQ(r.err.find_first_not_of(' ', r.err.find('\r', last_draw) + 2), r.err.size() - 1);
+  }
+}
+
+TEST(Tool, AnInterruptedRunLeavesNoFileBehind) {
+  const scratch_dir dir;
+  for (const int sig : {SIGINT, SIGTERM}) {
+    EXPECT_EQ(interrupt_tool({"-f", "-", "-w", "out.wav"}, dir.path(), sig), 128 + sig);
+    EXPECT_TRUE(dir.entries().empty()) << dir.entries().front();
   }
 }
 
