@@ -117,4 +117,29 @@ TEST(LongText, ABookIsSpokenWholeInPiecesThatFit) {
   EXPECT_GT(word_cuts, 0u);  // the sentences without marks had to be cut between words
 }
 
+// Long vowels give many frames per slot, more than the first estimate
+// allows for: the first pieces reach the frame limit and are cut again.
+TEST(LongText, PiecesThatReachTheFrameLimitAreCutAgain) {
+  std::string vowels;
+  for (int i = 0; i < 250; ++i) vowels += "AA>";
+  std::string spoken_text;
+  int pieces = 0;
+  input_window input{std::string(vowels)};
+  parlanox_voice* voice = parlanox_create();
+  const run_result result =
+      speak_input(input, voice, input_kind::phonemes, 79, 77, [&](const spoken_piece& p) {
+        ++pieces;
+        EXPECT_NE(p.count, samples_at_frame_limit(p.rate, p.pitch)) << p.text.size();
+        EXPECT_TRUE(library_speech(std::string(p.text), {.phonemes = true}) ==
+                    std::vector<short>(p.samples, p.samples + p.count));
+        spoken_text += p.text;
+        return true;
+      });
+  parlanox_destroy(voice);
+  EXPECT_EQ(result.pieces_spoken, static_cast<std::uint64_t>(pieces));
+  EXPECT_FALSE(result.cut_short);
+  EXPECT_EQ(spoken_text, vowels);
+  EXPECT_GT(pieces, 4);
+}
+
 }  // namespace
