@@ -215,9 +215,9 @@ follows (N is one to three digits), e.g. "slow %150 slower !110 and lower".
 Input of any length is spoken whole: it is cut into pieces at sentences,
 clauses and, where needed, words, and the audio is written as it is made.
 A WAV written into a pipe cannot have its sizes filled in at the end; they
-are written as 0xFFFFFFFF ("to the end of the stream"), which aplay, sox
-and ffmpeg accept. A WAV file (-w, or standard output redirected to a file)
-gets its exact sizes.
+are written as 0xFFFFFFFF ("to the end of the stream"), which aplay reads
+to its end, and sox and ffmpeg too, with a warning. A WAV file (-w, or
+standard output redirected to a file) gets its exact sizes.
 
 Exit status: 0 done; 1 the input could not be read or gave no speech, or
 the output could not be written; 2 a bad command line.
