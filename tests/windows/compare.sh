@@ -25,6 +25,7 @@ for file in "$wine" "$windows_host" "$dll"; do
   [ -e "$file" ] || { echo "missing $file" >&2; exit 2; }
 done
 mkdir -p "$work"
+work=$(cd "$work" && pwd)  # Wine takes only an absolute prefix
 
 export WINEPREFIX="$work/wineprefix" WINEARCH=win64 WINEDEBUG=-all
 # No Mono or Gecko install prompts, no window, no display.
