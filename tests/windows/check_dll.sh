@@ -26,6 +26,11 @@ fail() {
 
 headers=$("$objdump" -p "$dll")
 
+# ---- a 64-bit Windows DLL (PE32+, IMAGE_FILE_DLL set)
+grep -q '(PE32+)' <<<"$headers" || fail "not a PE32+ (x64) image"
+characteristics=$(awk '$1 == "Characteristics" {print $2; exit}' <<<"$headers")
+(( (${characteristics:-0} & 0x2000) != 0 )) || fail "not marked as a DLL"
+
 # ---- exports: the name pointer table, one "[ n] name" line per export
 exports=$(sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/p' <<<"$headers" |
   sed -n 's/^[[:space:]]*\[ *[0-9]*\] \(.*\)$/\1/p' | sort)
