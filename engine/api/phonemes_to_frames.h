@@ -1,0 +1,18 @@
+// One segment's phoneme string to its speech frames.
+#pragma once
+
+#include <cstdint>
+
+#include "frames/speech_frame.h"
+
+namespace parlanox {
+
+// Parses the phoneme string into at most MAX_SLOTS slots, runs the rewrite
+// passes, lays out the frames and, unless monotone is non-zero, applies the
+// pitch contour. frames must hold max_frames records (MAX_FRAMES in the
+// pipeline). Returns the frames written, 1..max_frames, or -1 for a name
+// that is not in the inventory, a null argument or no frame at all.
+int32_t phonemes_to_frames(const char *phonemes, speech_frame *frames, int32_t max_frames,
+                           int32_t monotone, int32_t syllable_pitch);
+
+}  // namespace parlanox

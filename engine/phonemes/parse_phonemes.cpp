@@ -1,0 +1,41 @@
+#include "phonemes/parse_phonemes.h"
+
+#include "data/phoneme_table.h"
+#include "phonemes/find_phoneme.h"
+
+namespace parlanox {
+namespace {
+
+uint8_t upper(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 32) : c; }
+
+}  // namespace
+
+int32_t parse_phonemes(const char *phonemes, phoneme_slot *slots, int32_t capacity) {
+  // The two closing slots always need room.
+  if (phonemes == nullptr || slots == nullptr || capacity < 2) return -1;
+
+  const uint8_t *cursor = reinterpret_cast<const uint8_t *>(phonemes);
+  int32_t n = 0;
+  while (*cursor != 0 && n < capacity - 2) {
+    slots[n] = end_slot();
+    const uint8_t c = upper(*cursor++);
+    if (c >= '1' && c <= '9') {
+      if (n > 0) slots[n - 1].mark = static_cast<uint8_t>(c - '0');
+      continue;
+    }
+    if (c == '>' || c == '<') {
+      if (n > 0) slots[n - 1].mark = c == '>' ? MARK_LONGER : MARK_SHORTER;
+      continue;
+    }
+    const uint8_t c2 = upper(*cursor);
+    const int32_t code = find_phoneme(c, c2);
+    if (code < 0) return -1;
+    if (phoneme_table[index_of(static_cast<uint16_t>(code))].name[1] != ' ' && c2 != 0) ++cursor;
+    slots[n++] = phoneme_slot{static_cast<uint16_t>(code), 0, 0};
+  }
+  slots[n++] = phoneme_slot{code_of(ROW_BLANK), 0, 0};
+  slots[n++] = end_slot();
+  return n;
+}
+
+}  // namespace parlanox

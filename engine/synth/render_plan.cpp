@@ -1,0 +1,40 @@
+#include "synth/render_plan.h"
+
+namespace parlanox {
+namespace {
+
+// Products wrap as 32-bit two's complement instead of overflowing.
+int32_t wrapping_mul(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
+
+}  // namespace
+
+bool plan_render(const speech_frame *frames, int32_t frame_count, int32_t rate, int32_t pitch,
+                 int16_t *const *out, render_plan &plan) {
+  if (frames == nullptr || frame_count <= 0 || out == nullptr || pitch <= 0) return false;
+  plan.tick_rate = TICK_CLOCK / (4.0 * pitch);
+  plan.ticks_per_frame = wrapping_mul(rate, FRAME_TICK_SCALE) / pitch;
+  if (plan.ticks_per_frame < 1) plan.ticks_per_frame = 1;
+  int32_t total_ticks = wrapping_mul(frame_count, plan.ticks_per_frame);
+  double length = static_cast<double>(total_ticks) * SAMPLE_RATE / plan.tick_rate;
+  // A length past the 32-bit range could never be allocated; a wrapped,
+  // negative tick total gives the one-sample minimum.
+  if (length >= 2147483647.0) return false;
+  plan.sample_count = length > 0.0 ? static_cast<int32_t>(length) + 1 : 1;
+  plan.tick_step = plan.tick_rate / SAMPLE_RATE;
+  return true;
+}
+
+double sample_sum(const int16_t *samples, int32_t count) {
+  double sum = 0.0;
+  for (int32_t k = 0; k < count; ++k) sum += samples[k];
+  return sum;
+}
+
+void subtract_mean(int16_t *samples, int32_t count, double sum) {
+  auto mean = static_cast<int16_t>(static_cast<int32_t>(sum / count));
+  for (int32_t k = 0; k < count; ++k) samples[k] = static_cast<int16_t>(samples[k] - mean);
+}
+
+}  // namespace parlanox

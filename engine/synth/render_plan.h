@@ -1,0 +1,56 @@
+// What both renderers share: argument checks, timing, the output filter and
+// mean removal. Keeping these in one place means the fast renderer can only
+// differ from the literal one in how it steps the chip and the waves.
+#pragma once
+
+#include <cstdint>
+
+#include "frames/speech_frame.h"
+
+namespace parlanox {
+
+inline constexpr int32_t SAMPLE_RATE = 22050;
+inline constexpr double TICK_CLOCK = 2457600.0;  // ticks per second = TICK_CLOCK / (4 x pitch)
+inline constexpr int32_t FRAME_TICK_SCALE = 77;  // ticks per frame = rate x 77 / pitch
+
+// 2,000,000 chip steps per second against 22050 samples: 90 or 91 a sample.
+inline constexpr double CHIP_STEPS_PER_SAMPLE = 90.70294784580499;
+
+// One-pole low-pass at about 8 kHz (pi taken as 3.1416): alpha = dt / (RC + dt).
+inline constexpr double FILTER_DT = 1.0 / 22050.0;
+inline constexpr double FILTER_RC = 1.98943213649096e-05;
+inline constexpr double FILTER_ALPHA = FILTER_DT / (FILTER_RC + FILTER_DT);
+inline constexpr double OUTPUT_GAIN = 150.0;
+
+struct render_plan {
+  double tick_rate;         // ticks per second
+  double tick_step;         // ticks per output sample
+  int32_t ticks_per_frame;  // at least 1
+  int32_t sample_count;     // at least 1
+};
+
+// Checks the arguments and works out the timing. False when the call must
+// return -1: a null pointer, no frames, pitch <= 0, or an output too long to
+// count in 32 bits.
+bool plan_render(const speech_frame *frames, int32_t frame_count, int32_t rate, int32_t pitch,
+                 int16_t *const *out, render_plan &plan);
+
+// The filter, written out so that both renderers round the same way.
+inline double low_pass(double lp_out, double level) {
+  return lp_out + FILTER_ALPHA * (level - lp_out);
+}
+
+inline int16_t scale_to_pcm(double lp_out) {
+  int32_t s = static_cast<int32_t>(lp_out * OUTPUT_GAIN);
+  if (s > 32767) s = 32767;
+  if (s < -32768) s = -32768;
+  return static_cast<int16_t>(s);
+}
+
+// The renderers subtract the buffer's truncated mean so that segments
+// rendered apart join without a step in their DC level. sample_sum adds the
+// samples in order; subtract_mean takes that sum.
+double sample_sum(const int16_t *samples, int32_t count);
+void subtract_mean(int16_t *samples, int32_t count, double sum);
+
+}  // namespace parlanox

@@ -1,0 +1,144 @@
+// The fast renderer against the step-for-step one, sample for sample.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "synth/noise_sequence.h"
+#include "synth/render_frames.h"
+#include "synth/render_reference.h"
+
+namespace parlanox {
+namespace {
+
+using render_fn = int32_t (*)(const speech_frame *, int32_t, int32_t, int32_t, int16_t **);
+
+std::vector<int16_t> run(render_fn fn, const std::vector<speech_frame> &frames, int32_t rate,
+                         int32_t pitch) {
+  int16_t *out = nullptr;
+  int32_t n = fn(frames.data(), static_cast<int32_t>(frames.size()), rate, pitch, &out);
+  std::vector<int16_t> samples;
+  if (n > 0) samples.assign(out, out + n);
+  std::free(out);
+  return samples;
+}
+
+void expect_same_samples(const std::vector<speech_frame> &frames, int32_t rate, int32_t pitch,
+                         const std::string &what) {
+  std::vector<int16_t> expected = run(render_frames_reference, frames, rate, pitch);
+  std::vector<int16_t> actual = run(render_frames, frames, rate, pitch);
+  ASSERT_FALSE(expected.empty()) << what;
+  ASSERT_EQ(actual.size(), expected.size()) << what;
+  for (size_t k = 0; k < expected.size(); ++k)
+    ASSERT_EQ(actual[k], expected[k]) << what << ": first difference at sample " << k;
+}
+
+// Deterministic on every platform: raw engine output, no distributions.
+std::vector<speech_frame> random_frames(int32_t count, uint32_t seed, int noise_one_in) {
+  std::mt19937 rng(seed);
+  std::vector<speech_frame> frames(count);
+  for (speech_frame &f : frames) {
+    uint32_t r = rng();
+    f.pitch = static_cast<uint8_t>(r);
+    f.noise_amp = (r >> 8) % noise_one_in == 0 ? static_cast<uint8_t>(r >> 16) : 0;
+    f.noise_period = static_cast<uint8_t>(r >> 24);
+    uint32_t s = rng();
+    f.f1 = static_cast<uint8_t>(s);
+    f.a1 = static_cast<uint8_t>(s >> 8);
+    f.f2 = static_cast<uint8_t>(s >> 16);
+    f.a2 = static_cast<uint8_t>(s >> 24);
+    uint32_t t = rng();
+    f.f3 = static_cast<uint8_t>(t);
+    f.a3 = static_cast<uint8_t>(t >> 8);
+  }
+  return frames;
+}
+
+// A voiced and a noise frame at every noise period register value, and at
+// bytes above 31 that the chip masks; long and short periods alternate so a
+// period often drops below the count already reached.
+std::vector<speech_frame> every_noise_period() {
+  std::vector<speech_frame> frames;
+  const int extra[] = {32, 33, 63, 64, 127, 128, 200, 255};
+  std::vector<int> periods;
+  for (int p = 0; p < 32; ++p) periods.push_back(p % 2 == 0 ? p : 31 - p);
+  periods.insert(periods.end(), std::begin(extra), std::end(extra));
+  for (int p : periods) {
+    auto b = static_cast<uint8_t>(p);
+    frames.push_back({60, 0, b, 20, 13, 47, 9, 90, 5});
+    frames.push_back({0, 0x1F, b, 33, 11, 71, 14, 11, 7});
+    frames.push_back({80, static_cast<uint8_t>(0x20 | (p & 0x0F)), b, 5, 15, 9, 15, 200, 15});
+  }
+  return frames;
+}
+
+TEST(NoiseSequence, MatchesTheShiftRegisterOverAFullCycle) {
+  ym_state ym;
+  ym_reset(ym);
+  ym_select(ym, YM_REG_NOISE_PERIOD);
+  ym_write(ym, 1);
+  EXPECT_EQ(noise_sequence_bit(NOISE_START_POSITION), ym.noise_out) << "before the first shift";
+  for (int32_t j = 0; j < YM_NOISE_CYCLE + 100; ++j) {
+    ym_clock(ym);
+    ASSERT_EQ(noise_sequence_bit(j % YM_NOISE_CYCLE), ym.noise_out) << "shift " << j + 1;
+  }
+}
+
+TEST(RenderFast, MatchesReferenceOnFrameSets) {
+  struct Case {
+    const char *name;
+    std::vector<speech_frame> frames;
+  };
+  const Case cases[] = {
+      {"one zero frame", {speech_frame{}}},
+      {"one noise frame", {speech_frame{66, 0x0F, 1, 0, 0, 0, 0, 0, 0}}},
+      {"loud noise", std::vector<speech_frame>(30, speech_frame{66, 0x0F, 0, 64, 15, 64, 15, 64, 15})},
+      {"every noise period", every_noise_period()},
+      {"random voiced and noise", random_frames(200, 1234, 2)},
+      {"random mostly voiced", random_frames(200, 99, 8)},
+  };
+  for (const Case &c : cases) {
+    for (int32_t rate : {79, 20, 200})
+      for (int32_t pitch : {77, 20, 200})
+        expect_same_samples(c.frames, rate, pitch,
+                            std::string(c.name) + " rate " + std::to_string(rate) + " pitch " +
+                                std::to_string(pitch));
+  }
+}
+
+TEST(RenderFast, MatchesReferenceAtOddSettings) {
+  struct Case {
+    int32_t rate, pitch;
+  };
+  // Rate 0 and below give one tick per frame; pitches outside 20..200 are
+  // never passed by the pipeline but are still rendered.
+  const Case cases[] = {{0, 77}, {-79, 77}, {0, 20}, {1, 200}, {79, 1}, {79, 13}, {79, 1000},
+                        {200, 19}, {500, 77}};
+  std::vector<speech_frame> frames = random_frames(40, 7, 3);
+  for (const Case &c : cases)
+    expect_same_samples(frames, c.rate, c.pitch,
+                        "rate " + std::to_string(c.rate) + " pitch " + std::to_string(c.pitch));
+}
+
+TEST(RenderFast, MatchesReferenceOnFullSegments) {
+  std::vector<speech_frame> frames = random_frames(MAX_FRAMES, 2024, 4);
+  expect_same_samples(frames, 79, 77, "1024 frames at the defaults");
+  expect_same_samples(frames, 200, 20, "1024 frames, slowest and highest");
+}
+
+TEST(RenderFast, RejectsBadArgumentsWithoutTouchingOut) {
+  speech_frame frame{};
+  int16_t sentinel = 0;
+  int16_t *out = &sentinel;
+  EXPECT_EQ(render_frames(nullptr, 1, 79, 77, &out), -1);
+  EXPECT_EQ(render_frames(&frame, 0, 79, 77, &out), -1);
+  EXPECT_EQ(render_frames(&frame, 1, 79, 0, &out), -1);
+  EXPECT_EQ(render_frames(&frame, 1, 79, -1, &out), -1);
+  EXPECT_EQ(render_frames(&frame, 1, 79, 77, nullptr), -1);
+  EXPECT_EQ(out, &sentinel);
+}
+
+}  // namespace
+}  // namespace parlanox
