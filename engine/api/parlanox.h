@@ -36,11 +36,6 @@
  *   speaks with it. parlanox_version() and parlanox_free_samples() may be
  *   called from any thread at any time.
  *
- * Status of this edition
- *   The speak functions and parlanox_text_to_phonemes() check their
- *   arguments and return -1: the text front end and the synthesis pipeline
- *   are not yet part of the library.
- *
  * Memory
  *   The library allocates only the voice and the sample blocks it hands out;
  *   it reads no files or environment and keeps no state between calls.

@@ -1,0 +1,73 @@
+#include "api/pipeline.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "api/phonemes_to_frames.h"
+#include "frames/speech_frame.h"
+#include "synth/render_frames.h"
+#include "text/text_to_phonemes.h"
+
+namespace parlanox {
+
+int32_t synthesize_segments(const speech_segment *segs, int32_t count, int32_t mode,
+                            int16_t **samples, int32_t *num_samples) {
+  int16_t *output = nullptr;
+  int32_t output_count = 0;
+
+  char buf[SEGMENT_TEXT_MAX + 1];
+  char phoneme_buf[PHONEME_BUFFER_SIZE];
+  speech_frame spchbuff[MAX_FRAMES];
+
+  for (int32_t i = 0; i < count; ++i) {
+    const speech_segment &seg = segs[i];
+    const int32_t len = seg.length < SEGMENT_TEXT_MAX ? seg.length : SEGMENT_TEXT_MAX;
+    std::memcpy(buf, seg.text, static_cast<size_t>(len));
+    buf[len] = '\0';
+
+    const char *phonemes = buf;
+    if (mode == INPUT_TEXT) {
+      if (text_to_phoneme_string(buf, phoneme_buf, PHONEME_BUFFER_SIZE) < 1) continue;
+      phonemes = phoneme_buf;
+    }
+
+    std::memset(spchbuff, 0, sizeof spchbuff);
+    const int32_t frame_count =
+        phonemes_to_frames(phonemes, spchbuff, MAX_FRAMES, seg.monotone, seg.syllable_pitch);
+    if (frame_count < 1) continue;
+
+    // The renderer can fail here only when its block cannot be allocated;
+    // that ends the call rather than quietly dropping a stretch of speech.
+    int16_t *pcm = nullptr;
+    const int32_t s = render_frames(spchbuff, frame_count, seg.rate, seg.pitch, &pcm);
+    if (s < 1 || pcm == nullptr) {
+      std::free(pcm);
+      std::free(output);
+      return -1;
+    }
+
+    // The total is bounded by 32 segments of at most 1024 frames each, far
+    // below the 32-bit range.
+    const size_t grown = static_cast<size_t>(output_count) + static_cast<size_t>(s);
+    auto *joined = static_cast<int16_t *>(std::realloc(output, grown * sizeof(int16_t)));
+    if (joined == nullptr) {
+      std::free(pcm);
+      std::free(output);
+      return -1;
+    }
+    output = joined;
+    std::memcpy(output + output_count, pcm, static_cast<size_t>(s) * sizeof(int16_t));
+    output_count += s;
+    std::free(pcm);
+  }
+
+  if (output_count < 1) {
+    std::free(output);
+    return -1;
+  }
+  *samples = output;
+  *num_samples = output_count;
+  return 0;
+}
+
+}  // namespace parlanox

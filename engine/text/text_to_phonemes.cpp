@@ -1,0 +1,85 @@
+#include "text/text_to_phonemes.h"
+
+#include "text/append_text.h"
+#include "text/dictionary.h"
+#include "text/number_reader.h"
+#include "text/rule_engine.h"
+#include "text/stress.h"
+#include "text/text_bytes.h"
+
+namespace parlanox {
+namespace {
+
+constexpr int32_t NUMBER_TEXT_SIZE = 256;  // holds the longest spelled number, 179 characters
+constexpr int32_t STRESSED_SIZE = 256;
+
+// The pause mark a punctuation character writes, or 0 for any other byte.
+char punctuation_mark(uint8_t c) {
+  switch (c) {
+    case '.': return '.';
+    case '!': return '.';
+    case '?': return '?';
+    case ',': return ',';
+    case ';': return ',';
+    case ':': return ',';
+    case '-': return '-';
+    default: return 0;
+  }
+}
+
+bool ends_word(uint8_t c) { return c == 0 || is_space_byte(c) || punctuation_mark(c) != 0; }
+
+// Appends the pronunciation of one word and returns the bytes appended.
+int32_t pronounce_word(const char *word, char *out, int32_t position, int32_t out_size) {
+  if (contains_digit(word) != 0) {
+    char numtext[NUMBER_TEXT_SIZE];
+    if (number_to_words(word, numtext, NUMBER_TEXT_SIZE) > 0) {
+      return number_words_to_phonemes(numtext, out, position, out_size);
+    }
+  }
+  if (const char *pron = dict_lookup(word)) return append_text(out, position, out_size, pron);
+  char stressed[STRESSED_SIZE];
+  mark_stress(rules_to_phonemes(word), stressed, STRESSED_SIZE);
+  return append_text(out, position, out_size, stressed);
+}
+
+}  // namespace
+
+int32_t contains_digit(const char *s) {
+  if (s == nullptr) return 0;
+  for (const char *p = s; *p != '\0'; ++p) {
+    if (is_digit_byte(static_cast<uint8_t>(*p))) return 1;
+  }
+  return 0;
+}
+
+int32_t text_to_phoneme_string(const char *text, char *out, int32_t out_size) {
+  if (text == nullptr || out == nullptr || out_size <= 0) return -1;
+  const auto *cursor = reinterpret_cast<const uint8_t *>(text);
+  int32_t position = 0;
+  while (*cursor != 0 && position < out_size - 1) {
+    const uint8_t c = *cursor;
+    if (is_space_byte(c)) {
+      ++cursor;
+      continue;
+    }
+    if (const char mark = punctuation_mark(c)) {
+      out[position++] = mark;
+      ++cursor;
+      continue;
+    }
+    // A word: its first 127 bytes are kept, the rest up to the next
+    // delimiter passed over; the delimiter stays for the next pass.
+    char word[WORD_MAX_LENGTH + 1];
+    int32_t length = 0;
+    for (; !ends_word(*cursor); ++cursor) {
+      if (length < WORD_MAX_LENGTH) word[length++] = static_cast<char>(*cursor);
+    }
+    word[length] = '\0';
+    position += pronounce_word(word, out, position, out_size);
+  }
+  out[position] = '\0';
+  return position > 0 ? position : -1;
+}
+
+}  // namespace parlanox

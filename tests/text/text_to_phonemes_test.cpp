@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "parlanox.h"
+#include "text/text_to_phonemes.h"
+
+namespace parlanox {
+namespace {
+
+struct transcribe_case {
+  std::string text;
+  int out_size;
+  int result;
+  std::string phonemes;
+};
+
+// Calls the export with out_size bytes of room followed by guard bytes that
+// must stay untouched.
+struct transcription {
+  int result;
+  std::string phonemes;
+  bool guard_intact;
+};
+
+transcription transcribe(const char *text, int out_size) {
+  constexpr int GUARD = 64;
+  std::vector<char> buffer(static_cast<size_t>(out_size + GUARD), '\x5A');
+  const int r = parlanox_text_to_phonemes(text, buffer.data(), out_size);
+  bool intact = true;
+  for (int i = out_size; i < out_size + GUARD; ++i) intact = intact && buffer[i] == '\x5A';
+  const size_t n = strnlen(buffer.data(), static_cast<size_t>(out_size));
+  return {r, std::string(buffer.data(), n), intact};
+}
+
+void PrintTo(const transcribe_case &c, std::ostream *os) {
+  *os << testing::PrintToString(c.text) << " in " << c.out_size << " bytes";
+}
+
+class TextToPhonemes : public testing::TestWithParam<transcribe_case> {};
+
+TEST_P(TextToPhonemes, WritesThePhonemeString) {
+  const transcribe_case &c = GetParam();
+  const transcription t = transcribe(c.text.c_str(), c.out_size);
+  EXPECT_EQ(t.result, c.result);
+  EXPECT_EQ(t.phonemes, c.phonemes);
+  EXPECT_TRUE(t.guard_intact);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sentences, TextToPhonemes,
+    testing::Values(transcribe_case{"Hello, world.", 512, 16, "/HAXLOW1,WER1LD."},
+                    transcribe_case{"hello xyzzy", 512, 17, "/HAXLOW1 ZIH1ZZIY"},
+                    transcribe_case{"", 512, -1, ""}, transcribe_case{"   ", 512, -1, ""},
+                    transcribe_case{"?!", 512, 2, "?."}, transcribe_case{"...", 512, 3, "..."},
+                    transcribe_case{"Wait - what?", 512, 12, "WEY1T-WAH1T?"},
+                    transcribe_case{"3.14", 512, 17, "THRIY1.FAO1RTIY1N"},
+                    transcribe_case{"12:30", 512, 17, "TWEH1LV,THER1DIY2"},
+                    transcribe_case{"-5", 512, 6, "-FAY1V"},
+                    transcribe_case{"1st", 512, 8, " FER12ST"},
+                    transcribe_case{"don't", 512, 8, " DOW12NT"},
+                    transcribe_case{"(hello)", 512, 9, " /HEH1LOW"},
+                    transcribe_case{"a;b:c", 512, 12, "AX,BIY1,SIY1"},
+                    transcribe_case{"\t\r\n\v\fhi\t", 512, 5, "/HAY1"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Capacity, TextToPhonemes,
+    testing::Values(transcribe_case{"hello", 5, 4, "/HAX"}, transcribe_case{"hello", 1, -1, ""},
+                    transcribe_case{"hello", 2, 1, "/"}, transcribe_case{"?!", 2, 1, "?"},
+                    transcribe_case{"xyzzy", 3, 2, " Z"},
+                    transcribe_case{"hello world", 9, 8, "/HAXLOW1"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, TextToPhonemes,
+    testing::Values(transcribe_case{"1000000000000", 512, 15, "WAH1NTRIH1LYAXN"},
+                    transcribe_case{"100000000000000", 512, 26, "WAH1N/HAH1NDRAXDTRIH1LYAXN"},
+                    // 16 digits are too many to read; the rules speak each digit, after
+                    // the blank that leads the word.
+                    transcribe_case{"1000000000000000", 512, 128, [] {
+                                      std::string s = "  WAH12N";
+                                      for (int i = 0; i < 15; ++i) s += " ZIH2ROW";
+                                      return s;
+                                    }()}));
+
+TEST(TextToPhonemes, RejectsMissingArgumentsWithoutTouchingOut) {
+  char out[8];
+  std::memset(out, 'x', sizeof out);
+  EXPECT_EQ(parlanox_text_to_phonemes(nullptr, out, 8), -1);
+  EXPECT_EQ(parlanox_text_to_phonemes("hello", out, 0), -1);
+  EXPECT_EQ(parlanox_text_to_phonemes("hello", out, -5), -1);
+  EXPECT_EQ(parlanox_text_to_phonemes("hello", nullptr, 8), -1);
+  EXPECT_EQ(std::string(out, sizeof out), std::string(sizeof out, 'x'));
+}
+
+TEST(TextToPhonemes, WordsAreCutAt127Bytes) {
+  const std::string word127(127, 'x');
+  const transcription cut = transcribe(word127.c_str(), 512);
+  ASSERT_GT(cut.result, 0);
+  // Bytes beyond the 127th up to the delimiter form no word of their own.
+  EXPECT_EQ(transcribe((word127 + "zzzzzzz").c_str(), 512).phonemes, cut.phonemes);
+  EXPECT_EQ(transcribe((word127 + "hello hello").c_str(), 512).phonemes,
+            cut.phonemes + "/HAXLOW1");
+  EXPECT_EQ(transcribe(std::string(200, 'x').c_str(), 512).phonemes, cut.phonemes);
+}
+
+TEST(TextToPhonemes, StopsWhenTheOutputIsFull) {
+  std::string text;
+  for (int i = 0; i < 100; ++i) text += "hello ";
+  const transcription t = transcribe(text.c_str(), 512);
+  EXPECT_EQ(t.result, 511);
+  EXPECT_EQ(t.phonemes.substr(0, 16), "/HAXLOW1/HAXLOW1");
+  EXPECT_TRUE(t.guard_intact);
+}
+
+// Any byte string is accepted: the result counts what was written, the
+// string is terminated, and nothing beyond out_size is touched.
+TEST(TextToPhonemes, AcceptsAnyByteString) {
+  const std::string alphabet =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 .!?,;:-'\"()[]{}|~`@#$%&*+/<=>\\^_";
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  const int sizes[] = {1, 2, 3, 5, 17, 256, 512};
+  for (int round = 0; round < 600; ++round) {
+    std::string text;
+    const uint32_t length = next() % (round % 10 == 0 ? 3000 : 300);
+    for (uint32_t i = 0; i < length; ++i) {
+      const uint32_t r = next();
+      const char c = (r & 3) == 0 ? static_cast<char>(1 + (r >> 2) % 255)
+                                  : alphabet[(r >> 2) % alphabet.size()];
+      text += c;
+    }
+    for (int size : sizes) {
+      const transcription t = transcribe(text.c_str(), size);
+      ASSERT_TRUE(t.guard_intact) << "round " << round << " size " << size;
+      ASSERT_TRUE(t.result == -1 || (t.result >= 1 && t.result <= size - 1));
+      ASSERT_EQ(t.phonemes.size(), static_cast<size_t>(t.result < 0 ? 0 : t.result));
+    }
+  }
+  const std::string digits(5000, '7');
+  EXPECT_EQ(transcribe(digits.c_str(), 512).result,
+            transcribe(std::string(127, '7').c_str(), 512).result);
+}
+
+TEST(TextToPhonemes, ThreadsGetTheSameResultsAsSerialCalls) {
+  const char *const texts[] = {"xyzzy quixotic", "Parlanox reads 12:30.", "anything, balch?",
+                               "tea`s 1st (hello)", "zyzzyva borborygmus", "12345 gleeks"};
+  std::vector<std::string> serial;
+  for (const char *t : texts) serial.push_back(transcribe(t, 512).phonemes);
+
+  std::vector<int> mismatches(8, 0);
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < mismatches.size(); ++t) {
+    threads.emplace_back([&, t] {
+      for (size_t round = 0; round < 300; ++round) {
+        const size_t i = (t + round) % std::size(texts);
+        if (transcribe(texts[i], 512).phonemes != serial[i]) ++mismatches[t];
+      }
+    });
+  }
+  for (std::thread &th : threads) th.join();
+  for (int m : mismatches) EXPECT_EQ(m, 0);
+}
+
+TEST(ContainsDigit, FindsAnyDecimalDigit) {
+  EXPECT_EQ(contains_digit("abc"), 0);
+  EXPECT_EQ(contains_digit("ab9"), 1);
+  EXPECT_EQ(contains_digit("\xB9\xB2"), 0);
+  EXPECT_EQ(contains_digit(""), 0);
+}
+
+}  // namespace
+}  // namespace parlanox
