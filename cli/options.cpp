@@ -6,13 +6,13 @@ namespace parlanox_cli {
 namespace {
 
 // An option either sets a flag or takes a value.
-struct option_spec {
+struct option_def {
   char short_name;  // 0 when there is none
   std::string_view long_name;
   bool tool_options::*flag;  // nullptr for options that take a value
 };
 
-constexpr option_spec option_specs[] = {
+constexpr option_def option_table[] = {
     {'f', "file", nullptr},
     {'w', "wav", nullptr},
     {0, "stdout", &tool_options::to_stdout},
@@ -28,28 +28,28 @@ constexpr option_spec option_specs[] = {
     {'h', "help", &tool_options::show_help},
 };
 
-bool takes_value(const option_spec& s) { return s.flag == nullptr; }
+bool takes_value(const option_def& s) { return s.flag == nullptr; }
 
-const option_spec* find_short(char c) {
-  for (const option_spec& s : option_specs) {
+const option_def* find_short(char c) {
+  for (const option_def& s : option_table) {
     if (s.short_name == c) return &s;
   }
   return nullptr;
 }
 
-const option_spec* find_long(std::string_view name) {
-  for (const option_spec& s : option_specs) {
+const option_def* find_long(std::string_view name) {
+  for (const option_def& s : option_table) {
     if (s.long_name == name) return &s;
   }
   return nullptr;
 }
 
-std::string shown_name(const option_spec& s) {
+std::string shown_name(const option_def& s) {
   return s.short_name != 0 ? std::string("-") + s.short_name : "--" + std::string(s.long_name);
 }
 
 // Applies one option, written as `as_written`; returns an error text or "".
-std::string apply(tool_options& o, const option_spec& s, const std::string& as_written,
+std::string apply(tool_options& o, const option_def& s, const std::string& as_written,
                   std::string_view value) {
   if (!takes_value(s)) {
     o.*s.flag = true;
@@ -115,13 +115,13 @@ parsed_options parse_options(const std::vector<std::string_view>& args) {
     if (arg[1] == '-') {  // --name or --name=value
       const std::size_t eq = arg.find('=');
       const std::string_view name = arg.substr(2, eq == std::string_view::npos ? eq : eq - 2);
-      const option_spec* spec = find_long(name);
-      if (spec == nullptr) {
+      const option_def* def = find_long(name);
+      if (def == nullptr) {
         result.error = "unknown option '" + std::string(arg) + "'";
         return result;
       }
       std::string_view value;
-      if (takes_value(*spec)) {
+      if (takes_value(*def)) {
         if (eq != std::string_view::npos) {
           value = arg.substr(eq + 1);
         } else if (i + 1 < args.size()) {
@@ -134,27 +134,27 @@ parsed_options parse_options(const std::vector<std::string_view>& args) {
         result.error = "--" + std::string(name) + " takes no value";
         return result;
       }
-      error = apply(o, *spec, "--" + std::string(name), value);
+      error = apply(o, *def, "--" + std::string(name), value);
     } else {  // -abc, -rVALUE or -r VALUE
       for (std::size_t k = 1; k < arg.size() && error.empty(); ++k) {
-        const option_spec* spec = find_short(arg[k]);
-        if (spec == nullptr) {
+        const option_def* def = find_short(arg[k]);
+        if (def == nullptr) {
           result.error = "unknown option '-" + std::string(1, arg[k]) + "'";
           return result;
         }
-        if (!takes_value(*spec)) {
-          error = apply(o, *spec, shown_name(*spec), "");
+        if (!takes_value(*def)) {
+          error = apply(o, *def, shown_name(*def), "");
           continue;
         }
         std::string_view value = arg.substr(k + 1);
         if (value.empty()) {
           if (i + 1 >= args.size()) {
-            result.error = shown_name(*spec) + " needs a value";
+            result.error = shown_name(*def) + " needs a value";
             return result;
           }
           value = args[++i];
         }
-        error = apply(o, *spec, shown_name(*spec), value);
+        error = apply(o, *def, shown_name(*def), value);
         break;
       }
     }
