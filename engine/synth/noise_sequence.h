@@ -53,35 +53,43 @@ inline int32_t noise_sequence_bit(int32_t position) {
 static_assert(noise_bits[0] == 0x01 && noise_bits[1] == 0x40 && noise_bits[2] == 0x02);
 static_assert((noise_bits[(YM_NOISE_CYCLE - 1) >> 3] >> ((YM_NOISE_CYCLE - 1) & 7) & 1) == 0);
 
-// Noise shifts within a run of chip steps at one period register value.
-// With count steps carried since the last shift (count < period), a run of n
-// steps shifts (count + n) / period times and carries (count + n) % period.
-// A renderer's runs are at most 91 steps and periods at most 31, so the sum
-// stays below NOISE_RUN_LIMIT.
-inline constexpr int32_t NOISE_RUN_LIMIT = 128;
+// Noise shifts within one output sample's run of chip steps, 90 or 91 of
+// them at one period register value. With count steps carried since the last
+// shift, the counter reaches the period after period - count steps, or at
+// the first step when a longer period had let it reach the new one already;
+// then every period steps. So a run of n steps shifts (c + n) / period times
+// and carries (c + n) % period, with c = min(count, period - 1).
+inline constexpr int32_t NOISE_RUN_SHORTEST = 90;
+inline constexpr int32_t NOISE_COUNT_LIMIT = 31;  // counts stay below the longest period
 
 struct noise_run {
   uint8_t shifts;
   uint8_t count;
 };
 
-using noise_run_table = std::array<std::array<noise_run, NOISE_RUN_LIMIT>, 32>;
+// Indexed by the 5-bit period register, the carried count, and the run's
+// length less NOISE_RUN_SHORTEST.
+using noise_run_table = std::array<std::array<std::array<noise_run, 2>, NOISE_COUNT_LIMIT>, 32>;
 
 constexpr noise_run_table make_noise_runs() {
   noise_run_table runs{};
   for (int32_t reg = 0; reg < 32; ++reg) {
     int32_t period = reg == 0 ? 1 : reg;  // the chip plays period 0 as 1
-    for (int32_t total = 0; total < NOISE_RUN_LIMIT; ++total)
-      runs[reg][total] = {static_cast<uint8_t>(total / period),
-                          static_cast<uint8_t>(total % period)};
+    for (int32_t count = 0; count < NOISE_COUNT_LIMIT; ++count)
+      for (int32_t extra = 0; extra < 2; ++extra) {
+        int32_t total = (count < period ? count : period - 1) + NOISE_RUN_SHORTEST + extra;
+        runs[reg][count][extra] = {static_cast<uint8_t>(total / period),
+                                   static_cast<uint8_t>(total % period)};
+      }
   }
   return runs;
 }
 
-// Indexed by the 5-bit period register value, then by count + steps.
 inline constexpr noise_run_table noise_runs = make_noise_runs();
 
-static_assert(noise_runs[0][91].shifts == 91 && noise_runs[1][91].shifts == 91);
-static_assert(noise_runs[31][30 + 91].shifts == 3 && noise_runs[31][30 + 91].count == 28);
+static_assert(noise_runs[0][0][1].shifts == 91 && noise_runs[1][0][0].shifts == 90);
+static_assert(noise_runs[31][30][1].shifts == 3 && noise_runs[31][30][1].count == 28);
+static_assert(noise_runs[5][30][0].shifts == 18 && noise_runs[5][30][0].count == 4,
+              "a count past the period shifts at the first step");
 
 }  // namespace parlanox

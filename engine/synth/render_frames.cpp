@@ -11,18 +11,20 @@
 //   sequence, so only a position in that sequence is kept (noise_bits).
 // - The chip-step accumulator is kept as an exact integer (see below).
 //
-// Each block of samples is made in two passes: the ticks, which branch on
-// frame changes and glottal pulses, write one word per sample describing the
-// chip's registers; then a branch-free pass advances the noise and runs the
-// one-pole filter, the only long serial chain that is left.
+// Samples are made in blocks, in two passes. The first runs the block's ticks
+// back to back and writes after each one a word describing the chip's
+// registers (wave_ticks.h). The second, free of branches, picks for each sample the word of
+// its last tick, advances the noise and runs the one-pole filter: the serial
+// chain that bounds the speed. Beside it runs the other chain, the tick
+// accumulator, which counts the ticks of the next block's samples.
 #include "synth/render_frames.h"
 
 #include <cstdlib>
 
-#include "data/wave_tables.h"
-#include "synth/level_outputs.h"
 #include "synth/noise_sequence.h"
 #include "synth/render_plan.h"
+#include "synth/tick_clock.h"
+#include "synth/wave_ticks.h"
 
 namespace parlanox {
 namespace {
@@ -41,69 +43,31 @@ constexpr int64_t CHIP_STEP_UNITS = static_cast<int64_t>(CHIP_STEPS_PER_SAMPLE *
 static_assert(CHIP_STEPS_PER_SAMPLE >= 64.0 && CHIP_STEPS_PER_SAMPLE + 1.0 < 128.0);
 static_assert(static_cast<double>(CHIP_STEP_UNITS) == CHIP_STEPS_PER_SAMPLE * CHIP_ONE,
               "the step is a whole number of 2^-46 units");
-static_assert(30 + (CHIP_STEP_UNITS >> CHIP_FRACTION_BITS) + 1 < NOISE_RUN_LIMIT);
+static_assert((CHIP_STEP_UNITS >> CHIP_FRACTION_BITS) == NOISE_RUN_SHORTEST,
+              "a sample takes 90 or 91 chip steps");
 
-// What the chip holds after a sample's ticks, packed in one word:
-// bits 0..15  output of the channels that are constant levels;
-// bits 16..23 amplitude of channel C when the noise gates it, else 0;
-// bits 24..28 the noise period register.
-constexpr uint32_t chip_word(uint32_t constant, uint32_t noise_amplitude, uint32_t period_reg) {
-  return constant | noise_amplitude << 16 | period_reg << 24;
-}
+// A sample holds at most floor(tick_step) + 1 ticks; blocks are cut so that
+// their ticks fit BLOCK_TICKS.
+constexpr int32_t BLOCK_SAMPLES = 1024;
+constexpr int32_t BLOCK_TICKS = 2048;
 
-constexpr int32_t BLOCK_SAMPLES = 512;
-
-struct wave_state {
-  const speech_frame *frames;
-  int32_t last_frame;
-  int32_t ticks_per_frame;
-  int32_t frame_index;
-  int32_t frame_tick;
-  int32_t pitch_period;
-  int32_t pitch_count;
-  bool noise;
-  uint8_t freq[3];
-  uint8_t phase[3];
-  const int8_t *wave[3];
-  const uint16_t *outputs;  // level byte -> output of the channels a tick sets
-  uint32_t frame_bits;      // the frame's part of the chip word
-  uint32_t chip;            // the chip word now
+// For each sample of a block, the number of the block's ticks up to and
+// including that sample.
+struct block_schedule {
+  uint16_t ticks_through[BLOCK_SAMPLES];
+  int32_t total;
 };
 
-void load_frame(wave_state &w, const speech_frame &f) {
-  w.pitch_period = f.pitch == 0 ? BASE_PITCH : f.pitch;
-  w.noise = f.noise_amp != 0;
-  w.freq[0] = f.f1;
-  w.freq[1] = f.f2;
-  w.freq[2] = f.f3;
-  w.wave[0] = wave_tables[f.a1 & 0x0F];
-  w.wave[1] = wave_tables[f.a2 & 0x0F];
-  w.wave[2] = wave_tables[f.a3 & 0x0F];
-  w.outputs = w.noise ? noise_level_outputs.data() : voiced_level_outputs.data();
-  uint32_t noise_amplitude = w.noise ? volume_table[f.noise_amp & 0x0F] : 0;
-  w.frame_bits = chip_word(0, noise_amplitude, f.noise_period & 0x1Fu);
-}
-
-inline void run_tick(wave_state &w) {
-  w.frame_tick += 1;
-  if (w.frame_tick >= w.ticks_per_frame && w.frame_index < w.last_frame) {
-    w.frame_index += 1;
-    w.frame_tick = 0;
-    load_frame(w, w.frames[w.frame_index]);
+template <bool WHOLE_TICKS>
+void schedule_block(tick_clock &clock, block_schedule &s, int32_t length) {
+  tick_clock c = clock;
+  int32_t scheduled = 0;
+  for (int32_t k = 0; k < length; ++k) {
+    scheduled += clock_sample<WHOLE_TICKS>(c);
+    s.ticks_through[k] = static_cast<uint16_t>(scheduled);
   }
-  if (!w.noise) {
-    w.pitch_count -= 1;
-    if (w.pitch_count < 0) {
-      w.pitch_count = w.pitch_period;
-      w.phase[0] = w.phase[1] = w.phase[2] = 0;
-    }
-  }
-  w.phase[0] = static_cast<uint8_t>(w.phase[0] + w.freq[0]);
-  w.phase[1] = static_cast<uint8_t>(w.phase[1] + w.freq[1]);
-  w.phase[2] = static_cast<uint8_t>(w.phase[2] + w.freq[2]);
-  auto level = static_cast<uint8_t>(w.wave[0][w.phase[0]] + w.wave[1][w.phase[1]] +
-                                    w.wave[2][w.phase[2]]);
-  w.chip = w.outputs[level] | w.frame_bits;
+  s.total = scheduled;
+  clock = c;
 }
 
 struct chip_noise {
@@ -111,6 +75,77 @@ struct chip_noise {
   int32_t count;     // steps since the last noise shift
   int32_t position;  // in the noise sequence: noise_out is the bit there
 };
+
+// Advances the noise by one sample's chip steps and returns the chip output.
+inline uint32_t sample_output(chip_noise &noise, uint32_t word) {
+  noise.step_acc += CHIP_STEP_UNITS;
+  auto extra = static_cast<int32_t>(noise.step_acc >> CHIP_FRACTION_BITS) - NOISE_RUN_SHORTEST;
+  noise.step_acc &= CHIP_ONE - 1;
+  noise_run run = noise_runs[word >> 24][noise.count][extra];
+  noise.count = run.count;
+  noise.position += run.shifts;
+  if (noise.position >= YM_NOISE_CYCLE) noise.position -= YM_NOISE_CYCLE;
+  uint32_t gate = 0u - static_cast<uint32_t>(noise_sequence_bit(noise.position));
+  return (word & 0xFFFFu) + ((word >> 16 & 0xFFu) & gate);
+}
+
+// The samples are summed as integers: every partial sum is a whole number
+// below 2^31 x 32767 < 2^53, so the double sum of the step-for-step renderer
+// is exact and equal to it.
+struct output_state {
+  chip_noise noise;
+  double lp_out;
+  int64_t sum;
+};
+
+// The second pass over one block; also schedules the next block's ticks.
+// The state is copied into locals so that the compiler keeps it in
+// registers: the stores to the buffers could otherwise alias it.
+template <bool WHOLE_TICKS>
+void filter_block(output_state &o, const uint32_t *tick_words, const block_schedule &now,
+                  tick_clock &clock, block_schedule &next, int16_t *samples, int32_t length) {
+  output_state s = o;
+  tick_clock c = clock;
+  int32_t scheduled = 0;
+  for (int32_t k = 0; k < length; ++k) {
+    scheduled += clock_sample<WHOLE_TICKS>(c);
+    next.ticks_through[k] = static_cast<uint16_t>(scheduled);
+    uint32_t output = sample_output(s.noise, tick_words[now.ticks_through[k]]);
+    s.lp_out = low_pass(s.lp_out, static_cast<double>(output));
+    int16_t pcm = scale_to_pcm(s.lp_out);
+    samples[k] = pcm;
+    s.sum += pcm;
+  }
+  next.total = scheduled;
+  clock = c;
+  o = s;
+}
+
+template <bool WHOLE_TICKS>
+void render_samples(wave_ticker &w, tick_clock &clock, int16_t *samples, int32_t sample_count,
+                    output_state &o) {
+  int32_t block = BLOCK_TICKS / (clock.whole_ticks + 1);
+  if (block > BLOCK_SAMPLES) block = BLOCK_SAMPLES;
+  block_schedule schedules[2];
+  uint32_t tick_words[BLOCK_TICKS + 1];
+  int32_t now = 0;
+  schedule_block<WHOLE_TICKS>(clock, schedules[now],
+                              sample_count < block ? sample_count : block);
+  for (int32_t first = 0; first < sample_count; first += block) {
+    int32_t length = sample_count - first < block ? sample_count - first : block;
+    // Word 0 is the chip before the block's first tick.
+    wave_ticker ticking = w;  // a local the compiler can keep in registers
+    tick_words[0] = ticking.chip;
+    for (int32_t t = 1; t <= schedules[now].total; ++t) {
+      run_ticker_tick(ticking);
+      tick_words[t] = ticking.chip;
+    }
+    w = ticking;
+    filter_block<WHOLE_TICKS>(o, tick_words, schedules[now], clock, schedules[1 - now],
+                              samples + first, length);
+    now = 1 - now;
+  }
+}
 
 }  // namespace
 
@@ -121,59 +156,22 @@ int32_t render_frames(const speech_frame *frames, int32_t frame_count, int32_t r
   auto *samples = static_cast<int16_t *>(std::calloc(plan.sample_count, sizeof(int16_t)));
   if (samples == nullptr) return -1;
 
-  wave_state w{};
+  wave_ticker w{};
   w.frames = frames;
   w.last_frame = frame_count - 1;
   w.ticks_per_frame = plan.ticks_per_frame;
-  load_frame(w, frames[0]);
+  load_ticker_frame(w, frames[0]);
   w.pitch_count = w.pitch_period;
   w.chip = w.frame_bits;  // no tick yet: channels A and B (and a voiced C) are at 0
 
-  chip_noise noise{0, 0, NOISE_START_POSITION};
-  double tick_acc = 0.0;
-  double lp_out = 0.0;
-  double sum = 0.0;
-  uint32_t words[BLOCK_SAMPLES];
+  tick_clock clock = make_tick_clock(plan.tick_step);
+  output_state o{{0, 0, NOISE_START_POSITION}, 0.0, 0};
+  if (clock.whole_ticks == 0)
+    render_samples<false>(w, clock, samples, plan.sample_count, o);
+  else
+    render_samples<true>(w, clock, samples, plan.sample_count, o);
 
-  for (int32_t first = 0; first < plan.sample_count; first += BLOCK_SAMPLES) {
-    int32_t length = plan.sample_count - first < BLOCK_SAMPLES ? plan.sample_count - first
-                                                               : BLOCK_SAMPLES;
-    for (int32_t k = 0; k < length; ++k) {
-      tick_acc += plan.tick_step;
-      if (tick_acc >= 1.0) {
-        // Subtracting 1.0 is exact here, so one subtraction of the whole
-        // part is the same as subtracting 1.0 that many times.
-        auto ticks = static_cast<int32_t>(tick_acc);
-        tick_acc -= ticks;
-        for (int32_t t = 0; t < ticks; ++t) run_tick(w);
-      }
-      words[k] = w.chip;
-    }
-
-    for (int32_t k = 0; k < length; ++k) {
-      uint32_t word = words[k];
-      noise.step_acc += CHIP_STEP_UNITS;
-      auto steps = static_cast<int32_t>(noise.step_acc >> CHIP_FRACTION_BITS);
-      noise.step_acc &= CHIP_ONE - 1;
-      uint32_t period_reg = word >> 24;
-      int32_t period = period_reg == 0 ? 1 : static_cast<int32_t>(period_reg);
-      // A count left over from a longer period shifts at the very next step,
-      // as a count of period - 1 does.
-      if (noise.count >= period) noise.count = period - 1;
-      noise_run run = noise_runs[period_reg][noise.count + steps];
-      noise.count = run.count;
-      noise.position += run.shifts;
-      if (noise.position >= YM_NOISE_CYCLE) noise.position -= YM_NOISE_CYCLE;
-      uint32_t gate = 0u - static_cast<uint32_t>(noise_sequence_bit(noise.position));
-      uint32_t output = (word & 0xFFFFu) + ((word >> 16 & 0xFFu) & gate);
-      lp_out = low_pass(lp_out, static_cast<double>(output));
-      int16_t s = scale_to_pcm(lp_out);
-      samples[first + k] = s;
-      sum += s;
-    }
-  }
-
-  subtract_mean(samples, plan.sample_count, sum);
+  subtract_mean(samples, plan.sample_count, static_cast<double>(o.sum));
   *out = samples;
   return plan.sample_count;
 }

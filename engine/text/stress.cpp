@@ -4,12 +4,16 @@
 #include "text/text_bytes.h"
 
 namespace parlanox {
+namespace {
+
+// Only "a" to "z" change.
+char upper_char(char c) { return static_cast<char>(upper_byte(static_cast<uint8_t>(c))); }
+
+}  // namespace
 
 int32_t is_stress_vowel(char a, char b) {
-  const auto ua = static_cast<char>(upper_byte(static_cast<uint8_t>(a)));
-  const auto ub = static_cast<char>(upper_byte(static_cast<uint8_t>(b)));
   for (const auto &name : stress_vowels) {
-    if (name[0] == ua && name[1] == ub) return 1;
+    if (name[0] == a && name[1] == b) return 1;
   }
   return 0;
 }
@@ -25,8 +29,8 @@ int32_t mark_stress(const char *source, char *destination, int32_t capacity) {
   bool marked = false;
   // Two bytes stay free for a vowel's second letter and the digit.
   while (*s != '\0' && count < capacity - 2) {
-    const char a = s[0];
-    const char b = s[1];
+    const char a = upper_char(s[0]);
+    const char b = upper_char(s[1]);
     destination[count++] = *s++;
     if (!marked && *s != '\0' && is_stress_vowel(a, b) != 0 && count < capacity - 2) {
       destination[count++] = *s++;

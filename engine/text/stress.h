@@ -7,7 +7,8 @@
 
 namespace parlanox {
 
-// 1 if the two characters, folded to upper case, name a stressable vowel.
+// 1 if the two characters, as they stand, name a stressable vowel; the
+// names are upper case, so callers fold first.
 int32_t is_stress_vowel(char a, char b);
 
 // Copies source into destination (capacity bytes, NUL included) and inserts

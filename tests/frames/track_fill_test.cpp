@@ -79,6 +79,15 @@ TEST(TrackFill, ClippedFillKeepsTheValuesInside) {
   EXPECT_EQ(clipped[2].f1, whole[3].f1);
   EXPECT_EQ(clipped[3].f1, whole[4].f1);
   EXPECT_EQ(clipped[4].f1, 0);
+
+  // Frames 1..5 of a 3-frame array: only 1 and 2 exist, and they hold
+  // the first two values of the movement.
+  std::vector<speech_frame> past_end(5, speech_frame{});
+  fill_freq(past_end.data() + 1, 3, 1, 5, 610, 305, 3);
+  EXPECT_EQ(past_end[1].f1, 0);
+  EXPECT_EQ(past_end[2].f1, whole[0].f1);
+  EXPECT_EQ(past_end[3].f1, whole[1].f1);
+  EXPECT_EQ(past_end[4].f1, 0);
 }
 
 TEST(TrackFill, NoFramesForACountBelowOne) {

@@ -26,6 +26,11 @@ TEST(FindPhoneme, FirstMatchingRowWins) {
       {'V', 0, 1088},
       {'C', 'H', 816},         // the first of the two CH rows
       {'P', 0, 1394},          // the closure row of P
+      {'T', 0, 1496},          // the first row of every multi-row sound
+      {'K', 0, 1598},
+      {'B', 0, 1700},
+      {'G', 'X', 1904},
+      {'J', 0, 1156},
       {'/', 'H', 1054},
       {'H', 'H', -1},          // there is no H
       {'/', 'X', -1},

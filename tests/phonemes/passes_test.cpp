@@ -75,6 +75,9 @@ TEST(RewritePasses, TableOfStrings) {
       {"NAA>", {{60, 0, 11}, {16, 0, 17}}},
       // The end row splits into index 75, which later passes leave alone.
       {"\xFF\xFF", {{74, 0, 255}, {75, 0, 0}}},
+      // The end row counts as a pause for the lengthening (N: 7 -> 11); the
+      // closing blank's walk stops at index 75 and lengthens nothing again.
+      {"N\xFF\xFF", {{60, 0, 11}, {74, 0, 255}, {75, 0, 0}}},
       {"/HAXLOW1.", {{31, 0, 7}, {18, 0, 5}, {36, 1, 9}, {4, 1, 14}, {7, 1, 8}, {64, 0, 18}}},
   };
   for (const auto &c : cases) EXPECT_EQ(after_passes(c.text), c.slots) << c.text;

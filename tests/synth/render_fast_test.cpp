@@ -94,7 +94,8 @@ TEST(RenderFast, MatchesReferenceOnFrameSets) {
   const Case cases[] = {
       {"one zero frame", {speech_frame{}}},
       {"one noise frame", {speech_frame{66, 0x0F, 1, 0, 0, 0, 0, 0, 0}}},
-      {"loud noise", std::vector<speech_frame>(30, speech_frame{66, 0x0F, 0, 64, 15, 64, 15, 64, 15})},
+      {"loud noise",
+       std::vector<speech_frame>(30, speech_frame{66, 0x0F, 0, 64, 15, 64, 15, 64, 15})},
       {"every noise period", every_noise_period()},
       {"random voiced and noise", random_frames(200, 1234, 2)},
       {"random mostly voiced", random_frames(200, 99, 8)},

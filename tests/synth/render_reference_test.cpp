@@ -97,7 +97,8 @@ struct PcmCase {
 
 TEST(RenderReference, FilterLevelToPcmTruncatesAndClamps) {
   const PcmCase cases[] = {
-      {0.0, 0}, {0.0066, 0}, {1.0, 150}, {91.0, 13650}, {218.44, 32766}, {218.46, 32767}, {381.0, 32767},
+      {0.0, 0},          {0.0066, 0},       {1.0, 150},    {91.0, 13650},
+      {218.44, 32766},   {218.46, 32767},   {381.0, 32767},
   };
   for (const PcmCase &c : cases) EXPECT_EQ(scale_to_pcm(c.lp_out), c.pcm) << c.lp_out;
 }

@@ -60,7 +60,8 @@ struct EntryCase {
 
 TEST(LevelMap, EntriesPlayedThroughTheChip) {
   const EntryCase cases[] = {
-      {0x00, 91}, {0x7E, 1}, {0x7F, 0}, {0x80, 196}, {0x81, 127 + 2}, {0xFF, 90}, {0x35, 44 + 1 + 1},
+      {0x00, 91},  {0x7E, 1},       {0x7F, 0},  {0x80, 196},
+      {0x81, 129}, {0xFF, 90},      {0x35, 46},
   };
   for (const EntryCase &c : cases) EXPECT_EQ(play_entry(c.index, false, 0), c.output) << c.index;
 }

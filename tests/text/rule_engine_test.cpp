@@ -35,7 +35,10 @@ INSTANTIATE_TEST_SUITE_P(
                     rules_case{"Cat", " KAET"}, rules_case{"HELLO", " /HEHLOW"},
                     rules_case{"ANYTHING", " EH2NIYTHIHNX"}, rules_case{"BALCH", " BAOLCH"},
                     rules_case{"EH", " EH"}, rules_case{"A4", " AE1 FOH2R"},
-                    rules_case{"1ST", " FER2ST"}));
+                    rules_case{"1ST", " FER2ST"},
+                    // "-" between non-letters is spoken as a pause; next to a
+                    // letter the later bare rule drops it.
+                    rules_case{"4-4", "  FOH2R- FOH2R"}, rules_case{"4-B", "  FOH2RBIY2"}));
 
 INSTANTIATE_TEST_SUITE_P(
     OddBytes, RulesToPhonemes,
@@ -44,7 +47,10 @@ INSTANTIATE_TEST_SUITE_P(
                     rules_case{"TEA`S", " TIY1 AE1TEH2S"}, rules_case{"X]Y", " EH2KSWAY2"},
                     rules_case{"X}Y", " EH2KSWAY2"}, rules_case{"X~Y", " ZAY"},
                     rules_case{"X{Y", " ZAY"}, rules_case{"X|Y", " ZAY"},
-                    rules_case{"X\x7FY", " ZAY"},
+                    rules_case{"X\x7FY", " ZAY"}, rules_case{"X(Y", " ZAY"},
+                    rules_case{"X)Y", " ZAY"}, rules_case{"X[Y", " ZAY"},
+                    rules_case{"X\\Y", " ZAY"}, rules_case{"X_Y", " ZAY"},
+                    rules_case{"X^Y", " ZAY"},
                     rules_case{std::string(600, 'A'), blank_then_repeated("AE", 255)}));
 
 TEST(RulesToPhonemes, NullWordReadsAsEmpty) { EXPECT_STREQ(rules_to_phonemes(nullptr), " "); }

@@ -43,7 +43,9 @@ TEST(MarkStress, CutsLongSourcesAtTheCapacity) {
 
 TEST(IsStressVowel, KnowsTheVowelNames) {
   EXPECT_EQ(is_stress_vowel('E', 'Y'), 1);
-  EXPECT_EQ(is_stress_vowel('e', 'h'), 1);
+  EXPECT_EQ(is_stress_vowel('E', 'H'), 1);
+  EXPECT_EQ(is_stress_vowel('e', 'h'), 0);
+  EXPECT_EQ(is_stress_vowel('E', 'h'), 0);
   EXPECT_EQ(is_stress_vowel('A', 'R'), 1);
   EXPECT_EQ(is_stress_vowel('W', 'X'), 0);
   EXPECT_EQ(is_stress_vowel('Y', 'X'), 0);

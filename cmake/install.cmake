@@ -1,0 +1,90 @@
+# Install rules: the libraries, the header, the command-line tool, a
+# pkg-config file and a CMake package, laid out by GNUInstallDirs so that
+# `cmake --install build --prefix DIR` gives a tree any host build can use.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(PARLANOX_CMAKE_DIR "${CMAKE_INSTALL_LIBDIR}/cmake/Parlanox")
+
+# The shared library with its SONAME chain (libparlanox.so -> .so.2 ->
+# .so.2.0.0); hosts that link it through the CMake package see the
+# installed header directory.
+install(TARGETS parlanox EXPORT ParlanoxTargets
+  RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}"
+  LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}"
+  ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}"
+  INCLUDES DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}")
+install(FILES "${PROJECT_SOURCE_DIR}/engine/api/parlanox.h"
+  DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}")
+
+# The static library is built as parlanox_static so it cannot clash with the
+# shared library's import library; installed, it takes the usual name
+# libparlanox.a beside libparlanox.so, so `-lparlanox` with -static (or
+# pkg-config --static) picks it. Only MSVC names both parlanox.lib, and there
+# it keeps its build name.
+if(MSVC)
+  set(PARLANOX_STATIC_NAME "parlanox_static${CMAKE_STATIC_LIBRARY_SUFFIX}")
+else()
+  set(PARLANOX_STATIC_NAME "${CMAKE_STATIC_LIBRARY_PREFIX}parlanox${CMAKE_STATIC_LIBRARY_SUFFIX}")
+endif()
+install(FILES "$<TARGET_FILE:parlanox_static>"
+  DESTINATION "${CMAKE_INSTALL_LIBDIR}" RENAME "${PARLANOX_STATIC_NAME}")
+
+# The command-line tool, under whichever target name it is built. It links
+# the shared library; an RPATH relative to the tool lets it run from any
+# prefix without LD_LIBRARY_PATH (on Windows the DLL sits beside it in bin).
+if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
+  set(_plx_tool_rpath "${CMAKE_INSTALL_LIBDIR}")
+else()
+  file(RELATIVE_PATH _plx_bin_to_lib "/${CMAKE_INSTALL_BINDIR}" "/${CMAKE_INSTALL_LIBDIR}")
+  if(APPLE)
+    set(_plx_tool_rpath "@loader_path/${_plx_bin_to_lib}")
+  else()
+    set(_plx_tool_rpath "$ORIGIN/${_plx_bin_to_lib}")
+  endif()
+endif()
+foreach(_plx_tool IN ITEMS parlanox_cli parlanox_tool)
+  if(TARGET ${_plx_tool})
+    set_target_properties(${_plx_tool} PROPERTIES INSTALL_RPATH "${_plx_tool_rpath}")
+    install(TARGETS ${_plx_tool} RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+  endif()
+endforeach()
+
+# pkg-config: the file finds its prefix from its own place, so one tree works
+# wherever `cmake --install --prefix` puts it. An absolute libdir or
+# includedir is written as it stands.
+foreach(_plx_dir IN ITEMS LIBDIR INCLUDEDIR)
+  if(IS_ABSOLUTE "${CMAKE_INSTALL_${_plx_dir}}")
+    set(PARLANOX_PC_${_plx_dir} "${CMAKE_INSTALL_${_plx_dir}}")
+  else()
+    set(PARLANOX_PC_${_plx_dir} "\${prefix}/${CMAKE_INSTALL_${_plx_dir}}")
+  endif()
+endforeach()
+if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
+  set(PARLANOX_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
+else()
+  # One ".." for each part of LIBDIR/pkgconfig.
+  string(REGEX MATCHALL "[^/]+" _plx_parts "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
+  set(PARLANOX_PC_PREFIX "\${pcfiledir}")
+  foreach(_plx_part IN LISTS _plx_parts)
+    string(APPEND PARLANOX_PC_PREFIX "/..")
+  endforeach()
+endif()
+configure_file("${CMAKE_CURRENT_LIST_DIR}/parlanox.pc.in"
+               "${PROJECT_BINARY_DIR}/parlanox.pc" @ONLY)
+install(FILES "${PROJECT_BINARY_DIR}/parlanox.pc"
+  DESTINATION "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
+
+# CMake package: find_package(Parlanox) gives Parlanox::parlanox (shared)
+# and Parlanox::parlanox_static.
+install(EXPORT ParlanoxTargets NAMESPACE Parlanox::
+  DESTINATION "${PARLANOX_CMAKE_DIR}")
+configure_package_config_file("${CMAKE_CURRENT_LIST_DIR}/ParlanoxConfig.cmake.in"
+  "${PROJECT_BINARY_DIR}/ParlanoxConfig.cmake"
+  INSTALL_DESTINATION "${PARLANOX_CMAKE_DIR}"
+  PATH_VARS CMAKE_INSTALL_INCLUDEDIR CMAKE_INSTALL_LIBDIR)
+write_basic_package_version_file("${PROJECT_BINARY_DIR}/ParlanoxConfigVersion.cmake"
+  COMPATIBILITY SameMajorVersion)
+install(FILES "${PROJECT_BINARY_DIR}/ParlanoxConfig.cmake"
+              "${PROJECT_BINARY_DIR}/ParlanoxConfigVersion.cmake"
+  DESTINATION "${PARLANOX_CMAKE_DIR}")

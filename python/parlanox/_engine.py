@@ -1,0 +1,175 @@
+"""Voices, speech and transcription over the library's C interface."""
+import ctypes
+import operator
+from array import array
+
+from ._errors import ParlanoxError
+from ._library import FRONT_END_LOCK, library
+
+SAMPLE_RATE = 22050
+"""Samples per second of every result: signed 16-bit mono."""
+
+_INT32_MIN, _INT32_MAX = -(2**31), 2**31 - 1
+
+# text_to_phonemes starts with this many bytes and grows the buffer while the
+# result fills it, so long texts are not cut; the growth stops at the cap.
+_PHONEME_BUFFER = 4096
+_PHONEME_BUFFER_CAP = 1 << 22
+
+
+def _c_string(value, encoding, what):
+    """Bytes for a NUL-terminated argument; str is encoded, bytes pass."""
+    data = value.encode(encoding) if isinstance(value, str) else bytes(value)
+    if b"\0" in data:
+        raise ValueError(f"{what} contains a NUL character")
+    return data
+
+
+def _encode_text(text):
+    # The engine reads bytes; UTF-8 keeps ASCII text as it is.
+    return _c_string(text, "utf-8", "text")
+
+
+def _encode_phonemes(phonemes):
+    # Phoneme strings are 8-bit; Latin-1 maps every byte to one character and
+    # back, so a string from text_to_phonemes returns byte for byte.
+    return _c_string(phonemes, "latin-1", "phoneme string")
+
+
+def _int_setting(name, doc):
+    def get(self):
+        return getattr(self._lib, f"parlanox_get_{name}")(self._live())
+
+    def set(self, value):
+        # ctypes would wrap values beyond 32 bits; clamp them to the nearest
+        # end first so the engine's own clamping sees what was meant.
+        value = min(max(operator.index(value), _INT32_MIN), _INT32_MAX)
+        getattr(self._lib, f"parlanox_set_{name}")(self._live(), value)
+
+    return property(get, set, doc=doc)
+
+
+def _flag_setting(name, doc):
+    def get(self):
+        return bool(getattr(self._lib, f"parlanox_get_{name}")(self._live()))
+
+    def set(self, value):
+        getattr(self._lib, f"parlanox_set_{name}")(self._live(), 1 if value else 0)
+
+    return property(get, set, doc=doc)
+
+
+class Voice:
+    """A voice: the four settings that shape speech, and the speak calls.
+
+    A new voice has rate 79, pitch 77, monotone and syllable_pitch off; any
+    of them may be given here. Close it with close() or use it in a ``with``
+    block; a voice that is garbage-collected is closed then. One voice must
+    not be changed on one thread while another thread speaks with it.
+    """
+
+    rate = _int_setting(
+        "rate", "Speech rate, 20..200 (larger is slower; 79 gives 9.9 ms frames). "
+        "Values outside are clamped.")
+    pitch = _int_setting(
+        "pitch", "Pitch setting, 20..200 (larger is lower). Values outside are clamped.")
+    monotone = _flag_setting(
+        "monotone", "True: every phoneme on the neutral pitch, no intonation.")
+    syllable_pitch = _flag_setting(
+        "syllable_pitch", "True: every third vowel slightly raised (heard with monotone on).")
+
+    def __init__(self, rate=None, pitch=None, monotone=None, syllable_pitch=None):
+        self._lib = library()
+        self._handle = self._lib.parlanox_create()
+        if not self._handle:
+            raise ParlanoxError("parlanox_create failed: out of memory")
+        settings = {"rate": rate, "pitch": pitch, "monotone": monotone,
+                    "syllable_pitch": syllable_pitch}
+        for name, value in settings.items():
+            if value is not None:
+                setattr(self, name, value)
+
+    def _live(self):
+        if self._handle is None:
+            raise ParlanoxError("the voice has been closed")
+        return self._handle
+
+    def close(self):
+        """Releases the voice; closing twice is harmless."""
+        handle, self._handle = getattr(self, "_handle", None), None
+        if handle:
+            self._lib.parlanox_destroy(handle)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc_info):
+        self.close()
+
+    def __del__(self):
+        self.close()
+
+    def __repr__(self):
+        if self._handle is None:
+            return "<parlanox.Voice closed>"
+        return (f"<parlanox.Voice rate={self.rate} pitch={self.pitch} "
+                f"monotone={self.monotone} syllable_pitch={self.syllable_pitch}>")
+
+    def speak(self, text):
+        """Speaks English text (str, encoded as UTF-8, or bytes).
+
+        Returns the samples as array('h'): signed 16-bit mono at 22050 Hz,
+        at least one. Raises ParlanoxError when the text gives no speech.
+        """
+        data = _encode_text(text)
+        with FRONT_END_LOCK:
+            return self._speak("parlanox_speak", data, text)
+
+    def speak_phonemes(self, phonemes):
+        """Speaks a phoneme string, such as one from text_to_phonemes().
+
+        Returns array('h') as speak() does; raises ParlanoxError when nothing
+        in the string can be spoken.
+        """
+        return self._speak("parlanox_speak_phonemes", _encode_phonemes(phonemes), phonemes)
+
+    def _speak(self, function, data, original):
+        samples = ctypes.POINTER(ctypes.c_short)()
+        count = ctypes.c_int(0)
+        result = getattr(self._lib, function)(self._live(), data, ctypes.byref(samples),
+                                              ctypes.byref(count))
+        try:
+            if result != 0 or not samples or count.value < 1:
+                raise ParlanoxError(f"{function} failed: nothing to say in {original!r}")
+            out = array("h")
+            out.frombytes(ctypes.string_at(samples, count.value * 2))
+            return out
+        finally:
+            if samples:
+                self._lib.parlanox_free_samples(samples)
+
+
+def text_to_phonemes(text):
+    """The phoneme string of an English text, without speaking it.
+
+    Returns a str (one character per byte of the engine's notation), or ""
+    when the text holds nothing to say. The buffer starts at 4096 bytes and
+    grows while the result fills it, so texts are transcribed whole up to
+    4 MiB of phonemes.
+    """
+    data = _encode_text(text)
+    lib = library()
+    size = _PHONEME_BUFFER
+    while True:
+        out = ctypes.create_string_buffer(size)
+        with FRONT_END_LOCK:
+            written = lib.parlanox_text_to_phonemes(data, out, size)
+        if written < size - 1 or size >= _PHONEME_BUFFER_CAP:
+            break
+        size *= 4
+    return out.raw[:max(written, 0)].decode("latin-1")
+
+
+def version():
+    """The engine's version string, such as "PARLANOX 2.0 (...)"."""
+    return library().parlanox_version().decode("ascii", "replace")

@@ -1,0 +1,112 @@
+#include "audio_output.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "scratch_dir.h"
+
+namespace {
+
+using namespace parlanox_cli;
+namespace fs = std::filesystem;
+
+std::uint32_t u32_at(const std::vector<unsigned char>& b, std::size_t at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+}
+std::uint16_t u16_at(const std::vector<unsigned char>& b, std::size_t at) {
+  return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
+}
+
+std::vector<unsigned char> bytes_of(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(WavHeader, DescribesSixteenBitMonoAt22050) {
+  const auto h = wav_header(1000);
+  const std::vector<unsigned char> b(h.begin(), h.end());
+  EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF");
+  EXPECT_EQ(u32_at(b, 4), 1036u);
+  EXPECT_EQ(std::string(b.begin() + 8, b.begin() + 16), "WAVEfmt ");
+  const struct {
+    std::size_t at;
+    std::uint32_t value;
+    int width;
+  } fields[] = {{16, 16, 4}, {20, 1, 2}, {22, 1, 2}, {24, 22050, 4},
+                {28, 44100, 4}, {32, 2, 2}, {34, 16, 2}, {40, 1000, 4}};
+  for (const auto& f : fields) {
+    EXPECT_EQ(f.width == 4 ? u32_at(b, f.at) : u16_at(b, f.at), f.value) << "offset " << f.at;
+  }
+  EXPECT_EQ(std::string(b.begin() + 36, b.begin() + 40), "data");
+  const auto stream = wav_header(WAV_UNKNOWN_SIZE);
+  const std::vector<unsigned char> s(stream.begin(), stream.end());
+  EXPECT_EQ(u32_at(s, 4), WAV_UNKNOWN_SIZE);
+  EXPECT_EQ(u32_at(s, 40), WAV_UNKNOWN_SIZE);
+}
+
+TEST(AudioOutput, FileAppearsOnlyWhenComplete) {
+  const scratch_dir dir;
+  const fs::path target = dir.path() / "out.wav";
+  const short samples[] = {0, 1, -1, 32767, -32768};
+  for (const bool wav : {true, false}) {
+    fs::remove(target);
+    audio_output out;
+    ASSERT_TRUE(out.open_file(target, wav)) << out.error();
+    ASSERT_TRUE(out.write(samples, 2));
+    ASSERT_TRUE(out.write(samples + 2, 3));
+    EXPECT_FALSE(fs::exists(target));
+    ASSERT_TRUE(out.finish()) << out.error();
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"out.wav"});
+
+    const std::vector<unsigned char> b = bytes_of(target);
+    const std::size_t header = wav ? WAV_HEADER_SIZE : 0;
+    ASSERT_EQ(b.size(), header + 10);
+    if (wav) {
+      EXPECT_EQ(u32_at(b, 4), 46u);
+      EXPECT_EQ(u32_at(b, 40), 10u);
+    }
+    const std::vector<unsigned char> pcm = {0, 0, 1, 0, 0xFF, 0xFF, 0xFF, 0x7F, 0, 0x80};
+    EXPECT_EQ(std::vector<unsigned char>(b.begin() + header, b.end()), pcm);
+  }
+}
+
+TEST(AudioOutput, AbandonedFileLeavesNothingAndKeepsTheOldOne) {
+  const scratch_dir dir;
+  const fs::path target = dir.path() / "out.wav";
+  std::ofstream(target) << "old";
+  {
+    audio_output out;
+    ASSERT_TRUE(out.open_file(target, true));
+    const short s[] = {5};
+    ASSERT_TRUE(out.write(s, 1));
+    EXPECT_EQ(dir.entries().size(), 2u);  // the old file and the temporary one
+  }  // destroyed without finish()
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"out.wav"});
+  EXPECT_EQ(bytes_of(target).size(), 3u);
+}
+
+TEST(AudioOutput, RefusesTargetsThatCannotBeWritten) {
+  const scratch_dir dir;
+  const struct {
+    fs::path target;
+    const char* message_part;
+  } cases[] = {
+      {dir.path() / "missing" / "out.wav", "No such file or directory"},
+      {dir.path(), "is a directory"},
+  };
+  for (const auto& c : cases) {
+    audio_output out;
+    EXPECT_FALSE(out.open_file(c.target, true));
+    EXPECT_NE(out.error().find("cannot write '" + c.target.string() + "'"), std::string::npos)
+        << out.error();
+    EXPECT_NE(out.error().find(c.message_part), std::string::npos) << out.error();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# The engine is bit-exact: an unoptimised build and one tuned for this
+# processor must speak every input of the test host's set sample for sample
+# like the release build.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+digests() {  # preset -> digest lines of its build
+  local preset=$1 dir=engine/build/$1
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" --target parlanox parlanox_host >/dev/null
+  "$dir/tests/windows/parlanox_host" "$dir/engine/libparlanox.so"
+}
+
+release=$(digests default)
+status=0
+for preset in debug native; do
+  if diff <(echo "$release") <(digests "$preset") >/dev/null; then
+    echo "$preset build: identical on $(echo "$release" | wc -l) digest lines"
+  else
+    echo "$preset build: output differs from the release build" >&2
+    diff <(echo "$release") <(digests "$preset") | head -20 >&2
+    status=1
+  fi
+done
+exit $status
