@@ -30,11 +30,14 @@
  *   or -1, never a crash.
  *
  * Threads
- *   The library creates no threads and takes no locks. Distinct voices share
- *   nothing, so calls on different voices may run on different threads at
- *   once. A voice must not be changed by a setter while another thread
- *   speaks with it. parlanox_version() and parlanox_free_samples() may be
- *   called from any thread at any time.
+ *   The library creates no threads and takes no locks. Every function may be
+ *   called from any thread, at the same time as any other, as long as each
+ *   voice is used by one call at a time or only read: several threads may
+ *   speak with one voice at once, but a voice must not be changed by a
+ *   setter, or destroyed, while another thread uses it. The text front end
+ *   keeps its working buffers per thread, so text calls on different
+ *   threads never share writable data and give the same results as the
+ *   same calls made one after another.
  *
  * Memory
  *   The library allocates only the voice and the sample blocks it hands out;
@@ -140,7 +143,7 @@ PARLANOX_API int parlanox_get_syllable_pitch(const parlanox_voice *voice);
  * Returns: the number of bytes written before the NUL, or -1 when text or
  *          out is NULL, out_size is 0 or less (out is then untouched), or
  *          the text gives nothing to say (out is then an empty string).
- * Threads: see the note on the text front end below.
+ * Threads: may be called from any thread at any time.
  */
 PARLANOX_API int parlanox_text_to_phonemes(const char *text, char *out, int out_size);
 
@@ -151,7 +154,8 @@ PARLANOX_API int parlanox_text_to_phonemes(const char *text, char *out, int out_
  * Returns: 0 on success; -1 when any argument is NULL (the out-values are
  *          then left as they were), when the text gives no speech, or when
  *          memory runs out (then *samples is NULL and *num_samples 0).
- * Threads: see the note on the text front end below.
+ * Threads: may run on several threads at once, each with its own voice (or
+ *          a voice no setter is changing).
  */
 PARLANOX_API int parlanox_speak(const parlanox_voice *voice, const char *text,
                                 short **samples, int *num_samples);
@@ -184,12 +188,6 @@ PARLANOX_API void parlanox_free_samples(short *samples);
  * Threads: may be called from any thread.
  */
 PARLANOX_API const char *parlanox_version(void);
-
-/*
- * The text front end (parlanox_speak and parlanox_text_to_phonemes) uses
- * process-wide working buffers: calls of these two must not overlap in
- * time; the host serialises them.
- */
 
 #ifdef __cplusplus
 }

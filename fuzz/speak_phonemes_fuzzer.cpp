@@ -1,0 +1,17 @@
+// Fuzzes parlanox_speak_phonemes with arbitrary bytes as a phoneme string.
+#include "fuzz_support.h"
+
+using namespace fuzz_support;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  const std::string phonemes = as_text(data, size);
+  voice v;
+  const spoken speech(parlanox_speak_phonemes, v.get(), phonemes);
+
+  // A stretch is spoken from its first 511 characters; what follows them
+  // must not matter, even where it is not phoneme notation.
+  if (phonemes.size() <= STRETCH_LIMIT || has_inline_code(phonemes)) return 0;
+  const spoken cut(parlanox_speak_phonemes, v.get(), phonemes.substr(0, STRETCH_LIMIT));
+  FUZZ_CHECK(cut.same_as(speech));
+  return 0;
+}

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# The whole test suite again, built with AddressSanitizer (with
+# LeakSanitizer) and UndefinedBehaviorSanitizer; any report fails the test
+# that triggered it. The asan test preset leaves out the tests that load the
+# library into programs built without the sanitizer runtime (install
+# examples, Python binding) and the one that measures the tool's peak
+# memory, which the sanitizer's shadow memory swamps.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake --preset asan >/dev/null
+cmake --build --preset asan
+ctest --preset asan -j "$jobs"
