@@ -69,13 +69,16 @@ inline constexpr uint8_t letter_class[LETTER_CLASS_SIZE] = {
 
 using letter_groups::letter_class;
 
-static_assert(letter_class[' '] == 0x40 && letter_class['('] == 0 && letter_class['*'] == 0x40);
-static_assert(letter_class['0'] == 0x80 && letter_class['9'] == 0x80 && letter_class['@'] == 0x40);
-static_assert(letter_class['A'] == 0x03 && letter_class['Y'] == 0x03 && letter_class['H'] == 0x05);
-static_assert(letter_class['C'] == 0x0D && letter_class['W'] == 0x15 && letter_class['G'] == 0x1D);
-static_assert(letter_class['L'] == 0x25 && letter_class['S'] == 0x2D && letter_class['R'] == 0x35);
-static_assert(letter_class['Z'] == 0x3D && letter_class['['] == 0 && letter_class[']'] == 0x40);
-static_assert(letter_class['^'] == 0 && letter_class['_'] == 0);
+// Telling values, looked up by character (a plain char subscript would draw
+// compiler warnings about its signedness).
+constexpr uint8_t class_of(char c) { return letter_class[static_cast<unsigned char>(c)]; }
+static_assert(class_of(' ') == 0x40 && class_of('(') == 0 && class_of('*') == 0x40);
+static_assert(class_of('0') == 0x80 && class_of('9') == 0x80 && class_of('@') == 0x40);
+static_assert(class_of('A') == 0x03 && class_of('Y') == 0x03 && class_of('H') == 0x05);
+static_assert(class_of('C') == 0x0D && class_of('W') == 0x15 && class_of('G') == 0x1D);
+static_assert(class_of('L') == 0x25 && class_of('S') == 0x2D && class_of('R') == 0x35);
+static_assert(class_of('Z') == 0x3D && class_of('[') == 0 && class_of(']') == 0x40);
+static_assert(class_of('^') == 0 && class_of('_') == 0);
 
 }  // namespace parlanox
 

@@ -4,7 +4,7 @@ import operator
 from array import array
 
 from ._errors import ParlanoxError
-from ._library import FRONT_END_LOCK, library
+from ._library import library
 
 SAMPLE_RATE = 22050
 """Samples per second of every result: signed 16-bit mono."""
@@ -122,8 +122,7 @@ class Voice:
         at least one. Raises ParlanoxError when the text gives no speech.
         """
         data = _encode_text(text)
-        with FRONT_END_LOCK:
-            return self._speak("parlanox_speak", data, text)
+        return self._speak("parlanox_speak", data, text)
 
     def speak_phonemes(self, phonemes):
         """Speaks a phoneme string, such as one from text_to_phonemes().
@@ -162,8 +161,7 @@ def text_to_phonemes(text):
     size = _PHONEME_BUFFER
     while True:
         out = ctypes.create_string_buffer(size)
-        with FRONT_END_LOCK:
-            written = lib.parlanox_text_to_phonemes(data, out, size)
+        written = lib.parlanox_text_to_phonemes(data, out, size)
         if written < size - 1 or size >= _PHONEME_BUFFER_CAP:
             break
         size *= 4

@@ -53,11 +53,6 @@ _PROTOTYPES = {
     "parlanox_version": (_c_char_p, ()),
 }
 
-# The engine's text front end works in process-wide buffers, so calls that
-# reach it (speak and text_to_phonemes) must not overlap; ctypes releases the
-# GIL during a call, so the binding serialises them itself.
-FRONT_END_LOCK = threading.Lock()
-
 _load_lock = threading.Lock()
 _loaded = None  # (CDLL, path) once loaded
 
