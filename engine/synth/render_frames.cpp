@@ -131,8 +131,10 @@ void render_samples(wave_ticker &w, tick_clock &clock, int16_t *samples, int32_t
   int32_t now = 0;
   schedule_block<WHOLE_TICKS>(clock, schedules[now],
                               sample_count < block ? sample_count : block);
-  for (int32_t first = 0; first < sample_count; first += block) {
-    int32_t length = sample_count - first < block ? sample_count - first : block;
+  // The start advances by the block just made, never past sample_count, so it
+  // cannot overflow however close to the 32-bit limit the count is.
+  for (int32_t first = 0, length = 0; first < sample_count; first += length) {
+    length = sample_count - first < block ? sample_count - first : block;
     // Word 0 is the chip before the block's first tick.
     wave_ticker ticking = w;  // a local the compiler can keep in registers
     tick_words[0] = ticking.chip;

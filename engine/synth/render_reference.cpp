@@ -91,8 +91,9 @@ int32_t render_frames_reference(const speech_frame *frames, int32_t frame_count,
     tick_acc += plan.tick_step;
     while (tick_acc >= 1.0) {
       tick_acc -= 1.0;
-      frame_tick += 1;
-      if (frame_tick >= plan.ticks_per_frame && frame_index < frame_count - 1) {
+      // The last frame is never left, so its ticks are not counted: a count
+      // of them could pass the 32-bit range in a very long last frame.
+      if (frame_index < frame_count - 1 && ++frame_tick >= plan.ticks_per_frame) {
         frame_index += 1;
         frame_tick = 0;
         load_frame(v, ym, frames[frame_index]);

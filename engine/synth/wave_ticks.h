@@ -54,8 +54,8 @@ inline void load_ticker_frame(wave_ticker &w, const speech_frame &f) {
 }
 
 inline void run_ticker_tick(wave_ticker &w) {
-  w.frame_tick += 1;
-  if (w.frame_tick >= w.ticks_per_frame && w.frame_index < w.last_frame) {
+  // As in the step-for-step renderer, the last frame's ticks are not counted.
+  if (w.frame_index < w.last_frame && ++w.frame_tick >= w.ticks_per_frame) {
     w.frame_index += 1;
     w.frame_tick = 0;
     load_ticker_frame(w, w.frames[w.frame_index]);

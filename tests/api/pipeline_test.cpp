@@ -43,10 +43,11 @@ struct VoiceFixture : ::testing::Test {
 };
 
 // The samples one segment gives on its own, stage by stage.
-std::vector<short> render_alone(const char *phonemes, int rate, int pitch, int monotone = 0) {
+std::vector<short> render_alone(const char *phonemes, int rate, int pitch, int monotone = 0,
+                                int syllable_pitch = 0) {
   std::vector<parlanox::speech_frame> frames(parlanox::MAX_FRAMES);
   const int n = parlanox::phonemes_to_frames(phonemes, frames.data(), parlanox::MAX_FRAMES,
-                                             monotone, 0);
+                                             monotone, syllable_pitch);
   EXPECT_GE(n, 1) << phonemes;
   int16_t *pcm = nullptr;
   const int s = parlanox::render_frames(frames.data(), n, rate, pitch, &pcm);
@@ -118,6 +119,25 @@ TEST_F(VoiceFixture, VoiceSettingsReachTheRendererAndTheFrames) {
   parlanox_set_monotone(voice, 1);
   EXPECT_EQ(phonemes("AY1 SIY1.").samples, render_alone("AY1 SIY1.", 120, 60, 1));
   EXPECT_NE(render_alone("AY1 SIY1.", 120, 60, 1), render_alone("AY1 SIY1.", 120, 60, 0));
+}
+
+TEST_F(VoiceFixture, BothFlagsReachEverySegment) {
+  struct Flags {
+    int monotone, syllable_pitch;
+  };
+  for (const Flags f : {Flags{0, 0}, Flags{1, 0}, Flags{1, 1}, Flags{0, 1}}) {
+    parlanox_set_monotone(voice, f.monotone);
+    parlanox_set_syllable_pitch(voice, f.syllable_pitch);
+    const auto expected = concat(
+        concat(render_alone("AY1 SIY1.", 79, 77, f.monotone, f.syllable_pitch),
+               render_alone("AA IY OW UW EH", 150, 77, f.monotone, f.syllable_pitch)),
+        render_alone("AY1 SIY1.", 150, 30, f.monotone, f.syllable_pitch));
+    EXPECT_EQ(phonemes("AY1 SIY1.%150AA IY OW UW EH!30AY1 SIY1.").samples, expected)
+        << "monotone " << f.monotone << ", syllable pitch " << f.syllable_pitch;
+  }
+  // Syllable pitch is heard in the later segments only with monotone on.
+  EXPECT_NE(render_alone("AA IY OW UW EH", 150, 77, 1, 1),
+            render_alone("AA IY OW UW EH", 150, 77, 1, 0));
 }
 
 TEST_F(VoiceFixture, ThirtyTwoSegmentsAtMost) {
