@@ -6,6 +6,10 @@
 # the fuzzer finds go to a scratch folder, never into the committed corpus.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+if ! command -v clang++ >/dev/null 2>&1; then
+  echo "SKIPPED: fuzzing (clang++ not found; install the Debian packages clang and libclang-rt-14-dev)"
+  exit 0
+fi
 seconds=${PARLANOX_FUZZ_SECONDS:-60}
 build=engine/build/fuzz
 cmake --preset fuzz >/dev/null
