@@ -11,7 +11,6 @@ namespace parlanox {
 namespace {
 
 constexpr int32_t NUMBER_TEXT_SIZE = 256;  // holds the longest spelled number, 179 characters
-constexpr int32_t STRESSED_SIZE = 256;
 
 // Appends the pronunciation of one word and returns the bytes appended.
 int32_t pronounce_word(const char *word, char *out, int32_t position, int32_t out_size) {
@@ -22,8 +21,8 @@ int32_t pronounce_word(const char *word, char *out, int32_t position, int32_t ou
     }
   }
   if (const char *pron = dict_lookup(word)) return append_text(out, position, out_size, pron);
-  char stressed[STRESSED_SIZE];
-  mark_stress(rules_to_phonemes(word), stressed, STRESSED_SIZE);
+  char stressed[STRESSED_TEXT_SIZE];
+  mark_stress(rules_to_phonemes(word), stressed, STRESSED_TEXT_SIZE);
   return append_text(out, position, out_size, stressed);
 }
 

@@ -13,6 +13,8 @@
 namespace parlanox {
 
 inline constexpr int32_t WORD_MAX_LENGTH = 127;  // longer words are cut
+// Room for one rule-made pronunciation after stress marking, NUL included.
+inline constexpr int32_t STRESSED_TEXT_SIZE = 256;
 
 // The seven marks . ! ? , ; : - end a word and write a pause mark; 0 for any
 // other byte.
