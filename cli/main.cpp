@@ -1,4 +1,4 @@
-// parlanox: speaks English text, or phoneme strings, to WAV or raw PCM.
+// parlanox: speaks English text, or phoneme strings, aloud or to WAV or raw PCM.
 #include <csignal>
 #include <cerrno>
 #include <cstring>
@@ -12,6 +12,7 @@
 #include "options.h"
 #include "parlanox.h"
 #include "platform.h"
+#include "playback.h"
 #include "progress.h"
 #include "speak_run.h"
 #include "timings.h"
@@ -123,18 +124,37 @@ std::string skip_place(const parlanox_reader_report& r) {
 }
 
 int run_speech(const tool_options& o, opened_input& in) {
+  // Where the audio goes: with no output option, to the speakers when
+  // standard output is a terminal, else down the pipe or into the file there.
+  bool play = o.play;
+  bool to_stdout = o.to_stdout;
+  if (!o.output_file && !o.to_stdout && !o.play) {
+    if (!is_terminal(stdout)) {
+      to_stdout = true;
+    } else if (o.raw) {
+      return complain(
+          "standard output is a terminal: choose -w FILE for raw samples in a file, or send "
+          "them on with --stdout",
+          EXIT_USAGE);
+    } else {
+      play = true;
+    }
+  }
+  // The speakers are opened first, so that a run that cannot play leaves
+  // no file behind.
+  opened_playback player;
+  if (play) {
+    player = open_playback();
+    if (player.stream == nullptr) return complain(player.error, EXIT_FAILED);
+  }
+
   audio_output out;
   const bool wav = !o.raw;
+  const bool to_file = o.output_file || to_stdout;
   if (o.output_file) {
     if (!out.open_file(*o.output_file, wav)) return complain(out.error(), EXIT_FAILED);
     set_pending_temp(0, out.temporary_path());
-  } else {
-    if (!o.to_stdout && is_terminal(stdout)) {
-      return complain(
-          "standard output is a terminal: choose -w FILE for a WAV file, --stdout to send "
-          "the WAV on (e.g. | aplay), or -x to print phonemes",
-          EXIT_USAGE);
-    }
+  } else if (to_stdout) {
     out.open_stdout(wav);
   }
   timings_file timings;
@@ -163,9 +183,13 @@ int run_speech(const tool_options& o, opened_input& in) {
   const reading_result r = read_aloud(
       input, setup,
       [&](const parlanox_reader_chunk& c) {
-        if (!out.write(c.samples, static_cast<std::size_t>(c.sample_count)) ||
-            (flush_each && !out.flush())) {
+        const auto count = static_cast<std::size_t>(c.sample_count);
+        if (to_file && (!out.write(c.samples, count) || (flush_each && !out.flush()))) {
           write_error = out.error();
+          return false;
+        }
+        if (play && !player.stream->write(c.samples, count, &write_error)) {
+          write_error = "cannot play: " + write_error;
           return false;
         }
         if (o.timings_file && !timings.write(c)) {
@@ -173,7 +197,7 @@ int run_speech(const tool_options& o, opened_input& in) {
           return false;
         }
         progress.update(read_so_far, total,
-                        static_cast<double>(out.samples_written()) / PARLANOX_SAMPLE_RATE);
+                        static_cast<double>(c.first_sample + c.length_samples) / PARLANOX_SAMPLE_RATE);
         return true;
       },
       [&](std::uint64_t n) { read_so_far = n; });
@@ -194,10 +218,12 @@ int run_speech(const tool_options& o, opened_input& in) {
     if (report.pieces_skipped > 0) return fail("no speech in the input: " + skip_place(report), EXIT_FAILED);
     return fail("the input gives nothing to say", EXIT_FAILED);
   }
-  if (!out.finish()) return fail(out.error(), EXIT_FAILED);
+  if (to_file && !out.finish()) return fail(out.error(), EXIT_FAILED);
   set_pending_temp(0, {});
   if (o.timings_file && !timings.finish()) return fail(timings.error(), EXIT_FAILED);
   set_pending_temp(1, {});
+  // The files are complete before the last of the speech has been heard.
+  if (play && !player.stream->drain(&write_error)) return complain("cannot play: " + write_error, EXIT_FAILED);
   if (!o.quiet && report.pieces_skipped > 0) {
     std::fprintf(stderr,
                  "parlanox: warning: skipped %lld part(s) of the input that gave no speech; "

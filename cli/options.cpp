@@ -1,33 +1,56 @@
 #include "options.h"
 
 #include <climits>
+#include <iterator>
 
 namespace parlanox_cli {
 namespace {
 
-// An option either sets a flag or takes a value.
-struct option_def {
-  char short_name;  // 0 when there is none
-  std::string_view long_name;
-  bool tool_options::*flag;  // nullptr for options that take a value
-};
-
 constexpr option_def option_table[] = {
-    {'f', "file", nullptr},
-    {'w', "wav", nullptr},
-    {0, "stdout", &tool_options::to_stdout},
-    {0, "raw", &tool_options::raw},
-    {0, "timings", nullptr},
-    {0, "exact-joins", &tool_options::exact_joins},
-    {'r', "rate", nullptr},
-    {'p', "pitch", nullptr},
-    {'m', "monotone", &tool_options::monotone},
-    {0, "syllable-pitch", &tool_options::syllable_pitch},
-    {0, "phoneme-input", &tool_options::phoneme_input},
-    {'x', "phonemes", &tool_options::print_phonemes},
-    {'q', "quiet", &tool_options::quiet},
-    {0, "version", &tool_options::show_version},
-    {'h', "help", &tool_options::show_help},
+    {'f', "file", nullptr, "FILE", option_section::input,
+     "read the input from FILE (\"-\": standard input)"},
+    {'w', "wav", nullptr, "FILE", option_section::output,
+     "write a sound file of the kind its name ends in:\n"
+     ".flac, .ogg (Vorbis), .opus or .mp3; WAV (PCM,\n"
+     "16-bit, mono) for .wav and any other name"},
+    {0, "play", &tool_options::play, "", option_section::output,
+     "play on the default audio output, also with -w"},
+    {0, "stdout", &tool_options::to_stdout, "", option_section::output,
+     "write the WAV to standard output, e.g. | aplay"},
+    {0, "raw", &tool_options::raw, "", option_section::output,
+     "leave out the WAV header: signed 16-bit little-endian\n"
+     "samples, mono (with -w or standard output)"},
+    {0, "sample-rate", nullptr, "N", option_section::output,
+     "samples per second, 8000 to 96000 (default 22050,\n"
+     "the engine's own rate, which is never resampled)"},
+    {0, "timings", nullptr, "FILE", option_section::output,
+     "write where each sentence, word and phoneme begins as\n"
+     "JSON lines: {\"type\":\"word\",\"sample\":...,\"seconds\":...,\n"
+     "\"offset\":...,\"length\":...,\"text\":...}; phonemes carry\n"
+     "\"phoneme\", \"stress\" and \"viseme\" (a mouth shape, 0-21)"},
+    {0, "exact-joins", &tool_options::exact_joins, "", option_section::output,
+     "join the pieces of a long input exactly as the library\n"
+     "speaks them, without easing out the click at each join"},
+    {'x', "phonemes", &tool_options::print_phonemes, "", option_section::output,
+     "print the phoneme string of each input line instead\n"
+     "of audio (\"%N\", \"!N\" where rate and pitch change)"},
+    {'r', "rate", nullptr, "N", option_section::voice,
+     "speech rate, 20 to 200 (default 79): larger is slower"},
+    {'p', "pitch", nullptr, "N", option_section::voice,
+     "pitch, 20 to 200 (default 77): larger is lower;\n"
+     "numbers outside 20..200 are taken as 20 or 200"},
+    {'m', "monotone", &tool_options::monotone, "", option_section::voice,
+     "speak on one pitch, without intonation"},
+    {0, "syllable-pitch", &tool_options::syllable_pitch, "", option_section::voice,
+     "raise every third vowel a little (heard with -m)"},
+    {0, "phoneme-input", &tool_options::phoneme_input, "", option_section::voice,
+     "the input is in the phoneme notation, as -x prints\n"
+     "it (see docs/phonemes.md); each line is spoken alone"},
+    {'q', "quiet", &tool_options::quiet, "", option_section::other,
+     "no progress display and no warnings"},
+    {0, "version", &tool_options::show_version, "", option_section::other,
+     "print the engine's version"},
+    {'h', "help", &tool_options::show_help, "", option_section::other, "print this help"},
 };
 
 bool takes_value(const option_def& s) { return s.flag == nullptr; }
@@ -61,6 +84,12 @@ std::string apply(tool_options& o, const option_def& s, const std::string& as_wr
     o.output_file = std::string(value);
   } else if (s.long_name == "timings") {
     o.timings_file = std::string(value);
+  } else if (s.long_name == "sample-rate") {
+    const std::optional<int> v = parse_setting(value);
+    if (!v || *v < MIN_SAMPLE_RATE || *v > MAX_SAMPLE_RATE) {
+      return as_written + " needs a whole number from 8000 to 96000, not '" + std::string(value) + "'";
+    }
+    o.sample_rate = *v;
   } else {
     const std::optional<int> v = parse_setting(value);
     if (!v) {
@@ -77,6 +106,7 @@ std::string check_combination(const tool_options& o) {
   if (o.print_phonemes && (o.output_file || o.to_stdout || o.raw)) {
     return "-x prints phonemes instead of audio; leave out -w, --stdout and --raw";
   }
+  if (o.print_phonemes && o.play) return "-x prints phonemes instead of audio; leave out --play";
   if (o.print_phonemes && o.phoneme_input) return "-x and --phoneme-input cannot be combined";
   if (o.print_phonemes && o.timings_file) return "-x prints phonemes; leave out --timings";
   if (o.output_file && o.output_file->empty()) return "-w needs a file name";
@@ -182,59 +212,102 @@ parsed_options parse_options(const std::vector<std::string_view>& args) {
   return result;
 }
 
+const help_part& section_help(option_section s) {
+  static constexpr help_part parts[] = {
+      {"Input", "Input (the first that applies)",
+       "TEXT... are the words to speak, joined by blanks; with neither TEXT nor -f\n"
+       "the input is read from standard input."},
+      {"Output", "Output",
+       "With no output option the speech is played when standard output is a\n"
+       "terminal, and goes to standard output as WAV when it is not."},
+      {"Voice", "Voice", ""},
+      {"Other", "Other", ""},
+  };
+  return parts[static_cast<int>(s)];
+}
+
+std::span<const help_part> help_topics() {
+  static constexpr help_part topics[] = {
+      {"INLINE CODES", "",
+       "Inline codes in the input: \"%N\" sets the rate and \"!N\" the pitch of what\n"
+       "follows (N is one to three digits), e.g. \"slow %150 slower !110 and lower\"."},
+      {"PHONEME NOTATION", "",
+       "The phoneme notation that -x prints and --phoneme-input reads (every\n"
+       "phoneme name with an example word, stress digits, length marks, pauses)\n"
+       "is described in docs/phonemes.md, installed as\n"
+       "share/doc/parlanox/phonemes.md: for example \"/HAXLOW1 WER1LD.\"."},
+      {"LONG INPUT", "",
+       "Input of any length is spoken whole: it is cut into pieces at sentences,\n"
+       "clauses and, where needed, words, and the audio is written, or played, as\n"
+       "it is made. Standard input is spoken as it arrives, a line at a time when\n"
+       "it comes slowly. A WAV written into a pipe cannot have its sizes filled\n"
+       "in at the end; they are written as 0xFFFFFFFF (\"to the end of the\n"
+       "stream\"), which aplay reads to its end, and sox and ffmpeg too, with a\n"
+       "warning. A WAV file (-w, or standard output redirected to a file) gets\n"
+       "its exact sizes. Playing stops at once on Ctrl-C."},
+      {"EXIT STATUS", "Exit status",
+       "0 done; 1 the input could not be read or gave no speech,\n"
+       "the output could not be written, or the speech could not be played;\n"
+       "2 a bad command line."},
+  };
+  return topics;
+}
+
+std::span<const option_def> option_defs() { return option_table; }
+
+namespace {
+
+// "-w, --wav FILE" or "    --play", as the help lists it.
+std::string option_label(const option_def& d) {
+  std::string label = d.short_name != 0 ? std::string("-") + d.short_name + ", " : "    ";
+  label += "--" + std::string(d.long_name);
+  if (!d.value_name.empty()) label += " " + std::string(d.value_name);
+  return label;
+}
+
+std::vector<std::string_view> lines_of(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (true) {
+    const std::size_t end = text.find('\n');
+    lines.push_back(text.substr(0, end));
+    if (end == std::string_view::npos) return lines;
+    text.remove_prefix(end + 1);
+  }
+}
+
+}  // namespace
+
 std::string help_text() {
-  return R"(Usage: parlanox [options] [TEXT...]
-Speaks English text, or text in the engine's phoneme notation.
-
-Input (the first that applies):
-  TEXT...               the words to speak, joined by blanks
-  -f, --file FILE       read the input from FILE ("-": standard input)
-                        with neither, the input is read from standard input
-
-Output:
-  -w, --wav FILE        write a WAV file: PCM, 16-bit, mono, 22050 Hz
-      --stdout          write the WAV to standard output, e.g. | aplay
-      --raw             leave out the WAV header: signed 16-bit little-endian
-                        samples, mono, 22050 Hz (with -w or standard output)
-      --timings FILE    write where each sentence, word and phoneme begins as
-                        JSON lines: {"type":"word","sample":...,"seconds":...,
-                        "offset":...,"length":...,"text":...}; phonemes carry
-                        "phoneme", "stress" and "viseme" (a mouth shape, 0-21)
-      --exact-joins     join the pieces of a long input exactly as the library
-                        speaks them, without easing out the click at each join
-  -x, --phonemes        print the phoneme string of each input line instead
-                        of audio (with "%N" and "!N" where rate and pitch change)
-  With no output option the WAV goes to standard output when that is not a
-  terminal.
-
-Voice:
-  -r, --rate N          speech rate, 20 to 200 (default 79): larger is slower
-  -p, --pitch N         pitch, 20 to 200 (default 77): larger is lower
-                        numbers outside 20..200 are taken as 20 or 200
-  -m, --monotone        speak on one pitch, without intonation
-      --syllable-pitch  raise every third vowel a little (heard with -m)
-      --phoneme-input   the input is in the phoneme notation, as -x prints it;
-                        each line is spoken on its own
-
-Other:
-  -q, --quiet           no progress display and no warnings
-      --version         print the engine's version
-  -h, --help            print this help
-
-Inline codes in the input: "%N" sets the rate and "!N" the pitch of what
-follows (N is one to three digits), e.g. "slow %150 slower !110 and lower".
-
-Input of any length is spoken whole: it is cut into pieces at sentences,
-clauses and, where needed, words, and the audio is written as it is made.
-Standard input is spoken as it arrives, a line at a time when it comes slowly.
-A WAV written into a pipe cannot have its sizes filled in at the end; they
-are written as 0xFFFFFFFF ("to the end of the stream"), which aplay reads
-to its end, and sox and ffmpeg too, with a warning. A WAV file (-w, or
-standard output redirected to a file) gets its exact sizes.
-
-Exit status: 0 done; 1 the input could not be read or gave no speech, or
-the output could not be written; 2 a bad command line.
-)";
+  constexpr std::size_t TEXT_COLUMN = 24;
+  const std::string indent(TEXT_COLUMN, ' ');
+  std::string out = "Usage: " + std::string(TOOL_USAGE) + "\n" + std::string(TOOL_SUMMARY) + "\n";
+  for (const option_section section :
+       {option_section::input, option_section::output, option_section::voice, option_section::other}) {
+    const help_part& part = section_help(section);
+    out += "\n" + std::string(part.help_heading) + ":\n";
+    for (const option_def& d : option_table) {
+      if (d.section != section) continue;
+      std::string label = "  " + option_label(d);
+      const std::vector<std::string_view> lines = lines_of(d.help);
+      std::size_t next = 0;
+      if (label.size() < TEXT_COLUMN) {
+        label.resize(TEXT_COLUMN, ' ');
+        out += label + std::string(lines[next++]) + "\n";
+      } else {
+        out += label + "\n";
+      }
+      for (; next < lines.size(); ++next) out += indent + std::string(lines[next]) + "\n";
+    }
+    for (const std::string_view line : lines_of(part.text)) {
+      if (!line.empty()) out += "  " + std::string(line) + "\n";
+    }
+  }
+  for (const help_part& topic : help_topics()) {
+    out += "\n";
+    if (!topic.help_heading.empty()) out += std::string(topic.help_heading) + ": ";
+    out += std::string(topic.text) + "\n";
+  }
+  return out;
 }
 
 }  // namespace parlanox_cli

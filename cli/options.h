@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,12 +18,16 @@ struct tool_options {
   std::optional<std::string> output_file;
   bool to_stdout = false;
   bool raw = false;
+  // Play on the default audio output, besides any other output. Without any
+  // output option the tool plays when standard output is a terminal.
+  bool play = false;
   // The reader's events as JSON lines.
   std::optional<std::string> timings_file;
   bool exact_joins = false;
   // Voice settings; absent ones keep the library's defaults.
   std::optional<int> rate;
   std::optional<int> pitch;
+  std::optional<int> sample_rate;  // of the output, when not the engine's
   bool monotone = false;
   bool syllable_pitch = false;
   bool phoneme_input = false;
@@ -42,6 +47,42 @@ parsed_options parse_options(const std::vector<std::string_view>& args);
 // A rate or pitch: an optional sign and decimal digits, nothing else. Values
 // beyond the int range saturate; the library clamps the rest.
 std::optional<int> parse_setting(std::string_view text);
+
+// Samples per second that --sample-rate accepts.
+inline constexpr int MIN_SAMPLE_RATE = 8000;
+inline constexpr int MAX_SAMPLE_RATE = 96000;
+
+// The option table, which the parser, --help and the man page all read.
+enum class option_section { input, output, voice, other };
+
+struct option_def {
+  char short_name;  // 0 when there is none
+  std::string_view long_name;
+  bool tool_options::*flag;     // nullptr for options that take a value
+  std::string_view value_name;  // what the value is called in the help: "FILE", "N"
+  option_section section;
+  std::string_view help;  // lines of at most 54 characters, split by '\n'
+};
+
+std::span<const option_def> option_defs();
+
+// What the help says beyond the options: a title and text for each
+// section of options, then topics of their own, in order. Text is in
+// lines of at most 76 characters, split by '\n'; a blank line splits
+// paragraphs.
+struct help_part {
+  std::string_view title;  // as the man page heads it
+  std::string_view help_heading;  // as --help heads it; empty: no heading
+  std::string_view text;
+};
+// The note that follows the options of a section ("" when none).
+const help_part& section_help(option_section s);
+std::span<const help_part> help_topics();
+
+// The one-line summary and the usage line.
+inline constexpr std::string_view TOOL_SUMMARY =
+    "Speaks English text, or the engine's phoneme notation, aloud or into a file.";
+inline constexpr std::string_view TOOL_USAGE = "parlanox [options] [TEXT...]";
 
 // The text of --help.
 std::string help_text();

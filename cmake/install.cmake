@@ -56,6 +56,13 @@ foreach(_plx_tool IN ITEMS parlanox_cli parlanox_tool)
   endif()
 endforeach()
 
+# The tool's manual page, written from its option table at build time, and
+# the phoneme notation it reads and prints.
+if(PARLANOX_MAN_PAGE)
+  install(FILES "${PARLANOX_MAN_PAGE}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+endif()
+install(FILES "${PROJECT_SOURCE_DIR}/docs/phonemes.md" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+
 # pkg-config: the file finds its prefix from its own place, so one tree works
 # wherever `cmake --install --prefix` puts it. An absolute libdir or
 # includedir is written as it stands.

@@ -58,7 +58,8 @@ TEST(Tool, ReportsEachErrorInOneLineWithItsStatus) {
       {{"-f", "adir", "-w", "o.wav"}, "", false, 1, "cannot read 'adir': it is a directory"},
       {{"-w", "nodir/o.wav", "hi"}, "", false, 1, "cannot write 'nodir/o.wav': No such file"},
       {{"-w", "adir", "hi"}, "", false, 1, "cannot write 'adir': it is a directory"},
-      {{"hi"}, "", true, 2, "standard output is a terminal: choose -w FILE"},
+      {{"--raw", "hi"}, "", true, 2, "standard output is a terminal: choose -w FILE"},
+      {{"-x", "--play", "hi"}, "", false, 2, "-x prints phonemes instead of audio; leave out --play"},
       {{"-w", "o.wav", ""}, "", false, 1, "the input gives nothing to say"},
       {{"-w", "o.wav"}, " \n\t \n", false, 1, "the input gives nothing to say"},
       {{"-w", "o.wav", "%120"}, "", false, 1, "the input gives nothing to say"},
@@ -78,6 +79,56 @@ TEST(Tool, ReportsEachErrorInOneLineWithItsStatus) {
     // Nothing half-written is left behind.
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"adir"}) << label;
   }
+}
+
+// Playback with nowhere to play: no server at PULSE_SERVER and an ALSA
+// configuration without a single device, whatever this machine has.
+class ToolWithoutSound : public testing::Test {
+ protected:
+  void SetUp() override {
+    write_bytes(dir_.path() / "empty-alsa.conf", "");
+    setenv("PULSE_SERVER", ("unix:" + (dir_.path() / "no-server").string()).c_str(), 1);
+    setenv("ALSA_CONFIG_PATH", (dir_.path() / "empty-alsa.conf").c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("PULSE_SERVER");
+    unsetenv("ALSA_CONFIG_PATH");
+  }
+  scratch_dir dir_;
+};
+
+TEST_F(ToolWithoutSound, PlayingFailsInOneLineNamingTheCauseAndLeavesNoFile) {
+  const struct {
+    std::vector<std::string> args;
+    bool stdout_terminal;
+  } cases[] = {
+      {{"hi"}, true},  // no output option on a terminal: the tool plays
+      {{"--play", "hi"}, false},
+      {{"--play", "-w", "o.wav", "hi"}, false},
+      {{"--play", "--stdout", "hi"}, false},
+      {{"--play", "--timings", "t.json", "hi"}, true},
+  };
+  for (const auto& c : cases) {
+    const tool_run r = run_tool(c.args, {.stdout_terminal = c.stdout_terminal, .cwd = dir_.path()});
+    const std::string label = c.args[0] + " " + c.args.back();
+    EXPECT_EQ(r.status, 1) << label;
+    EXPECT_EQ(r.err.rfind("parlanox: cannot play: no sound server (PulseAudio: ", 0), 0u) << label << ": " << r.err;
+    EXPECT_NE(r.err.find("no sound device (ALSA: "), std::string::npos) << label << ": " << r.err;
+    EXPECT_EQ(lines_in(r.err), 1u) << label << ": " << r.err;
+    EXPECT_EQ(r.out, "") << label;
+    EXPECT_EQ(dir_.entries(), std::vector<std::string>{"empty-alsa.conf"}) << label;
+  }
+}
+
+TEST_F(ToolWithoutSound, EveryOtherOutputWorksAsBefore) {
+  const std::vector<short> expected = library_speech(SENTENCE);
+  ASSERT_FALSE(expected.empty());
+  const tool_run file = run_tool(exact({"-w", "o.wav", SENTENCE}), {.stdout_terminal = true, .cwd = dir_.path()});
+  ASSERT_EQ(file.status, 0) << file.err;
+  EXPECT_TRUE(parse_wav(read_bytes(dir_.path() / "o.wav")).samples == expected);
+  const tool_run piped = run_tool(exact({SENTENCE}), {.cwd = dir_.path()});
+  ASSERT_EQ(piped.status, 0) << piped.err;
+  EXPECT_TRUE(parse_wav(piped.out).samples == expected);
 }
 
 TEST(Tool, SentenceToWavMatchesTheLibrary) {
