@@ -8,7 +8,6 @@
 #include <memory>
 #include <new>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "api/segments.h"
@@ -18,6 +17,7 @@
 #include "piece_planner.h"
 #include "piece_queue.h"
 #include "smooth_join.h"
+#include "worker_threads.h"
 #include "synth/render_frames.h"
 #include "synth/render_plan.h"
 
@@ -329,7 +329,7 @@ int parlanox_reader_set(parlanox_reader *reader, int setting, int value) {
   const bool is_level = setting == PARLANOX_READER_RATE || setting == PARLANOX_READER_PITCH;
   if (setting == PARLANOX_READER_THREADS) {
     if (value < 0 || value > MAX_THREADS) return -1;
-    if (value == 0) value = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 64u));
+    if (value == 0) value = static_cast<int>(std::clamp(processor_count(), 1u, 64u));
     *field = value;
     return 0;
   }
