@@ -84,6 +84,15 @@ std::unique_ptr<piece_job> piece_queue::pop_rendered() {
   return job;
 }
 
+std::unique_ptr<piece_job> piece_queue::pop_if_rendered() {
+  held_lock hold(lock_);
+  if (workers_.empty() || jobs_.empty() || !jobs_.front()->rendered) return nullptr;
+  std::unique_ptr<piece_job> job = std::move(jobs_.front());
+  jobs_.pop_front();
+  --next_to_render_;
+  return job;
+}
+
 void piece_queue::clear() {
   held_lock hold(lock_);
   job_done_.wait(lock_, [&] { return rendering_ == 0; });

@@ -62,6 +62,9 @@ class piece_queue {
   void push(std::unique_ptr<piece_job> job);
   // The oldest job, once rendered; null when the queue is empty.
   std::unique_ptr<piece_job> pop_rendered();
+  // The oldest job if it is rendered already; null otherwise. Never waits
+  // and never renders.
+  std::unique_ptr<piece_job> pop_if_rendered();
   // Drops every job, waiting for those being rendered.
   void clear();
 

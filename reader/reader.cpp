@@ -171,9 +171,13 @@ int deliver(parlanox_reader &r, piece_job &job) {
   return 0;
 }
 
-// Delivers the rendered pieces in order: all of them, or while the queue
-// has no room for another.
+// Delivers the rendered pieces in order: all of them, or those the workers
+// have done and then, while the queue has no room for another, the next.
 int deliver_ready(parlanox_reader &r, bool all) {
+  while (std::unique_ptr<piece_job> job = r.queue->pop_if_rendered()) {
+    const int result = deliver(r, *job);
+    if (result != 0) return result;
+  }
   while (r.queue->size() > 0 && (all || r.queue->size() >= r.queue->capacity())) {
     std::unique_ptr<piece_job> job = r.queue->pop_rendered();
     const int result = deliver(r, *job);
