@@ -46,6 +46,9 @@ constexpr option_def option_table[] = {
     {0, "phoneme-input", &tool_options::phoneme_input, "", option_section::voice,
      "the input is in the phoneme notation, as -x prints\n"
      "it (see docs/phonemes.md); each line is spoken alone"},
+    {'j', "jobs", nullptr, "N", option_section::other,
+     "render on N threads (default: one per processor); the\n"
+     "output is the same for every N, -j 1 renders serially"},
     {'q', "quiet", &tool_options::quiet, "", option_section::other,
      "no progress display and no warnings"},
     {0, "version", &tool_options::show_version, "", option_section::other,
@@ -90,6 +93,12 @@ std::string apply(tool_options& o, const option_def& s, const std::string& as_wr
       return as_written + " needs a whole number from 8000 to 96000, not '" + std::string(value) + "'";
     }
     o.sample_rate = *v;
+  } else if (s.long_name == "jobs") {
+    const std::optional<int> v = parse_setting(value);
+    if (!v || *v < 1 || *v > 256) {
+      return as_written + " needs a number of threads from 1 to 256, not '" + std::string(value) + "'";
+    }
+    o.jobs = *v;
   } else {
     const std::optional<int> v = parse_setting(value);
     if (!v) {

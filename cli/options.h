@@ -28,6 +28,8 @@ struct tool_options {
   std::optional<int> rate;
   std::optional<int> pitch;
   std::optional<int> sample_rate;  // of the output, when not the engine's
+  // Threads that render: 0 means one per processor.
+  int jobs = 0;
   bool monotone = false;
   bool syllable_pitch = false;
   bool phoneme_input = false;
