@@ -24,7 +24,8 @@
  *   parlanox_reader_destroy(r);
  *
  * Audio
- *   Signed 16-bit samples, native byte order, mono, 22050 Hz, delivered in
+ *   Signed 16-bit samples, native byte order, mono, 22050 Hz (or the rate
+ *   of PARLANOX_READER_SAMPLE_RATE), delivered in
  *   chunks, one chunk a piece (a piece is at most about ten seconds). By
  *   default the output is exactly the pieces' parlanox_speak() blocks back
  *   to back. Every piece starts from rest, about -13,100, and the one before
@@ -203,6 +204,23 @@ typedef int (*parlanox_reader_callback)(void *user, const parlanox_reader_chunk 
  *                                the pieces it completed are delivered; they
  *                                come with a later push, and flush and finish
  *                                deliver everything. 0..256, else -1.
+ * PARLANOX_READER_SAMPLE_RATE    samples per second of the audio: 22050, the
+ *                                engine's own rate and the default, which is
+ *                                never resampled; or 8000..96000, to which
+ *                                each piece is resampled (with libsoxr, at
+ *                                its high quality) on its own, from rest to
+ *                                rest, so the output still does not depend
+ *                                on how the input was pushed. Every count and
+ *                                position is then at that rate: first_sample,
+ *                                sample_count, length_samples, the events'
+ *                                sample and the report's samples. A position
+ *                                s at 22050 Hz becomes
+ *                                (s * rate + 11025) / 22050, rounded down, so
+ *                                a piece still starts where the one before
+ *                                ended and an event keeps its place within
+ *                                a sample. -1 for any other rate, and for
+ *                                any rate but 22050 in a build without
+ *                                libsoxr (the Windows DLL has none).
  */
 #define PARLANOX_READER_RATE 1
 #define PARLANOX_READER_PITCH 2
@@ -213,6 +231,7 @@ typedef int (*parlanox_reader_callback)(void *user, const parlanox_reader_chunk 
 #define PARLANOX_READER_AUDIO 7
 #define PARLANOX_READER_LINES 8
 #define PARLANOX_READER_THREADS 9
+#define PARLANOX_READER_SAMPLE_RATE 10
 
 /*
  * parlanox_reader_create - a new reader that delivers to callback, passing

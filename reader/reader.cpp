@@ -16,6 +16,7 @@
 #include "piece_events.h"
 #include "piece_planner.h"
 #include "piece_queue.h"
+#include "resample.h"
 #include "smooth_join.h"
 #include "worker_threads.h"
 #include "synth/render_frames.h"
@@ -56,6 +57,7 @@ struct parlanox_reader {
   int32_t audio = 1;
   int32_t lines = 0;
   int32_t threads = 1;
+  int32_t sample_rate = ENGINE_SAMPLE_RATE;
 
   // State.
   bool started = false;
@@ -76,6 +78,7 @@ struct parlanox_reader {
   std::vector<parlanox_reader_event> c_events;
   int64_t planned_samples = 0;  // output length once every planned piece is out
   std::unique_ptr<piece_queue> queue;  // made at the first push
+  chunk_resampler_ptr converter;       // made at the first chunk that needs it
 
   ~parlanox_reader() {
     if (queue) queue->clear();
@@ -155,8 +158,13 @@ int deliver(parlanox_reader &r, piece_job &job) {
   chunk.rate = job.rate;
   chunk.pitch = job.pitch;
 
+  if (r.sample_rate != ENGINE_SAMPLE_RATE &&
+      !resample_chunk(r.converter, r.sample_rate, chunk, r.c_events.data())) {
+    return -1;
+  }
+
   r.output_samples = job.first_sample + count;
-  r.report.samples = r.output_samples;
+  r.report.samples = output_position(r.output_samples, r.sample_rate);
   ++r.report.pieces_spoken;
   if (job.samples != nullptr) r.last_sample = job.samples[count - 1];
 
@@ -304,6 +312,7 @@ int32_t *setting_field(parlanox_reader &r, int setting) {
     case PARLANOX_READER_AUDIO: return &r.audio;
     case PARLANOX_READER_LINES: return &r.lines;
     case PARLANOX_READER_THREADS: return &r.threads;
+    case PARLANOX_READER_SAMPLE_RATE: return &r.sample_rate;
     default: return nullptr;
   }
 }
@@ -331,6 +340,11 @@ int parlanox_reader_set(parlanox_reader *reader, int setting, int value) {
   int32_t *field = setting_field(*reader, setting);
   if (field == nullptr) return -1;
   const bool is_level = setting == PARLANOX_READER_RATE || setting == PARLANOX_READER_PITCH;
+  if (setting == PARLANOX_READER_SAMPLE_RATE) {
+    if (!output_rate_allowed(value)) return -1;
+    *field = value;
+    return 0;
+  }
   if (setting == PARLANOX_READER_THREADS) {
     if (value < 0 || value > MAX_THREADS) return -1;
     if (value == 0) value = static_cast<int>(std::clamp(processor_count(), 1u, 64u));

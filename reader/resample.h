@@ -1,0 +1,39 @@
+// The reader's output at a sample rate other than the engine's: each
+// piece's audio is resampled on its own, and every count and position of
+// its chunk is given at the output rate.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "parlanox_reader.h"
+
+namespace parlanox::reader {
+
+inline constexpr int32_t ENGINE_SAMPLE_RATE = 22050;
+inline constexpr int32_t MIN_OUTPUT_RATE = 8000;
+inline constexpr int32_t MAX_OUTPUT_RATE = 96000;
+
+// Whether the reader may be set to deliver at `rate`: the engine's own
+// rate always, another from 8000 to 96000 when the build has a resampler.
+bool output_rate_allowed(int32_t rate);
+
+// Where sample s of the engine's output stands at `rate`: s x rate / 22050,
+// rounded to the nearest, halves up. It never decreases, so pieces keep
+// their order and each starts where the one before ended.
+int64_t output_position(int64_t s, int32_t rate);
+
+class chunk_resampler;
+struct chunk_resampler_deleter {
+  void operator()(chunk_resampler *c) const;
+};
+using chunk_resampler_ptr = std::unique_ptr<chunk_resampler, chunk_resampler_deleter>;
+
+// Gives the chunk, and events[0, chunk.event_count), at `rate` instead of
+// the engine's: the samples are replaced by a block that `converter` holds
+// until its next call (made on first use), and positions and lengths are
+// mapped with output_position. False when memory or the resampler fails.
+bool resample_chunk(chunk_resampler_ptr &converter, int32_t rate, parlanox_reader_chunk &chunk,
+                    parlanox_reader_event *events);
+
+}  // namespace parlanox::reader
