@@ -1,5 +1,4 @@
 // parlanox: speaks English text, or phoneme strings, to WAV or raw PCM.
-#include <csignal>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include "progress.h"
 #include "speak_run.h"
 #include "platform.h"
+#include "signals.h"
 
 namespace {
 
@@ -25,25 +25,6 @@ constexpr int EXIT_USAGE = 2;
 
 // Input shorter than this is done before a progress display would help.
 constexpr std::uint64_t LONG_INPUT = 4096;
-
-// The temporary output file, removed if a signal ends the run, so that an
-// interrupted run leaves nothing behind; empty when there is none.
-char pending_temp[4096];
-
-extern "C" void on_signal(int sig) {
-  if (pending_temp[0] != '\0') remove_file_from_handler(pending_temp);
-  std::signal(sig, SIG_DFL);
-  std::raise(sig);
-}
-
-// The first byte is written last, so the handler sees the whole path or none.
-void set_pending_temp(const std::filesystem::path& p) {
-  pending_temp[0] = '\0';
-  const std::string s = p.string();
-  if (s.empty() || s.size() >= sizeof pending_temp) return;
-  std::memcpy(pending_temp + 1, s.c_str() + 1, s.size());
-  pending_temp[0] = s[0];
-}
 
 int complain(const std::string& message, int status) {
   std::fprintf(stderr, "parlanox: %s\n", message.c_str());
@@ -101,7 +82,6 @@ int run_speech(const tool_options& o, opened_input& in) {
   const bool wav = !o.raw;
   if (o.output_file) {
     if (!out.open_file(*o.output_file, wav)) return complain(out.error(), EXIT_FAILED);
-    set_pending_temp(out.temporary_path());
   } else {
     if (!o.to_stdout && is_terminal(stdout)) {
       return complain(
@@ -141,7 +121,6 @@ int run_speech(const tool_options& o, opened_input& in) {
   progress.clear();
 
   auto fail = [&](const std::string& message, int status) {
-    set_pending_temp({});
     out.abandon();
     return complain(message, status);
   };
@@ -156,9 +135,7 @@ int run_speech(const tool_options& o, opened_input& in) {
     }
     return fail("the input gives nothing to say", EXIT_FAILED);
   }
-  const bool finished = out.finish();
-  set_pending_temp({});
-  if (!finished) return fail(out.error(), EXIT_FAILED);
+  if (!out.finish()) return fail(out.error(), EXIT_FAILED);
   if (!o.quiet && r.first_skip) {
     const skip_note& s = *r.first_skip;
     std::fprintf(stderr,
@@ -177,11 +154,7 @@ int run_speech(const tool_options& o, opened_input& in) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::signal(SIGINT, on_signal);
-  std::signal(SIGTERM, on_signal);
-#ifdef SIGPIPE
-  std::signal(SIGPIPE, SIG_IGN);  // a closed pipe is reported as a write error
-#endif
+  install_exit_signal_handlers();
 
   std::vector<std::string_view> args(argv + 1, argv + argc);
   const parsed_options parsed = parse_options(args);
