@@ -87,6 +87,7 @@ bool audio_output::open_file(const std::filesystem::path& target, bool wav) {
   name_ = quoted(target);
   std::error_code ec;
   if (!follow_links(target, destination_, ec)) return fail("cannot write " + name_ + ": " + ec.message());
+  if (names_unlisted_device(destination_)) return open_in_place(destination_);
   const fs::file_status status = fs::status(destination_, ec);
   if (ec && status.type() != fs::file_type::not_found) {
     return fail("cannot write " + name_ + ": " + ec.message());

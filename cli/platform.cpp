@@ -13,6 +13,9 @@
 #include <io.h>
 #include <sys/stat.h>
 #include <windows.h>
+
+#include <cwctype>
+#include <string>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -50,6 +53,15 @@ bool is_terminal(std::FILE* stream) { return _isatty(_fileno(stream)) != 0; }
 void set_binary_stdout() { _setmode(_fileno(stdout), _O_BINARY); }
 void remove_file_from_handler(const wchar_t* path) { _wunlink(path); }
 
+bool names_unlisted_device(const std::filesystem::path& p) {
+  if (p.native().rfind(L"\\\\.\\", 0) == 0) return true;
+  std::wstring name = p.filename().native();
+  for (wchar_t& c : name) c = static_cast<wchar_t>(std::towupper(c));
+  if (name == L"CON" || name == L"PRN" || name == L"AUX" || name == L"NUL") return true;
+  return name.size() == 4 && (name.rfind(L"COM", 0) == 0 || name.rfind(L"LPT", 0) == 0) &&
+         name[3] >= L'1' && name[3] <= L'9';
+}
+
 std::FILE* open_existing_for_writing(const std::filesystem::path& p) {
   return stream_of(_wopen(p.c_str(), _O_WRONLY | _O_BINARY));
 }
@@ -84,6 +96,8 @@ bool replace_file(const std::filesystem::path& from, const std::filesystem::path
 bool is_terminal(std::FILE* stream) { return isatty(fileno(stream)) != 0; }
 void set_binary_stdout() {}
 void remove_file_from_handler(const char* path) { unlink(path); }
+
+bool names_unlisted_device(const std::filesystem::path&) { return false; }
 
 std::FILE* open_existing_for_writing(const std::filesystem::path& p) {
   return stream_of(open(p.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));

@@ -13,6 +13,9 @@ void set_binary_stdout();
 // Removes a file; safe to call from a signal handler.
 void remove_file_from_handler(const std::filesystem::path::value_type* path);
 
+// Whether p names a device the file system does not list (Windows' NUL,
+// CON, COM1, \\.\ names), which is to be written as it is.
+bool names_unlisted_device(const std::filesystem::path& p);
 // Opens something that already exists (a device, FIFO or terminal) for
 // writing as it is: nothing is created or truncated. A FIFO waits here for
 // its reader.
