@@ -10,7 +10,8 @@ namespace parlanox_cli {
 // the process as it would have (same status, core dump where usual).
 // Signals the process was started with ignored stay ignored, as nohup and
 // background jobs expect, except SIGPIPE: the tool always ends quietly, as
-// by SIGPIPE, when the reader of its output goes away.
+// by SIGPIPE, when the reader of its output goes away. A handler already in
+// place (a profiler's) keeps its signal; faults go on to theirs.
 void install_exit_signal_handlers();
 
 // The temporary file a signal must remove, one per process; an empty path
