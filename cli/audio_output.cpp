@@ -117,16 +117,21 @@ bool audio_output::open_replacement(const std::filesystem::path& destination, bo
     std::string name = ".parlanox-";
     for (int i = 0; i < 6; ++i) name += LETTERS[pick(rd)];
     const fs::path temp = destination.parent_path() / name;
-    file_ = create_new_file(temp);
+    int error = 0;
+    {
+      const signals_deferred deferred;
+      file_ = create_new_file(temp);
+      if (file_ != nullptr) temp_slot_ = hold_pending_temp(temp);
+      error = errno;
+    }
     if (file_ == nullptr) {
-      if (errno == EEXIST) continue;
-      if (!replaces) return fail_with_errno(errno);
-      return fail("cannot write " + name_ + ": no new file can be made beside it: " + std::strerror(errno));
+      if (error == EEXIST) continue;
+      if (!replaces) return fail_with_errno(error);
+      return fail("cannot write " + name_ + ": no new file can be made beside it: " + std::strerror(error));
     }
     temp_ = temp;
     own_file_ = true;
     seekable_ = true;
-    set_pending_temp(temp_);
     if (!match_permissions(file_, replaces ? &destination : nullptr)) {
       const int error = errno;
       abandon();
@@ -186,6 +191,12 @@ bool audio_output::write(const short* samples, std::size_t count) {
   return true;
 }
 
+bool audio_output::flush() {
+  if (file_ == nullptr) return fail("no output is open");
+  if (std::fflush(file_) != 0) return fail_with_errno(errno);
+  return true;
+}
+
 bool audio_output::finish() {
   if (file_ == nullptr) return fail("no output is open");
   if (wav_ && seekable_ && header_written_) {
@@ -205,7 +216,8 @@ bool audio_output::finish() {
   if (temp_.empty()) return true;  // written in place
   if (!replace_file(temp_, destination_)) return fail_with_errno(errno);
   temp_.clear();
-  clear_pending_temp();
+  release_pending_temp(temp_slot_);
+  temp_slot_ = -1;
   return true;
 }
 
@@ -216,7 +228,8 @@ void audio_output::abandon() {
     std::error_code ec;
     std::filesystem::remove(temp_, ec);
     temp_.clear();
-    clear_pending_temp();  // only now: a signal before this still removes it
+    release_pending_temp(temp_slot_);  // only now: a signal before this still removes it
+    temp_slot_ = -1;
   }
 }
 

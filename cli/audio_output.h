@@ -43,6 +43,9 @@ class audio_output {
   // Appends samples (host order, written little-endian). The header goes
   // out with the first samples, so an output that gets no audio stays empty.
   bool write(const short* samples, std::size_t count);
+  // Hands what was written on to the output at once (a pipe's reader hears
+  // it now).
+  bool flush();
   // Completes the header and, for a file, renames it over its target.
   bool finish();
   // Leaves no partial file behind.
@@ -69,6 +72,7 @@ class audio_output {
   std::filesystem::path target_;
   std::filesystem::path destination_;  // where the links from target_ end
   std::filesystem::path temp_;
+  int temp_slot_ = -1;  // where a signal finds temp_
   std::string name_;  // for messages
   std::string error_;
 };

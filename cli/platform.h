@@ -2,6 +2,7 @@
 // Functions that can fail return false or null and leave the cause in errno.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 
@@ -32,5 +33,13 @@ bool may_write(const std::filesystem::path& p);
 bool match_permissions(std::FILE* file, const std::filesystem::path* model);
 // Renames from to to, replacing whatever file is at to in one step.
 bool replace_file(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Reads what the stream has, up to capacity bytes, waiting only while it has
+// nothing; bypasses the stream's buffer, so use no other read on it.
+// Returns the bytes read, 0 at its end, -1 on an error (errno set).
+long long read_available(std::FILE* stream, char* buffer, std::size_t capacity);
+// True when the stream has input that can be read without waiting (or is
+// a plain file).
+bool input_waiting(std::FILE* stream);
 
 }  // namespace parlanox_cli

@@ -15,16 +15,19 @@ namespace {
 
 using path_char = std::filesystem::path::value_type;
 
-// The handler reads only this pointer and the buffer it points to: the
-// buffer is filled before the pointer is set and the pointer is cleared
+// The handler reads only these pointers and the buffers they point to: a
+// buffer is filled before its pointer is set and the pointer is cleared
 // before the buffer changes, so the handler sees a whole path or none.
-path_char pending_storage[4096];
-std::atomic<const path_char*> pending{nullptr};
+constexpr std::size_t PATH_CAPACITY = 4096;
+path_char pending_storage[PENDING_TEMP_SLOTS][PATH_CAPACITY];
+std::atomic<const path_char*> pending[PENDING_TEMP_SLOTS];
 static_assert(std::atomic<const path_char*>::is_always_lock_free);
 
 void remove_pending() {
-  const path_char* p = pending.load();
-  if (p != nullptr) remove_file_from_handler(p);
+  for (const auto& slot : pending) {
+    const path_char* p = slot.load();
+    if (p != nullptr) remove_file_from_handler(p);
+  }
 }
 
 #ifdef _WIN32
@@ -104,15 +107,34 @@ void install_exit_signal_handlers() {
 #endif
 }
 
-bool set_pending_temp(const std::filesystem::path& p) {
-  pending.store(nullptr);
+int hold_pending_temp(const std::filesystem::path& p) {
   const std::filesystem::path::string_type& s = p.native();
-  if (s.empty() || s.size() >= sizeof pending_storage / sizeof pending_storage[0]) return s.empty();
-  std::memcpy(pending_storage, s.c_str(), (s.size() + 1) * sizeof(path_char));
-  pending.store(pending_storage);
-  return true;
+  if (s.empty() || s.size() >= PATH_CAPACITY) return -1;
+  for (int slot = 0; slot < PENDING_TEMP_SLOTS; ++slot) {
+    if (pending[slot].load() != nullptr) continue;
+    std::memcpy(pending_storage[slot], s.c_str(), (s.size() + 1) * sizeof(path_char));
+    pending[slot].store(pending_storage[slot]);
+    return slot;
+  }
+  return -1;
 }
 
-void clear_pending_temp() { pending.store(nullptr); }
+void release_pending_temp(int slot) {
+  if (slot >= 0 && slot < PENDING_TEMP_SLOTS) pending[slot].store(nullptr);
+}
+
+#ifdef _WIN32
+// A console's Ctrl+C handler runs on a thread of its own; there is nothing
+// to hold it off with.
+signals_deferred::signals_deferred() {}
+signals_deferred::~signals_deferred() {}
+#else
+signals_deferred::signals_deferred() {
+  sigset_t all;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &saved_);
+}
+signals_deferred::~signals_deferred() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+#endif
 
 }  // namespace parlanox_cli

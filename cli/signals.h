@@ -3,6 +3,10 @@
 
 #include <filesystem>
 
+#ifndef _WIN32
+#include <signal.h>
+#endif
+
 namespace parlanox_cli {
 
 // Catches every signal that would end the process and can be caught; the
@@ -14,9 +18,27 @@ namespace parlanox_cli {
 // place (a profiler's) keeps its signal; faults go on to theirs.
 void install_exit_signal_handlers();
 
-// The temporary file a signal must remove, one per process; an empty path
-// clears it. False when the path is too long to keep (it is not kept).
-bool set_pending_temp(const std::filesystem::path& p);
-void clear_pending_temp();
+// Temporary files a signal must remove (the audio's, the timings').
+inline constexpr int PENDING_TEMP_SLOTS = 4;
+// Keeps p for removal by a signal and returns its slot; -1 when p is empty,
+// too long to keep or every slot is taken.
+int hold_pending_temp(const std::filesystem::path& p);
+// Forgets the file in slot (nothing for -1), once it is renamed or removed.
+void release_pending_temp(int slot);
+
+// While one lives, signals wait: a temporary file is made and handed to
+// hold_pending_temp under one, so that no signal can fall between the two.
+class signals_deferred {
+ public:
+  signals_deferred();
+  ~signals_deferred();
+  signals_deferred(const signals_deferred&) = delete;
+  signals_deferred& operator=(const signals_deferred&) = delete;
+
+ private:
+#ifndef _WIN32
+  sigset_t saved_;
+#endif
+};
 
 }  // namespace parlanox_cli

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "frames/speech_frame.h"
+#include "phonemes/phonemes_to_slots.h"
 
 namespace parlanox {
 
@@ -14,5 +15,18 @@ namespace parlanox {
 // that is not in the inventory, a null argument or no frame at all.
 int32_t phonemes_to_frames(const char *phonemes, speech_frame *frames, int32_t max_frames,
                            int32_t monotone, int32_t syllable_pitch);
+
+// The slots behind a segment's frames, for callers that need to know where
+// each phoneme's frames lie and which text it came from.
+struct slot_trace {
+  phoneme_slot slots[MAX_SLOTS];
+  slot_origins origins;
+  int32_t slot_count;     // terminating slot included; 0 when parsing failed
+  int32_t frames_wanted;  // frames the slots lay out before the cut at max_frames
+};
+
+// The same, also filling *trace when it is not null; the frames are the same.
+int32_t phonemes_to_frames(const char *phonemes, speech_frame *frames, int32_t max_frames,
+                           int32_t monotone, int32_t syllable_pitch, slot_trace *trace);
 
 }  // namespace parlanox

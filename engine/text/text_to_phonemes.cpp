@@ -11,9 +11,23 @@ namespace parlanox {
 namespace {
 
 constexpr int32_t NUMBER_TEXT_SIZE = 256;  // holds the longest spelled number, 179 characters
-constexpr int32_t STRESSED_SIZE = 256;
 
-// The pause mark a punctuation character writes, or 0 for any other byte.
+// Appends the pronunciation of one word and returns the bytes appended.
+int32_t pronounce_word(const char *word, char *out, int32_t position, int32_t out_size) {
+  if (contains_digit(word) != 0) {
+    char numtext[NUMBER_TEXT_SIZE];
+    if (number_to_words(word, numtext, NUMBER_TEXT_SIZE) > 0) {
+      return number_words_to_phonemes(numtext, out, position, out_size);
+    }
+  }
+  if (const char *pron = dict_lookup(word)) return append_text(out, position, out_size, pron);
+  char stressed[STRESSED_TEXT_SIZE];
+  mark_stress(rules_to_phonemes(word), stressed, STRESSED_TEXT_SIZE);
+  return append_text(out, position, out_size, stressed);
+}
+
+}  // namespace
+
 char punctuation_mark(uint8_t c) {
   switch (c) {
     case '.': return '.';
@@ -29,22 +43,6 @@ char punctuation_mark(uint8_t c) {
 
 bool ends_word(uint8_t c) { return c == 0 || is_space_byte(c) || punctuation_mark(c) != 0; }
 
-// Appends the pronunciation of one word and returns the bytes appended.
-int32_t pronounce_word(const char *word, char *out, int32_t position, int32_t out_size) {
-  if (contains_digit(word) != 0) {
-    char numtext[NUMBER_TEXT_SIZE];
-    if (number_to_words(word, numtext, NUMBER_TEXT_SIZE) > 0) {
-      return number_words_to_phonemes(numtext, out, position, out_size);
-    }
-  }
-  if (const char *pron = dict_lookup(word)) return append_text(out, position, out_size, pron);
-  char stressed[STRESSED_SIZE];
-  mark_stress(rules_to_phonemes(word), stressed, STRESSED_SIZE);
-  return append_text(out, position, out_size, stressed);
-}
-
-}  // namespace
-
 int32_t contains_digit(const char *s) {
   if (s == nullptr) return 0;
   for (const char *p = s; *p != '\0'; ++p) {
@@ -54,9 +52,29 @@ int32_t contains_digit(const char *s) {
 }
 
 int32_t text_to_phoneme_string(const char *text, char *out, int32_t out_size) {
+  return text_to_phoneme_string(text, out, out_size, nullptr);
+}
+
+int32_t text_to_phoneme_string(const char *text, char *out, int32_t out_size,
+                               token_trace *trace) {
   if (text == nullptr || out == nullptr || out_size <= 0) return -1;
-  const auto *cursor = reinterpret_cast<const uint8_t *>(text);
+  if (trace != nullptr) {
+    trace->count = 0;
+    trace->complete = true;
+  }
+  const auto *start = reinterpret_cast<const uint8_t *>(text);
+  const auto *cursor = start;
   int32_t position = 0;
+  auto record = [&](const uint8_t *from, int32_t phonemes_from, bool word) {
+    if (trace == nullptr) return;
+    if (trace->count == TOKEN_TRACE_CAPACITY) {
+      trace->complete = false;
+      return;
+    }
+    trace->tokens[trace->count++] =
+        text_token{static_cast<int32_t>(from - start), static_cast<int32_t>(cursor - start),
+                   phonemes_from, position, word};
+  };
   while (*cursor != 0 && position < out_size - 1) {
     const uint8_t c = *cursor;
     if (is_space_byte(c)) {
@@ -66,10 +84,13 @@ int32_t text_to_phoneme_string(const char *text, char *out, int32_t out_size) {
     if (const char mark = punctuation_mark(c)) {
       out[position++] = mark;
       ++cursor;
+      record(cursor - 1, position - 1, false);
       continue;
     }
     // A word: its first 127 bytes are kept, the rest up to the next
     // delimiter passed over; the delimiter stays for the next pass.
+    const uint8_t *word_start = cursor;
+    const int32_t word_position = position;
     char word[WORD_MAX_LENGTH + 1];
     int32_t length = 0;
     for (; !ends_word(*cursor); ++cursor) {
@@ -77,6 +98,7 @@ int32_t text_to_phoneme_string(const char *text, char *out, int32_t out_size) {
     }
     word[length] = '\0';
     position += pronounce_word(word, out, position, out_size);
+    record(word_start, word_position, true);
   }
   out[position] = '\0';
   return position > 0 ? position : -1;

@@ -201,3 +201,40 @@ user_ids unprivileged_user() {
   const passwd* nobody = getpwnam("nobody");
   return nobody != nullptr ? user_ids{nobody->pw_uid, nobody->pw_gid} : user_ids{65534, 65534};
 }
+
+line_by_line_run feed_line_by_line(const std::vector<std::string>& args, const std::string& first,
+                                   const std::string& rest, std::size_t first_bytes) {
+  channels c{make_pipe(true), make_pipe(false), make_pipe(false)};
+  const pid_t pid = start(args, {}, c);
+  const channel& in = c.in;
+  const channel& out = c.out;
+  const channel& err = c.err;
+
+  line_by_line_run result;
+  auto read_some = [&](int timeout_ms) {
+    pollfd p{out.parent, POLLIN, 0};
+    if (poll(&p, 1, timeout_ms) <= 0) return false;
+    char buf[65536];
+    const ssize_t r = read(out.parent, buf, sizeof buf);
+    if (r <= 0) return false;
+    result.out.append(buf, static_cast<std::size_t>(r));
+    return true;
+  };
+  if (write(in.parent, first.data(), first.size()) != static_cast<ssize_t>(first.size())) std::abort();
+  // The first line's audio must come while standard input is still open.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (result.out.size() < first_bytes && std::chrono::steady_clock::now() < deadline) {
+    read_some(100);
+  }
+  result.first_before_rest = result.out.size() >= first_bytes;
+  if (write(in.parent, rest.data(), rest.size()) != static_cast<ssize_t>(rest.size())) std::abort();
+  close(in.parent);
+  while (read_some(-1)) {
+  }
+  close(out.parent);
+  close(err.parent);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  result.status = exit_status(status);
+  return result;
+}

@@ -48,3 +48,15 @@ tool_run interrupt_tool(const std::vector<std::string>& args, int sig, const too
 
 // An unprivileged user to run the tool as when the tests run as root.
 user_ids unprivileged_user();
+
+struct line_by_line_run {
+  int status = -1;
+  bool first_before_rest = false;  // first_bytes of output came before `rest` was written
+  std::string out;
+};
+
+// Starts the tool with pipes for standard input and output, writes `first`,
+// waits (up to a minute) for first_bytes of output, then writes `rest` and
+// ends the input.
+line_by_line_run feed_line_by_line(const std::vector<std::string>& args, const std::string& first,
+                                   const std::string& rest, std::size_t first_bytes);

@@ -67,7 +67,7 @@ TEST(ToolSignals, ASignalStartedIgnoredStaysIgnoredButSigpipe) {
   for (const auto& c : cases) {
     SCOPED_TRACE(strsignal(c.sig));
     const scratch_dir dir;
-    const tool_run r = interrupt_tool({"-f", "-", "-w", "out.wav"}, c.sig,
+    const tool_run r = interrupt_tool({"--exact-joins", "-f", "-", "-w", "out.wav"}, c.sig,
                                       {.input = SPOKEN, .cwd = dir.path(), .ignored_signals = {c.sig}});
     EXPECT_EQ(r.status, c.status) << r.err;
     EXPECT_EQ(r.err, "");

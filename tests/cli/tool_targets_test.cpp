@@ -225,7 +225,7 @@ TEST(ToolTargets, EachKindOfTargetGetsWhatUsersExpect) {
       reader = std::thread([&] { heard = drain(tty->master); });
     }
 
-    const tool_run r = run_tool({"-w", target, SPOKEN}, streams);
+    const tool_run r = run_tool({"--exact-joins", "-w", target, SPOKEN}, streams);
 
     if (c.kind == setup::fifo) {
       // A reader still waiting for a writer (the tool never opened the FIFO) is let go.
@@ -288,7 +288,7 @@ TEST(ToolTargets, TheSuperuserKeepsOwnerAndModeOfWhatItReplaces) {
     if (c.others) {
       ASSERT_EQ(chown(file.c_str(), other.uid, other.gid), 0);
     }
-    const tool_run r = run_tool({"-w", "out.wav", SPOKEN}, {.cwd = dir.path()});
+    const tool_run r = run_tool({"--exact-joins", "-w", "out.wav", SPOKEN}, {.cwd = dir.path()});
     ASSERT_EQ(r.status, 0) << r.err;
     expect_speech(read_bytes(file), false);
     struct stat st {};

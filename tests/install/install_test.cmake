@@ -60,6 +60,8 @@ function(step_tree)
   run(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}")
   foreach(path IN ITEMS
           "${INCLUDEDIR}/parlanox.h" "${LIBDIR}/libparlanox.so.${VERSION}" "${LIBDIR}/libparlanox.a"
+          "${INCLUDEDIR}/parlanox_reader.h" "${LIBDIR}/libparlanox_reader.so.${VERSION}"
+          "${LIBDIR}/libparlanox_reader.a" "${LIBDIR}/pkgconfig/parlanox_reader.pc"
           "${LIBDIR}/pkgconfig/parlanox.pc" "${LIBDIR}/cmake/Parlanox/ParlanoxConfig.cmake"
           "${LIBDIR}/cmake/Parlanox/ParlanoxConfigVersion.cmake"
           "${LIBDIR}/cmake/Parlanox/ParlanoxTargets.cmake")
