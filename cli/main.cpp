@@ -128,6 +128,7 @@ int run_speech(const tool_options& o, opened_input& in) {
   setup.syllable_pitch = o.syllable_pitch;
   setup.phoneme_input = o.phoneme_input;
   setup.smooth_joins = !o.exact_joins;
+  setup.threads = o.jobs;
 
   input_source& input = *in.source;
   const std::uint64_t total = input.total_size();

@@ -21,6 +21,7 @@ constexpr option_def option_table[] = {
     {0, "exact-joins", &tool_options::exact_joins},
     {'r', "rate", nullptr},
     {'p', "pitch", nullptr},
+    {'j', "jobs", nullptr},
     {'m', "monotone", &tool_options::monotone},
     {0, "syllable-pitch", &tool_options::syllable_pitch},
     {0, "phoneme-input", &tool_options::phoneme_input},
@@ -61,6 +62,12 @@ std::string apply(tool_options& o, const option_def& s, const std::string& as_wr
     o.output_file = std::string(value);
   } else if (s.long_name == "timings") {
     o.timings_file = std::string(value);
+  } else if (s.long_name == "jobs") {
+    const std::optional<int> v = parse_setting(value);
+    if (!v || *v < 1 || *v > 256) {
+      return as_written + " needs a number of threads from 1 to 256, not '" + std::string(value) + "'";
+    }
+    o.jobs = *v;
   } else {
     const std::optional<int> v = parse_setting(value);
     if (!v) {
@@ -217,6 +224,8 @@ Voice:
                         each line is spoken on its own
 
 Other:
+  -j, --jobs N          render on N threads (default: one per processor); the
+                        output is the same for every N, -j 1 renders serially
   -q, --quiet           no progress display and no warnings
       --version         print the engine's version
   -h, --help            print this help

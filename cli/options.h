@@ -23,6 +23,8 @@ struct tool_options {
   // Voice settings; absent ones keep the library's defaults.
   std::optional<int> rate;
   std::optional<int> pitch;
+  // Threads that render: 0 means one per processor.
+  int jobs = 0;
   bool monotone = false;
   bool syllable_pitch = false;
   bool phoneme_input = false;

@@ -132,9 +132,9 @@ signals_deferred::~signals_deferred() {}
 signals_deferred::signals_deferred() {
   sigset_t all;
   sigfillset(&all);
-  sigprocmask(SIG_BLOCK, &all, &saved_);
+  pthread_sigmask(SIG_BLOCK, &all, &saved_);
 }
-signals_deferred::~signals_deferred() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+signals_deferred::~signals_deferred() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
 #endif
 
 }  // namespace parlanox_cli

@@ -41,6 +41,7 @@ reading_result read_aloud(input_source& in, const reading_setup& setup, const ch
   parlanox_reader_set(r, PARLANOX_READER_SMOOTH_JOINS, setup.smooth_joins);
   parlanox_reader_set(r, PARLANOX_READER_AUDIO, setup.audio);
   parlanox_reader_set(r, PARLANOX_READER_LINES, setup.lines);
+  parlanox_reader_set(r, PARLANOX_READER_THREADS, setup.threads);
 
   std::vector<char> buffer(READ_CHUNK);
   std::uint64_t total = 0;

@@ -21,6 +21,7 @@ struct reading_setup {
   bool smooth_joins = true;
   bool audio = true;
   bool lines = false;  // no piece spans a line end
+  int threads = 1;     // 0: one per processor
 };
 
 struct reading_result {

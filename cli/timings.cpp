@@ -104,7 +104,13 @@ bool timings_file::open(const std::filesystem::path& target) {
   char tag[16];
   std::snprintf(tag, sizeof tag, "%08x", static_cast<unsigned>(rd()));
   std::filesystem::path temp = target;
-  temp.replace_filename("." + target.filename().string() + "." + tag + ".part");
+  // Built up piece by piece: GCC 12 warns wrongly about one long sum.
+  std::string name = ".";
+  name += target.filename().string();
+  name += '.';
+  name += tag;
+  name += ".part";
+  temp.replace_filename(name);
   file_ = std::fopen(temp.string().c_str(), "wb");
   if (file_ == nullptr) return fail(std::strerror(errno));
   temp_ = temp;

@@ -44,11 +44,13 @@ TEST(LongText, ABookThroughTheToolIsTheReadersOutputInSmallMemory) {
   const scratch_dir dir;
   write_bytes(dir.path() / "book.txt", book);
 
-  const tool_run r = run_tool({"-q", "-f", "book.txt", "-w", "book.wav", "--timings", "book.jsonl"},
-                              {.cwd = dir.path()});
+  const tool_run r = run_tool(
+      {"-q", "-j", "4", "-f", "book.txt", "-w", "book.wav", "--timings", "book.jsonl"},
+      {.cwd = dir.path()});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
-  // Far less than the audio (about 80 MB): it is streamed, not held.
+  // Far less than the audio (about 80 MB): it is streamed, not held, with a
+  // few pieces in flight on the worker threads.
   EXPECT_LT(r.peak_rss_kb, 16 * 1024);
   const wav_file w = parse_wav(read_bytes(dir.path() / "book.wav"));
   ASSERT_TRUE(w.ok);

@@ -215,7 +215,7 @@ function(step_readme_snippets)
       math(EXPR ran "${ran} + 1")
     endif()
   endwhile()
-  expect("ran;EQUAL;3" "expected 3 runnable README snippets, found ${ran}")
+  expect("ran;EQUAL;4" "expected 4 runnable README snippets, found ${ran}")
 endfunction()
 
 cmake_language(CALL step_${STEP})
