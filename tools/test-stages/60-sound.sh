@@ -26,10 +26,10 @@ done
 
 work=$(mktemp -d)
 chmod 700 "$work"
-server_pid= recorder_pid= tool_pid=
+server_pid= recorder_pid=
 stop_all() {
-  for pid in $tool_pid $recorder_pid $server_pid; do kill "$pid" 2>/dev/null || true; done
-  for pid in $tool_pid $recorder_pid $server_pid; do wait "$pid" 2>/dev/null || true; done
+  for pid in $recorder_pid $server_pid; do kill "$pid" 2>/dev/null || true; done
+  for pid in $recorder_pid $server_pid; do wait "$pid" 2>/dev/null || true; done
   rm -rf "$work"
 }
 trap stop_all EXIT
@@ -112,19 +112,20 @@ for i in $(seq 40); do echo "Sentence number $i of a long reading that Control C
 "$tool" -q -f "$work/long.txt" -w "$work/long.wav"
 mkdir "$work/out"
 start_recording "$work/stopped.raw"
-started=$(bytes_of "$work/stopped.raw")
-"$tool" -q --play -f "$work/long.txt" -w "$work/out/long.wav" 2>"$work/stopped.err" &
-tool_pid=$!
-# The interrupt comes once speech has reached the recording (which lags
-# the server by parec's latency, a second or two).
-for _ in $(seq 300); do
-  [ -n "$(tr -d '\0' <"$work/stopped.raw" | head -c 1)" ] && break
-  sleep 0.1
-done
-kill -INT "$tool_pid"
+# Ctrl-C typed on the tool's terminal, as a user stops it, once speech has
+# reached the recording (which lags the server by parec's latency, a
+# second or two).
+printf -v command '%q -q --play -f %q -w %q 2>%q' "$tool" "$work/long.txt" "$work/out/long.wav" \
+  "$work/stopped.err"
 status=0
-wait "$tool_pid" || status=$?
-tool_pid=
+{
+  for _ in $(seq 300); do
+    [ -n "$(tr -d '\0' <"$work/stopped.raw" | head -c 1)" ] && break
+    sleep 0.1
+  done
+  printf '\003'
+  sleep 1
+} | script -qec "$command" /dev/null >"$work/stopped.out" || status=$?
 stop_recording "$work/stopped.raw" 66150 "$(bytes_of "$work/stopped.raw")"
 check "Ctrl-C ends the tool as the signal does (status $status, want 130)" test "$status" -eq 130
 check "Ctrl-C leaves no file and no message behind" \
