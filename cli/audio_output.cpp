@@ -1,6 +1,7 @@
 #include "audio_output.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "parlanox.h"
@@ -19,7 +20,7 @@ void put_u32(unsigned char* p, std::uint32_t v) {
 
 }  // namespace
 
-std::array<unsigned char, WAV_HEADER_SIZE> wav_header(std::uint32_t data_bytes) {
+std::array<unsigned char, WAV_HEADER_SIZE> wav_header(std::uint32_t data_bytes, int rate) {
   std::array<unsigned char, WAV_HEADER_SIZE> h{};
   const std::uint32_t riff_size = data_bytes == WAV_UNKNOWN_SIZE ? WAV_UNKNOWN_SIZE : 36 + data_bytes;
   std::memcpy(&h[0], "RIFF", 4);
@@ -28,8 +29,8 @@ std::array<unsigned char, WAV_HEADER_SIZE> wav_header(std::uint32_t data_bytes) 
   put_u32(&h[16], 16);                         // format chunk size
   put_u16(&h[20], 1);                          // PCM
   put_u16(&h[22], 1);                          // mono
-  put_u32(&h[24], PARLANOX_SAMPLE_RATE);
-  put_u32(&h[28], PARLANOX_SAMPLE_RATE * 2);   // bytes per second
+  put_u32(&h[24], static_cast<std::uint32_t>(rate));
+  put_u32(&h[28], static_cast<std::uint32_t>(rate) * 2);  // bytes per second
   put_u16(&h[32], 2);                          // bytes per sample frame
   put_u16(&h[34], 16);                         // bits per sample
   std::memcpy(&h[36], "data", 4);
@@ -37,14 +38,83 @@ std::array<unsigned char, WAV_HEADER_SIZE> wav_header(std::uint32_t data_bytes) 
   return h;
 }
 
-bool audio_output::open_file(const std::filesystem::path& target, bool wav) {
-  wav_ = wav;
-  return out_.open(target);
+namespace {
+
+struct format_row {
+  audio_format format;
+  const char* extension;  // lower case
+  const char* label;
+};
+constexpr format_row FORMATS[] = {
+    {audio_format::wav, ".wav", "WAV"},      {audio_format::raw, "", "raw"},
+    {audio_format::flac, ".flac", "FLAC"},   {audio_format::vorbis, ".ogg", "Ogg Vorbis"},
+    {audio_format::opus, ".opus", "Opus"},   {audio_format::mp3, ".mp3", "MP3"},
+};
+
+bool compressed(audio_format f) { return f != audio_format::wav && f != audio_format::raw; }
+
+sound_file_kind kind_of(audio_format f) {
+  switch (f) {
+    case audio_format::vorbis: return sound_file_kind::vorbis;
+    case audio_format::opus: return sound_file_kind::opus;
+    case audio_format::mp3: return sound_file_kind::mp3;
+    default: return sound_file_kind::flac;
+  }
 }
 
-bool audio_output::open_stdout(bool wav) {
+}  // namespace
+
+audio_format format_for_name(const std::filesystem::path& name) {
+  std::string extension = name.extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const format_row& row : FORMATS) {
+    if (row.extension[0] != '\0' && extension == row.extension) return row.format;
+  }
+  return audio_format::wav;
+}
+
+const char* format_label(audio_format f) {
+  for (const format_row& row : FORMATS) {
+    if (row.format == f) return row.label;
+  }
+  return "?";
+}
+
+bool format_takes_rate(audio_format f, int rate) {
+  if (f != audio_format::opus) return true;
+  return rate == 8000 || rate == 12000 || rate == 16000 || rate == 24000 || rate == 48000;
+}
+
+int default_rate(audio_format f) { return f == audio_format::opus ? 24000 : PARLANOX_SAMPLE_RATE; }
+
+bool audio_output::open_file(const std::filesystem::path& target, audio_format format, int rate) {
+  format_ = format;
+  rate_ = rate;
+  wav_ = format == audio_format::wav;
+  if (compressed(format) && !sound_files_available()) {
+    return out_.fail("cannot write '" + target.string() + "': this build writes only WAV and raw files " +
+                     "(it was built without libsndfile)");
+  }
+  if (!out_.open(target)) return false;
+  if (compressed(format) && !out_.can_rewrite()) {
+    out_.abandon();
+    return out_.fail(std::string("cannot write ") + format_label(format) + " to " + out_.name() +
+                     ": only to a file");
+  }
+  return true;
+}
+
+bool audio_output::open_stdout(bool wav, int rate) {
+  format_ = wav ? audio_format::wav : audio_format::raw;
+  rate_ = rate;
   wav_ = wav;
   return out_.open_stdout();
+}
+
+bool audio_output::start_encoder() {
+  std::string error;
+  encoder_ = open_sound_file(out_, kind_of(format_), rate_, &error);
+  return encoder_ != nullptr || out_.fail(error);
 }
 
 bool audio_output::write_bytes(const void* data, std::size_t size) {
@@ -53,12 +123,19 @@ bool audio_output::write_bytes(const void* data, std::size_t size) {
 
 bool audio_output::write(const short* samples, std::size_t count) {
   if (!out_.is_open()) return out_.fail("no output is open");
+  if (compressed(format_)) {
+    // Started with the first samples, so an output without audio stays empty.
+    if (encoder_ == nullptr && !start_encoder()) return false;
+    if (!encoder_->write(samples, count)) return false;
+    samples_ += count;
+    return true;
+  }
   if (wav_ && out_.can_rewrite() && (samples_ + count) * 2 > WAV_MAX_DATA) {
     return out_.fail("the audio is longer than a WAV file can hold (4 GiB); use --raw");
   }
   if (wav_ && !header_written_) {
     // Into a pipe or device the sizes cannot be filled in afterwards.
-    const auto header = wav_header(out_.can_rewrite() ? 0 : WAV_UNKNOWN_SIZE);
+    const auto header = wav_header(out_.can_rewrite() ? 0 : WAV_UNKNOWN_SIZE, rate_);
     if (!write_bytes(header.data(), header.size())) return false;
   }
   header_written_ = true;
@@ -80,13 +157,18 @@ bool audio_output::flush() { return out_.flush(); }
 
 bool audio_output::finish() {
   if (!out_.is_open()) return out_.fail("no output is open");
+  if (encoder_ != nullptr && !encoder_->finish()) return false;
+  encoder_.reset();
   if (wav_ && out_.can_rewrite() && header_written_) {
-    const auto header = wav_header(static_cast<std::uint32_t>(samples_ * 2));
+    const auto header = wav_header(static_cast<std::uint32_t>(samples_ * 2), rate_);
     if (!out_.rewrite_start(header.data(), header.size())) return false;
   }
   return out_.finish();
 }
 
-void audio_output::abandon() { out_.abandon(); }
+void audio_output::abandon() {
+  encoder_.reset();
+  out_.abandon();
+}
 
 }  // namespace parlanox_cli

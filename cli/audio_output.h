@@ -1,4 +1,5 @@
-// Where the audio goes, as WAV or raw samples: an output_file (written
+// Where the audio goes, as WAV, raw samples or a compressed sound file: an
+// output_file (written
 // beside its target and renamed into place when complete, or a device,
 // FIFO, terminal or standard output written as it is). Samples are streamed
 // as they come, so memory does not grow with the length.
@@ -8,9 +9,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "output_file.h"
+#include "sound_file.h"
 
 namespace parlanox_cli {
 
@@ -21,9 +24,22 @@ inline constexpr std::uint32_t WAV_UNKNOWN_SIZE = 0xFFFFFFFFu;
 // Bytes of audio a WAV header can describe.
 inline constexpr std::uint64_t WAV_MAX_DATA = 0xFFFFFFFFull - 36;
 
-// The 44-byte header of 16-bit mono PCM at 22050 Hz with data_bytes of audio
+// The 44-byte header of 16-bit mono PCM at `rate` with data_bytes of audio
 // (WAV_UNKNOWN_SIZE for a stream of unknown length).
-std::array<unsigned char, WAV_HEADER_SIZE> wav_header(std::uint32_t data_bytes);
+std::array<unsigned char, WAV_HEADER_SIZE> wav_header(std::uint32_t data_bytes, int rate = 22050);
+
+enum class audio_format { wav, raw, flac, vorbis, opus, mp3 };
+
+// The format a file's name asks for by its extension, in any case: .flac,
+// .ogg (Vorbis), .opus, .mp3; WAV for .wav and every other name.
+audio_format format_for_name(const std::filesystem::path& name);
+// The format's name for messages ("FLAC").
+const char* format_label(audio_format f);
+// Opus carries only 8, 12, 16, 24 and 48 kHz; the others any rate.
+bool format_takes_rate(audio_format f, int rate);
+// The rate a format is written at when none is asked for: the engine's,
+// but 24000 for Opus.
+int default_rate(audio_format f);
 
 class audio_output {
  public:
@@ -36,10 +52,12 @@ class audio_output {
   // folder, with the existing file's permissions, and replaces it at
   // finish(); anything else but a folder (a device, FIFO, terminal) is
   // written directly; "-" is standard output. False with error() set.
-  bool open_file(const std::filesystem::path& target, bool wav);
-  // Writes to standard output; the header is fixed at the end when standard
-  // output is a file that can be rewritten, else it says "unknown length".
-  bool open_stdout(bool wav);
+  // The samples come at `rate` per second.
+  bool open_file(const std::filesystem::path& target, audio_format format, int rate = 22050);
+  // Writes WAV or raw samples to standard output; the header is fixed at
+  // the end when standard output is a file that can be rewritten, else it
+  // says "unknown length".
+  bool open_stdout(bool wav, int rate = 22050);
 
   // Appends samples (host order, written little-endian). The header goes
   // out with the first samples, so an output that gets no audio stays empty.
@@ -57,8 +75,12 @@ class audio_output {
 
  private:
   bool write_bytes(const void* data, std::size_t size);
+  bool start_encoder();
 
   output_file out_;
+  audio_format format_ = audio_format::wav;
+  int rate_ = 22050;
+  std::unique_ptr<sound_file_encoder> encoder_;  // for the compressed formats
   bool wav_ = true;
   bool header_written_ = false;
   std::uint64_t samples_ = 0;

@@ -117,21 +117,37 @@ int run_speech(const tool_options& o, opened_input& in) {
       play = true;
     }
   }
+  // The file's kind comes from its name; its rate from --sample-rate, else
+  // the engine's own (Opus, which cannot carry that, gets 24000).
+  const bool wav = !o.raw;
+  const audio_format format =
+      o.raw ? audio_format::raw : o.output_file ? format_for_name(*o.output_file) : audio_format::wav;
+  const int rate = o.sample_rate.value_or(default_rate(format));
+  if (!format_takes_rate(format, rate)) {
+    return complain("an Opus file holds 8000, 12000, 16000, 24000 or 48000 samples a second, not " +
+                        std::to_string(rate) + ": choose one with --sample-rate",
+                    EXIT_USAGE);
+  }
+  if (!sample_rate_available(rate)) {
+    return complain("cannot speak at " + std::to_string(rate) +
+                        " samples a second: this build has no resampler (libsoxr)",
+                    EXIT_FAILED);
+  }
+
   // The speakers are opened first, so that a run that cannot play leaves
   // no file behind.
   opened_playback player;
   if (play) {
-    player = open_playback();
+    player = open_playback(rate);
     if (player.stream == nullptr) return complain(player.error, EXIT_FAILED);
   }
 
   audio_output out;
-  const bool wav = !o.raw;
   const bool to_file = o.output_file || to_stdout;
   if (o.output_file) {
-    if (!out.open_file(*o.output_file, wav)) return complain(out.error(), EXIT_FAILED);
+    if (!out.open_file(*o.output_file, format, rate)) return complain(out.error(), EXIT_FAILED);
   } else if (to_stdout) {
-    out.open_stdout(wav);
+    out.open_stdout(wav, rate);
   }
   timings_file timings;
   if (o.timings_file && !timings.open(*o.timings_file)) {
@@ -146,6 +162,7 @@ int run_speech(const tool_options& o, opened_input& in) {
   setup.phoneme_input = o.phoneme_input;
   setup.smooth_joins = !o.exact_joins;
   setup.threads = o.jobs;
+  setup.sample_rate = rate;
 
   input_source& input = *in.source;
   const std::uint64_t total = input.total_size();
@@ -168,12 +185,12 @@ int run_speech(const tool_options& o, opened_input& in) {
           write_error = "cannot play: " + write_error;
           return false;
         }
-        if (o.timings_file && !timings.write(c)) {
+        if (o.timings_file && !timings.write(c, rate)) {
           write_error = timings.error();
           return false;
         }
         progress.update(read_so_far, total,
-                        static_cast<double>(c.first_sample + c.length_samples) / PARLANOX_SAMPLE_RATE);
+                        static_cast<double>(c.first_sample + c.length_samples) / rate);
         return true;
       },
       [&](std::uint64_t n) { read_so_far = n; });

@@ -268,9 +268,18 @@ namespace {
 
 // "-w, --wav FILE" or "    --play", as the help lists it.
 std::string option_label(const option_def& d) {
-  std::string label = d.short_name != 0 ? std::string("-") + d.short_name + ", " : "    ";
-  label += "--" + std::string(d.long_name);
-  if (!d.value_name.empty()) label += " " + std::string(d.value_name);
+  // Built up piece by piece: GCC 12 warns wrongly about one long sum.
+  std::string label = "    --";
+  if (d.short_name != 0) {
+    label[0] = '-';
+    label[1] = d.short_name;
+    label[2] = ',';
+  }
+  label += d.long_name;
+  if (!d.value_name.empty()) {
+    label += ' ';
+    label += d.value_name;
+  }
   return label;
 }
 
@@ -289,14 +298,21 @@ std::vector<std::string_view> lines_of(std::string_view text) {
 std::string help_text() {
   constexpr std::size_t TEXT_COLUMN = 24;
   const std::string indent(TEXT_COLUMN, ' ');
-  std::string out = "Usage: " + std::string(TOOL_USAGE) + "\n" + std::string(TOOL_SUMMARY) + "\n";
+  std::string out = "Usage: ";
+  out += TOOL_USAGE;
+  out += '\n';
+  out += TOOL_SUMMARY;
+  out += '\n';
   for (const option_section section :
        {option_section::input, option_section::output, option_section::voice, option_section::other}) {
     const help_part& part = section_help(section);
-    out += "\n" + std::string(part.help_heading) + ":\n";
+    out += '\n';
+    out += part.help_heading;
+    out += ":\n";
     for (const option_def& d : option_table) {
       if (d.section != section) continue;
-      std::string label = "  " + option_label(d);
+      std::string label = "  ";
+      label += option_label(d);
       const std::vector<std::string_view> lines = lines_of(d.help);
       std::size_t next = 0;
       if (label.size() < TEXT_COLUMN) {

@@ -8,6 +8,26 @@
 #include "platform.h"
 #include "signals.h"
 
+namespace {
+
+// Positions past 2 GiB, on both platforms.
+int seek_stream(std::FILE* f, long long offset, int whence) {
+#ifdef _WIN32
+  return _fseeki64(f, offset, whence);
+#else
+  return fseeko(f, static_cast<off_t>(offset), whence);
+#endif
+}
+long long tell_stream(std::FILE* f) {
+#ifdef _WIN32
+  return _ftelli64(f);
+#else
+  return static_cast<long long>(ftello(f));
+#endif
+}
+
+}  // namespace
+
 namespace parlanox_cli {
 namespace {
 
@@ -141,6 +161,22 @@ bool output_file::rewrite_start(const void* data, std::size_t size) {
   if (!write(data, size)) return false;
   if (std::fseek(file_, 0, SEEK_END) != 0) return fail_with_errno(errno);
   return true;
+}
+
+long long output_file::seek(long long offset, int whence) {
+  if (file_ == nullptr || !seekable_) {
+    fail("the output cannot be rewritten");
+    return -1;
+  }
+  if (seek_stream(file_, offset, whence) != 0) {
+    fail_with_errno(errno);
+    return -1;
+  }
+  return position();
+}
+
+long long output_file::position() const {
+  return file_ != nullptr ? tell_stream(file_) : -1;
 }
 
 bool output_file::flush() {

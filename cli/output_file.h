@@ -30,6 +30,11 @@ class output_file {
   // True for a file being written (or standard output redirected to one),
   // which can be gone back over; false for a pipe, device or terminal.
   bool can_rewrite() const { return seekable_; }
+  // Moves to a byte of the output (whence as for fseek) and returns where
+  // it now stands, for encoders that go back over what they wrote: only
+  // where can_rewrite(). -1 with error() set on failure.
+  long long seek(long long offset, int whence);
+  long long position() const;
   // Hands what was written on at once (a pipe's reader sees it now).
   bool flush();
   // Completes the output: for a file, renames it over its target.

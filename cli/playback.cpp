@@ -2,20 +2,20 @@
 
 namespace parlanox_cli {
 
-opened_playback open_playback() {
+opened_playback open_playback(int rate) {
   opened_playback result;
   std::string why;
 #if defined(_WIN32)
-  result.stream = open_waveout_playback(&why);
+  result.stream = open_waveout_playback(rate, &why);
 #else
   // A sound server first, as a desktop has; a bare device where none runs.
   std::string server_why = "the tool was built without PulseAudio";
   std::string device_why = "the tool was built without ALSA";
 #if defined(PARLANOX_PLAY_PULSE)
-  result.stream = open_pulse_playback(&server_why);
+  result.stream = open_pulse_playback(rate, &server_why);
 #endif
 #if defined(PARLANOX_PLAY_ALSA)
-  if (result.stream == nullptr) result.stream = open_alsa_playback(&device_why);
+  if (result.stream == nullptr) result.stream = open_alsa_playback(rate, &device_why);
 #endif
   why = server_why + ", and " + device_why;
 #endif

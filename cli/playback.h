@@ -29,13 +29,14 @@ struct opened_playback {
   std::string error;                        // then one line naming the cause
 };
 
-// Opens the default audio output.
-opened_playback open_playback();
+// Opens the default audio output for `rate` samples a second (the engine's
+// 22050 unless the tool was asked for another).
+opened_playback open_playback(int rate);
 
 // Each platform's ways to play, tried in order by open_playback; one that
 // cannot be had gives a null stream and its reason in *why.
-std::unique_ptr<playback_stream> open_pulse_playback(std::string* why);
-std::unique_ptr<playback_stream> open_alsa_playback(std::string* why);
-std::unique_ptr<playback_stream> open_waveout_playback(std::string* why);
+std::unique_ptr<playback_stream> open_pulse_playback(int rate, std::string* why);
+std::unique_ptr<playback_stream> open_alsa_playback(int rate, std::string* why);
+std::unique_ptr<playback_stream> open_waveout_playback(int rate, std::string* why);
 
 }  // namespace parlanox_cli

@@ -62,7 +62,7 @@ class alsa_stream final : public playback_stream {
 
 }  // namespace
 
-std::unique_ptr<playback_stream> open_alsa_playback(std::string* why) {
+std::unique_ptr<playback_stream> open_alsa_playback(int rate, std::string* why) {
   constexpr const char* SONAME = "libasound.so.2";
   auto lib = std::make_unique<loaded_library>(SONAME);
   alsa_api api;
@@ -84,7 +84,7 @@ std::unique_ptr<playback_stream> open_alsa_playback(std::string* why) {
   if (rc == 0) {
     // The device converts the rate itself where it must (soft_resample 1).
     rc = api.set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1,
-                        PARLANOX_SAMPLE_RATE, 1, BUFFER_MICROSECONDS);
+                        static_cast<unsigned>(rate), 1, BUFFER_MICROSECONDS);
     if (rc != 0) api.close(pcm);
   }
   if (rc != 0) {

@@ -20,7 +20,7 @@ struct pulse_api {
 
 // The server's buffer for this stream: a tenth of a second keeps the first
 // sound quick and a stop prompt; making the next chunk takes far less.
-constexpr std::uint32_t BUFFER_BYTES = PARLANOX_SAMPLE_RATE / 10 * sizeof(short);
+constexpr int BUFFERS_A_SECOND = 10;
 
 class pulse_stream final : public playback_stream {
  public:
@@ -49,7 +49,7 @@ class pulse_stream final : public playback_stream {
 
 }  // namespace
 
-std::unique_ptr<playback_stream> open_pulse_playback(std::string* why) {
+std::unique_ptr<playback_stream> open_pulse_playback(int rate, std::string* why) {
   constexpr const char* SONAME = "libpulse-simple.so.0";
   auto lib = std::make_unique<loaded_library>(SONAME);
   pulse_api api;
@@ -63,10 +63,10 @@ std::unique_ptr<playback_stream> open_pulse_playback(std::string* why) {
     *why = std::string(SONAME) + " lacks a function it should have";
     return nullptr;
   }
-  const pa_sample_spec spec{PA_SAMPLE_S16NE, PARLANOX_SAMPLE_RATE, 1};
+  const pa_sample_spec spec{PA_SAMPLE_S16NE, static_cast<std::uint32_t>(rate), 1};
   pa_buffer_attr attr;
   attr.maxlength = static_cast<std::uint32_t>(-1);
-  attr.tlength = BUFFER_BYTES;
+  attr.tlength = static_cast<std::uint32_t>(rate / BUFFERS_A_SECOND) * sizeof(short);
   attr.prebuf = static_cast<std::uint32_t>(-1);  // start once the buffer is full, or on drain
   attr.minreq = static_cast<std::uint32_t>(-1);
   attr.fragsize = static_cast<std::uint32_t>(-1);

@@ -13,8 +13,8 @@
 namespace parlanox_cli {
 namespace {
 
-// Blocks of a twentieth of a second, four of them queued: a fifth of a
-// second in the device, as little as keeps it fed without gaps.
+// Blocks of a twentieth of a second at the engine's rate (less at higher
+// rates), four of them queued: as little as keeps the device fed.
 constexpr std::size_t BLOCK_SAMPLES = PARLANOX_SAMPLE_RATE / 20;
 constexpr std::size_t BLOCKS = 4;
 
@@ -100,14 +100,14 @@ class waveout_stream final : public playback_stream {
 
 }  // namespace
 
-std::unique_ptr<playback_stream> open_waveout_playback(std::string* why) {
+std::unique_ptr<playback_stream> open_waveout_playback(int rate, std::string* why) {
   WAVEFORMATEX format{};
   format.wFormatTag = WAVE_FORMAT_PCM;
   format.nChannels = 1;
-  format.nSamplesPerSec = PARLANOX_SAMPLE_RATE;
+  format.nSamplesPerSec = static_cast<DWORD>(rate);
   format.wBitsPerSample = 16;
   format.nBlockAlign = 2;
-  format.nAvgBytesPerSec = PARLANOX_SAMPLE_RATE * 2;
+  format.nAvgBytesPerSec = static_cast<DWORD>(rate) * 2;
   const HANDLE done = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   if (done == nullptr) {
     *why = "no event for the audio device";

@@ -42,6 +42,10 @@ reading_result read_aloud(input_source& in, const reading_setup& setup, const ch
   parlanox_reader_set(r, PARLANOX_READER_AUDIO, setup.audio);
   parlanox_reader_set(r, PARLANOX_READER_LINES, setup.lines);
   parlanox_reader_set(r, PARLANOX_READER_THREADS, setup.threads);
+  if (parlanox_reader_set(r, PARLANOX_READER_SAMPLE_RATE, setup.sample_rate) != 0) {
+    result.status = -1;
+    return result;
+  }
 
   std::vector<char> buffer(READ_CHUNK);
   std::uint64_t total = 0;
@@ -65,6 +69,12 @@ reading_result read_aloud(input_source& in, const reading_setup& setup, const ch
   result.status = status;
   parlanox_reader_get_report(r, &result.report);
   return result;
+}
+
+bool sample_rate_available(int rate) {
+  const chunk_sink none = [](const parlanox_reader_chunk&) { return true; };
+  reader_handle reader{parlanox_reader_create(deliver, const_cast<chunk_sink*>(&none))};
+  return reader.r != nullptr && parlanox_reader_set(reader.r, PARLANOX_READER_SAMPLE_RATE, rate) == 0;
 }
 
 long long print_phonemes(input_source& in, std::FILE* out) {

@@ -22,6 +22,7 @@ struct reading_setup {
   bool audio = true;
   bool lines = false;  // no piece spans a line end
   int threads = 1;     // 0: one per processor
+  int sample_rate = 22050;  // of the audio delivered; others need the resampler
 };
 
 struct reading_result {
@@ -40,6 +41,10 @@ using chunk_sink = std::function<bool(const parlanox_reader_chunk&)>;
 // bytes read so far, for progress.
 reading_result read_aloud(input_source& in, const reading_setup& setup, const chunk_sink& sink,
                           const std::function<void(std::uint64_t)>& consumed = {});
+
+// Whether the reader can deliver at `rate` (a build without its resampler
+// has only the engine's).
+bool sample_rate_available(int rate);
 
 // Writes the phoneme string of every input line to out, one line each, with
 // "%N" and "!N" where the rate or pitch changes, so that the output can be

@@ -64,12 +64,12 @@ std::string json_string(const char* text, std::size_t length) {
   return out + "\"";
 }
 
-std::string event_json(const parlanox_reader_event& e) {
+std::string event_json(const parlanox_reader_event& e, int rate) {
   static const char* const names[] = {"", "sentence", "word", "phoneme"};
   const char* type = e.type >= 1 && e.type <= 3 ? names[e.type] : "event";
   char head[160];
   std::snprintf(head, sizeof head, "{\"type\":\"%s\",\"sample\":%lld,\"seconds\":%.6f", type,
-                e.sample, static_cast<double>(e.sample) / PARLANOX_SAMPLE_RATE);
+                e.sample, static_cast<double>(e.sample) / rate);
   std::string line = head;
   if (e.type == PARLANOX_EVENT_PHONEME) {
     char tail[64];
@@ -87,9 +87,9 @@ std::string event_json(const parlanox_reader_event& e) {
 
 namespace parlanox_cli {
 
-bool timings_file::write(const parlanox_reader_chunk& chunk) {
+bool timings_file::write(const parlanox_reader_chunk& chunk, int rate) {
   for (int i = 0; i < chunk.event_count; ++i) {
-    const std::string line = event_json(chunk.events[i]) + "\n";
+    const std::string line = event_json(chunk.events[i], rate) + "\n";
     if (!out_.write(line.data(), line.size())) return false;
   }
   return true;

@@ -57,7 +57,7 @@ TEST(AudioOutput, FileAppearsOnlyWhenComplete) {
   for (const bool wav : {true, false}) {
     fs::remove(target);
     audio_output out;
-    ASSERT_TRUE(out.open_file(target, wav)) << out.error();
+    ASSERT_TRUE(out.open_file(target, wav ? audio_format::wav : audio_format::raw)) << out.error();
     ASSERT_TRUE(out.write(samples, 2));
     ASSERT_TRUE(out.write(samples + 2, 3));
     EXPECT_FALSE(fs::exists(target));
@@ -82,7 +82,7 @@ TEST(AudioOutput, AbandonedFileLeavesNothingAndKeepsTheOldOne) {
   std::ofstream(target) << "old";
   {
     audio_output out;
-    ASSERT_TRUE(out.open_file(target, true));
+    ASSERT_TRUE(out.open_file(target, audio_format::wav));
     const short s[] = {5};
     ASSERT_TRUE(out.write(s, 1));
     EXPECT_EQ(dir.entries().size(), 2u);  // the old file and the temporary one
@@ -102,10 +102,66 @@ TEST(AudioOutput, RefusesTargetsThatCannotBeWritten) {
   };
   for (const auto& c : cases) {
     audio_output out;
-    EXPECT_FALSE(out.open_file(c.target, true));
+    EXPECT_FALSE(out.open_file(c.target, audio_format::wav));
     EXPECT_NE(out.error().find("cannot write '" + c.target.string() + "'"), std::string::npos)
         << out.error();
     EXPECT_NE(out.error().find(c.message_part), std::string::npos) << out.error();
+  }
+}
+
+TEST(AudioOutput, TheFormatComesFromTheExtensionInAnyCase) {
+  const struct {
+    const char* name;
+    audio_format format;
+  } cases[] = {
+      {"a.wav", audio_format::wav},     {"a.WAV", audio_format::wav},    {"a.flac", audio_format::flac},
+      {"b.FLAC", audio_format::flac},   {"c.ogg", audio_format::vorbis}, {"d.Opus", audio_format::opus},
+      {"e.mp3", audio_format::mp3},     {"f.txt", audio_format::wav},    {"noext", audio_format::wav},
+      {"x.flac/y", audio_format::wav},  {".flac", audio_format::wav},    {"g.flac.wav", audio_format::wav},
+      {"h.wav.mp3", audio_format::mp3}, {"-", audio_format::wav},
+  };
+  for (const auto& c : cases) EXPECT_EQ(format_for_name(c.name), c.format) << c.name;
+}
+
+TEST(AudioOutput, OpusTakesOnlyItsOwnRates) {
+  for (const int rate : {8000, 12000, 16000, 24000, 48000}) EXPECT_TRUE(format_takes_rate(audio_format::opus, rate));
+  for (const int rate : {22050, 44100, 11025, 96000}) EXPECT_FALSE(format_takes_rate(audio_format::opus, rate));
+  EXPECT_TRUE(format_takes_rate(audio_format::flac, 22050));
+  EXPECT_EQ(default_rate(audio_format::opus), 24000);
+  EXPECT_EQ(default_rate(audio_format::mp3), 22050);
+}
+
+TEST(AudioOutput, TheHeaderCarriesTheRate) {
+  const auto h = wav_header(100, 44100);
+  EXPECT_EQ(u32_at(std::vector<unsigned char>(h.begin(), h.end()), 24), 44100u);
+  EXPECT_EQ(u32_at(std::vector<unsigned char>(h.begin(), h.end()), 28), 88200u);
+}
+
+// A compressed file, too, appears only when complete, and an abandoned one
+// leaves nothing behind.
+TEST(AudioOutput, CompressedFilesAreWrittenAtomicallyToo) {
+  if (!sound_files_available()) GTEST_SKIP() << "built without libsndfile";
+  const scratch_dir dir;
+  std::vector<short> samples(22050);
+  for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<short>((i * 37) % 2000 - 1000);
+  for (const char* name : {"a.flac", "a.ogg", "a.opus", "a.mp3"}) {
+    const fs::path target = dir.path() / name;
+    const audio_format format = format_for_name(target);
+    {
+      audio_output out;
+      ASSERT_TRUE(out.open_file(target, format, default_rate(format))) << out.error();
+      ASSERT_TRUE(out.write(samples.data(), samples.size())) << out.error();
+    }
+    EXPECT_TRUE(dir.entries().empty()) << name;
+    audio_output out;
+    ASSERT_TRUE(out.open_file(target, format, default_rate(format))) << out.error();
+    ASSERT_TRUE(out.write(samples.data(), samples.size())) << out.error();
+    EXPECT_EQ(dir.entries().size(), 1u) << name;  // the temporary file only
+    EXPECT_FALSE(fs::exists(target)) << name;
+    ASSERT_TRUE(out.finish()) << out.error();
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{name});
+    EXPECT_GT(fs::file_size(target), 100u) << name;
+    fs::remove(target);
   }
 }
 

@@ -1,0 +1,33 @@
+// Compressed sound files (FLAC, Ogg Vorbis, Opus, MP3), encoded by
+// libsndfile straight into an output_file, so they are written beside their
+// target and renamed into place like a WAV.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "output_file.h"
+
+namespace parlanox_cli {
+
+enum class sound_file_kind { flac, vorbis, opus, mp3 };
+
+// Whether this build can write them (it has libsndfile).
+bool sound_files_available();
+
+class sound_file_encoder {
+ public:
+  virtual ~sound_file_encoder() = default;
+  virtual bool write(const short* samples, std::size_t count) = 0;
+  // Writes what the encoder still holds; the output is then complete.
+  virtual bool finish() = 0;
+};
+
+// An encoder of 16-bit mono at `rate` into out, which must be able to go
+// back over what it wrote (a file). Null with *error set when the encoder
+// cannot be made.
+std::unique_ptr<sound_file_encoder> open_sound_file(output_file& out, sound_file_kind kind, int rate,
+                                                    std::string* error);
+
+}  // namespace parlanox_cli
