@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "parlanox.h"
+#include "platform.h"
 
 namespace parlanox_cli {
 namespace {
@@ -92,7 +93,7 @@ bool audio_output::open_file(const std::filesystem::path& target, audio_format f
   rate_ = rate;
   wav_ = format == audio_format::wav;
   if (compressed(format) && !sound_files_available()) {
-    return out_.fail("cannot write '" + target.string() + "': this build writes only WAV and raw files " +
+    return out_.fail("cannot write '" + utf8_of(target) + "': this build writes only WAV and raw files " +
                      "(it was built without libsndfile)");
   }
   if (!out_.open(target)) return false;

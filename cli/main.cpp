@@ -54,17 +54,18 @@ bool open_input(const tool_options& o, opened_input& in, std::string& error) {
     return true;
   }
   in.name = "'" + *o.input_file + "'";
+  const std::filesystem::path name = path_from_utf8(*o.input_file);
   std::error_code ec;
-  if (std::filesystem::is_directory(*o.input_file, ec)) {
+  if (std::filesystem::is_directory(name, ec)) {
     error = "cannot read " + in.name + ": it is a directory";
     return false;
   }
-  in.file = std::fopen(o.input_file->c_str(), "rb");
+  in.file = open_for_reading(name);
   if (in.file == nullptr) {
     error = "cannot read " + in.name + ": " + std::strerror(errno);
     return false;
   }
-  const std::uintmax_t size = std::filesystem::file_size(*o.input_file, ec);
+  const std::uintmax_t size = std::filesystem::file_size(name, ec);
   in.source = std::make_unique<input_source>(in.file, ec ? 0 : static_cast<std::uint64_t>(size));
   return true;
 }
@@ -121,7 +122,7 @@ int run_speech(const tool_options& o, opened_input& in) {
   // the engine's own (Opus, which cannot carry that, gets 24000).
   const bool wav = !o.raw;
   const audio_format format =
-      o.raw ? audio_format::raw : o.output_file ? format_for_name(*o.output_file) : audio_format::wav;
+      o.raw ? audio_format::raw : o.output_file ? format_for_name(path_from_utf8(*o.output_file)) : audio_format::wav;
   const int rate = o.sample_rate.value_or(default_rate(format));
   if (!format_takes_rate(format, rate)) {
     return complain("an Opus file holds 8000, 12000, 16000, 24000 or 48000 samples a second, not " +
@@ -145,12 +146,12 @@ int run_speech(const tool_options& o, opened_input& in) {
   audio_output out;
   const bool to_file = o.output_file || to_stdout;
   if (o.output_file) {
-    if (!out.open_file(*o.output_file, format, rate)) return complain(out.error(), EXIT_FAILED);
+    if (!out.open_file(path_from_utf8(*o.output_file), format, rate)) return complain(out.error(), EXIT_FAILED);
   } else if (to_stdout) {
     out.open_stdout(wav, rate);
   }
   timings_file timings;
-  if (o.timings_file && !timings.open(*o.timings_file)) {
+  if (o.timings_file && !timings.open(path_from_utf8(*o.timings_file))) {
     return complain(timings.error(), EXIT_FAILED);
   }
 
@@ -225,12 +226,8 @@ int run_speech(const tool_options& o, opened_input& in) {
   return EXIT_OK;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(const std::vector<std::string_view>& args) {
   install_exit_signal_handlers();
-
-  std::vector<std::string_view> args(argv + 1, argv + argc);
   const parsed_options parsed = parse_options(args);
   if (!parsed.error.empty()) {
     return complain(parsed.error + " (see parlanox --help)", EXIT_USAGE);
@@ -250,3 +247,19 @@ int main(int argc, char** argv) {
   if (!open_input(o, in, error)) return complain(error, EXIT_FAILED);
   return o.print_phonemes ? run_phonemes(in) : run_speech(o, in);
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// Windows hands the command line over in UTF-16, whatever the code page:
+// every argument, and so every file name and text, arrives whole.
+int wmain(int argc, wchar_t** argv) {
+  use_utf8_console();
+  const std::vector<std::string> utf8 = utf8_arguments(argc, argv);
+  return run(std::vector<std::string_view>(utf8.begin() + (argc > 0 ? 1 : 0), utf8.end()));
+}
+#else
+int main(int argc, char** argv) {
+  return run(std::vector<std::string_view>(argv + (argc > 0 ? 1 : 0), argv + argc));
+}
+#endif

@@ -54,7 +54,7 @@ bool follow_links(fs::path p, fs::path& end, std::error_code& ec) {
 
 std::string quoted(const std::filesystem::path& p) {
   std::string q = "'";
-  q += p.string();
+  q += utf8_of(p);
   q += '\'';
   return q;
 }

@@ -43,7 +43,42 @@ std::FILE* stream_of(int fd) {
 
 }  // namespace
 
+std::filesystem::path path_from_utf8(std::string_view name) {
+  return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(name.data()), name.size()));
+}
+
+std::string utf8_of(const std::filesystem::path& p) {
+  const std::u8string s = p.u8string();
+  return std::string(reinterpret_cast<const char*>(s.data()), s.size());
+}
+
 #ifdef _WIN32
+
+std::FILE* open_for_reading(const std::filesystem::path& p) { return _wfopen(p.c_str(), L"rb"); }
+
+std::vector<std::string> utf8_arguments(int argc, wchar_t** argv) {
+  std::vector<std::string> args;
+  for (int i = 0; i < argc; ++i) {
+    const int n = WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, nullptr, 0, nullptr, nullptr);
+    std::string arg(n > 0 ? static_cast<std::size_t>(n) : 1u, '\0');
+    if (n > 0) WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, arg.data(), n, nullptr, nullptr);
+    arg.pop_back();  // the terminating NUL
+    args.push_back(std::move(arg));
+  }
+  return args;
+}
+
+namespace {
+UINT console_output_page = 0;
+void restore_console() { SetConsoleOutputCP(console_output_page); }
+}  // namespace
+
+void use_utf8_console() {
+  console_output_page = GetConsoleOutputCP();
+  if (console_output_page != 0 && console_output_page != CP_UTF8 && SetConsoleOutputCP(CP_UTF8)) {
+    std::atexit(restore_console);
+  }
+}
 
 bool is_terminal(std::FILE* stream) { return _isatty(_fileno(stream)) != 0; }
 void set_binary_stdout() { _setmode(_fileno(stdout), _O_BINARY); }
@@ -119,6 +154,8 @@ bool input_waiting(std::FILE* stream) {
   pollfd p{fileno(stream), POLLIN, 0};
   return ::poll(&p, 1, 0) > 0;
 }
+
+std::FILE* open_for_reading(const std::filesystem::path& p) { return std::fopen(p.c_str(), "rb"); }
 
 bool is_terminal(std::FILE* stream) { return isatty(fileno(stream)) != 0; }
 void set_binary_stdout() {}

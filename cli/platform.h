@@ -5,8 +5,26 @@
 #include <cstddef>
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace parlanox_cli {
+
+// The tool's arguments and messages are UTF-8 everywhere (on Windows its
+// wide command line is turned into UTF-8); these turn them into file names
+// and back, whatever the system's code page.
+std::filesystem::path path_from_utf8(std::string_view name);
+std::string utf8_of(const std::filesystem::path& p);
+// Opens an existing file for reading, by a name of any script.
+std::FILE* open_for_reading(const std::filesystem::path& p);
+
+#ifdef _WIN32
+// The arguments of wmain in UTF-8.
+std::vector<std::string> utf8_arguments(int argc, wchar_t** argv);
+// Lets the console show the tool's UTF-8 messages, until the tool ends.
+void use_utf8_console();
+#endif
 
 bool is_terminal(std::FILE* stream);
 // Audio on standard output must not have its line ends translated.

@@ -6,7 +6,7 @@
 # usage: compare.sh LINUX_HOST LINUX_LIBRARY WINE64 WINDOWS_HOST DLL WORK_DIR
 #
 # Wine runs headless and quiet, with its prefix in WORK_DIR (inside the build
-# tree); every step is bounded by a timeout.
+# tree; see wine_prefix.sh); every step is bounded by a timeout.
 set -euo pipefail
 
 if [ $# -ne 6 ]; then
@@ -21,29 +21,9 @@ for file in "$linux_host" "$linux_lib"; do
     exit 2
   fi
 done
-for file in "$wine" "$windows_host" "$dll"; do
-  [ -e "$file" ] || { echo "missing $file" >&2; exit 2; }
-done
-mkdir -p "$work"
-work=$(cd "$work" && pwd)  # Wine takes only an absolute prefix
-
-export WINEPREFIX="$work/wineprefix" WINEARCH=win64 WINEDEBUG=-all
-# No Mono or Gecko install prompts, no window, no display.
-export WINEDLLOVERRIDES="mscoree,mshtml="
-unset DISPLAY WAYLAND_DISPLAY
-
-wineserver=
-for name in wineserver64 wineserver; do
-  if [ -x "$(dirname "$wine")/$name" ]; then
-    wineserver="$(dirname "$wine")/$name"
-    break
-  fi
-done
-# Waits until the prefix's wineserver has exited by itself, so the run
-# leaves no process behind.
-wait_for_wineserver() {
-  [ -z "$wineserver" ] || timeout 60 "$wineserver" -w || true
-}
+needed=("$windows_host" "$dll")
+# shellcheck source=wine_prefix.sh
+source "$(dirname "$0")/wine_prefix.sh"
 
 run_linux() {
   local rc=0
@@ -52,21 +32,6 @@ run_linux() {
     echo "the Linux host failed (exit $rc):" >&2
     cat "$work/linux.err" >&2
     grep '^FAILED' "$work/linux.txt" >&2 || true
-    exit 1
-  fi
-}
-
-prepare_prefix() {
-  [ ! -e "$WINEPREFIX/system.reg" ] || return 0
-  echo "creating the Wine prefix (the first start takes a while)"
-  rm -rf "$WINEPREFIX"
-  local rc=0
-  timeout 600 "$wine" wineboot --init </dev/null >"$work/wineboot.log" 2>&1 || rc=$?
-  wait_for_wineserver
-  if [ "$rc" -ne 0 ] || [ ! -e "$WINEPREFIX/system.reg" ]; then
-    echo "Wine could not create its prefix (exit $rc); its log:" >&2
-    tail -n 20 "$work/wineboot.log" >&2
-    rm -rf "$WINEPREFIX"
     exit 1
   fi
 }
