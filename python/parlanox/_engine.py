@@ -124,13 +124,14 @@ class Voice:
         return (f"<parlanox.Voice rate={self.rate} pitch={self.pitch} "
                 f"monotone={self.monotone} syllable_pitch={self.syllable_pitch}>")
 
-    def _settings(self, phonemes, smooth_joins, prepare):
+    def _settings(self, phonemes, smooth_joins, prepare, threads):
         # The voice's four settings at the time of the call, and the call's own.
         return reader_settings(rate=self.rate, pitch=self.pitch, monotone=self.monotone,
                                syllable_pitch=self.syllable_pitch, phonemes=phonemes,
-                               smooth_joins=smooth_joins, prepare=_prepare_value(prepare))
+                               smooth_joins=smooth_joins, prepare=_prepare_value(prepare),
+                               threads=threads)
 
-    def speak(self, text, *, phonemes=False, smooth_joins=False, prepare=None):
+    def speak(self, text, *, phonemes=False, smooth_joins=False, prepare=None, threads=None):
         """Speaks a text of any length (str, encoded as UTF-8, or bytes).
 
         The reader cuts the text where the engine needs it cut, so nothing
@@ -140,13 +141,16 @@ class Voice:
         each piece in from where the one before ended, removing the clicks
         at the joins (only the first 128 samples of a piece change).
         prepare=True or False turns the reader's text preparation on or off
-        where the reader library has it (None leaves its default).
+        where the reader library has it (None leaves its default). threads
+        is how many threads render pieces side by side (0: one per
+        processor; None: the reader's default, the calling thread alone);
+        the samples are the same for any number.
 
         Returns the samples as array('h'): signed 16-bit mono at 22050 Hz,
         at least one. Raises ParlanoxError when the text gives no speech.
         """
         data = _encode_phonemes(text) if phonemes else _encode_text(text)
-        settings = self._settings(phonemes, smooth_joins, prepare)
+        settings = self._settings(phonemes, smooth_joins, prepare, threads)
         samples, report = speak_whole(settings, data)
         if report.pieces_spoken < 1 or not samples:
             raise nothing_said(report, data.decode("utf-8", "replace"), phonemes)
@@ -161,7 +165,8 @@ class Voice:
         """
         return self.speak(phonemes, phonemes=True, smooth_joins=smooth_joins)
 
-    def stream(self, source, *, phonemes=False, smooth_joins=False, flush=False, prepare=None):
+    def stream(self, source, *, phonemes=False, smooth_joins=False, flush=False, prepare=None,
+               threads=None):
         """Yields Chunks (samples with their events) as the reader makes them.
 
         source is a text (str or bytes), read whole, or an iterable of lines
@@ -171,15 +176,15 @@ class Voice:
         the iterable ends. flush=True speaks everything up to each item's
         line end before the next item is taken, for input that must be heard
         as it comes (a log, a chat), at the price of cutting any sentence
-        that runs across lines. phonemes, smooth_joins and prepare are as
-        for speak(). Nothing to say gives no chunks.
+        that runs across lines. phonemes, smooth_joins, prepare and threads
+        are as for speak(). Nothing to say gives no chunks.
 
         Stopping early (break, close(), or dropping the generator) stops
         the reader at once and frees it. The voice's settings are read when
         stream() is called.
         """
         encode = _encode_phonemes if phonemes else _encode_text
-        settings = self._settings(phonemes, smooth_joins, prepare)
+        settings = self._settings(phonemes, smooth_joins, prepare, threads)
         if isinstance(source, (str, bytes, bytearray, memoryview)):
             return stream_chunks(settings, [encode(source)], False)
         return stream_chunks(settings, _lines(source, encode), flush)

@@ -31,7 +31,9 @@ READER_SETTINGS = {
     "smooth_joins": 6,
     "audio": 7,
     "lines": 8,
+    "threads": 9,
 }
+_SETTING_NAMES = {number: name for name, number in READER_SETTINGS.items()}
 
 _STOPPED = 1
 _EVENT_TYPES = {1: "sentence", 2: "word", 3: "phoneme"}
@@ -105,8 +107,8 @@ def reader_settings(**values):
     for name, value in values.items():
         if value is None:
             continue
-        if not reader_supports(name):
-            raise ParlanoxError(f"the reader library has no setting {name!r}")
+        if name not in READER_SETTINGS:
+            raise ParlanoxError(f"the reader has no setting {name!r}")
         pairs.append((READER_SETTINGS[name], int(value)))
     return pairs
 
@@ -163,8 +165,12 @@ class _Reading:
             raise ParlanoxError("parlanox_reader_create failed: out of memory")
         for number, value in settings:
             if self._lib.parlanox_reader_set(self._handle, number, value) != 0:
+                name = _SETTING_NAMES.get(number, number)
+                known = self.get(number) != -1
                 self.close()
-                raise ParlanoxError(f"the reader library refused setting {number}")
+                if not known:
+                    raise ParlanoxError(f"the reader library has no setting {name}")
+                raise ParlanoxError(f"the reader library refused {name} = {value}")
 
     def _deliver(self, _user, chunk):
         try:

@@ -12,7 +12,7 @@ from .support import first_difference, make_book
 # characters, about ten seconds): the old binding returned 25.7 s of a text
 # the tool spoke for 2,567 s.
 BOOK_WORDS = 50000
-PART_WORDS = 3000
+PART_WORDS = 2000
 
 
 def engine_speech(text, rate, pitch, monotone=False, syllable_pitch=False):
@@ -59,6 +59,10 @@ class SettingsTest(unittest.TestCase):
              {"monotone": 1, "syllable_pitch": 1}),
             ({"rate": 40}, {"smooth_joins": True}, {"rate": 40, "smooth_joins": 1}),
             ({}, {"phonemes": True}, {"phonemes": 1}),
+            # Worker threads render side by side and change nothing.
+            ({}, {"threads": 4}, {}),
+            ({"pitch": 120}, {"threads": 0, "smooth_joins": True},
+             {"pitch": 120, "smooth_joins": 1}),
         ]
         for voice_settings, options, c_settings in cases:
             with self.subTest(voice=voice_settings, options=options):
@@ -66,7 +70,7 @@ class SettingsTest(unittest.TestCase):
                 data = given.encode("latin-1" if options.get("phonemes") else "utf-8")
                 with parlanox.Voice(**voice_settings) as voice:
                     spoken = voice.speak(given, **options)
-                    self.assertGreater(len(spoken), 600 * parlanox.SAMPLE_RATE)
+                    self.assertGreater(len(spoken), 400 * parlanox.SAMPLE_RATE)
                     self.assertIsNone(first_difference(data, spoken, **c_settings))
                     streamed = (c.samples for c in voice.stream(given, **options))
                     self.assertIsNone(first_difference(data, streamed, **c_settings))

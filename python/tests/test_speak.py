@@ -73,6 +73,10 @@ class SpeakTest(unittest.TestCase):
         one = len(self.voice.speak(sentence))
         self.assertGreater(len(self.voice.speak(sentence * 40)), 35 * one)
 
+    def test_a_setting_the_reader_refuses_is_an_error(self):
+        with self.assertRaisesRegex(parlanox.ParlanoxError, "refused threads = 300"):
+            self.voice.speak("Hello.", threads=300)
+
     def test_a_bad_phoneme_name_is_named_with_its_place(self):
         with self.assertRaisesRegex(parlanox.ParlanoxError,
                                     r"line 2, column 1 \('HEH'\) begins no phoneme name"):

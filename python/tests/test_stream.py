@@ -78,6 +78,7 @@ class StreamTest(unittest.TestCase):
 
     def test_stopping_early_stops_the_reader_and_frees_it(self):
         book = make_book(20000)
+
         def by_break(chunks):
             for _ in chunks:
                 break
@@ -87,17 +88,18 @@ class StreamTest(unittest.TestCase):
             "close": lambda chunks: (next(chunks), chunks.close()),
             "drop": lambda chunks: next(chunks),
         }
-        for way, stop in ways.items():
-            with self.subTest(way=way):
-                spy = ReaderSpy(self)
-                # The whole book is one push: stopping ends that push from
-                # inside its callback.
-                stop(self.voice.stream(book))
-                self.assertTrue(spy.all_freed())
-                self.assertEqual(len(spy.created), 1)
-                # One chunk taken, at most one waiting and one in the making.
-                self.assertLessEqual(spy.chunks, 3)
-                self.assertEqual(reader_threads(), [])
+        for threads in (None, 4):
+            for way, stop in ways.items():
+                with self.subTest(way=way, threads=threads):
+                    spy = ReaderSpy(self)
+                    # The whole book is one push: stopping ends that push
+                    # from inside its callback.
+                    stop(self.voice.stream(book, threads=threads))
+                    self.assertTrue(spy.all_freed())
+                    self.assertEqual(len(spy.created), 1)
+                    # One chunk taken, at most one waiting and one in the making.
+                    self.assertLessEqual(spy.chunks, 3)
+                    self.assertEqual(reader_threads(), [])
 
     def test_stopping_between_lines_takes_no_more_lines(self):
         spy = ReaderSpy(self)

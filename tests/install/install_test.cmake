@@ -188,13 +188,7 @@ function(step_readme_snippets)
   file(READ "${SOURCE_DIR}/README.md" text)
   set(ENV{PYTHONPATH} "${SOURCE_DIR}/python")
   set(ENV{PARLANOX_LIBRARY} "${LIB}/libparlanox.so.${SOVERSION}")
-  # The Python binding speaks through the reader library; the build's copy
-  # serves when the install tree has none.
-  set(reader "${LIB}/libparlanox_reader.so.${SOVERSION}")
-  if(NOT EXISTS "${reader}")
-    set(reader "${BUILD_DIR}/reader/libparlanox_reader.so.${SOVERSION}")
-  endif()
-  set(ENV{PARLANOX_READER_LIBRARY} "${reader}")
+  set(ENV{PARLANOX_READER_LIBRARY} "${LIB}/libparlanox_reader.so.${SOVERSION}")
   get_filename_component(python_dir "${PYTHON}" DIRECTORY)
   set(ENV{PATH} "${python_dir}:$ENV{PATH}")  # the README says python3
   set(ran 0)
