@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The batch on a real Dask cluster: a scheduler and two workers, started as
-# processes of their own on 127.0.0.1, speak a few hundred lines, and the
-# files must be the local run's, file for file. The processes are stopped
-# however the stage ends.
+# processes of their own on 127.0.0.1, speak a few hundred lines, with the
+# files sent back to the client and with the workers writing them into a
+# shared folder; both must be the local run's, file for file. The processes
+# are stopped however the stage ends.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -86,16 +87,21 @@ PY
 status=0
 "$python" -m parlanox.batch --no-progress --timings "$work/lines.jsonl" "$work/local" || status=$?
 [ "$status" = 1 ] || { echo "FAILED: the local run should report its two bad rows (status $status)"; exit 1; }
-status=0
-"$python" -m parlanox.batch --no-progress --timings --scheduler "$address" --slice 8 \
-  "$work/lines.jsonl" "$work/cluster" || status=$?
-[ "$status" = 1 ] || { echo "FAILED: the cluster run should report its two bad rows (status $status)"; exit 1; }
-
-wavs=$(find "$work/cluster" -name '*.wav' | wc -l)
-[ "$wavs" = 300 ] || { echo "FAILED: the cluster run wrote $wavs WAV files, not 300"; exit 1; }
-if ! diff -r "$work/local" "$work/cluster" >"$work/diff.txt"; then
-  echo "FAILED: the cluster run differs from the local run:"
-  head -20 "$work/diff.txt"
-  exit 1
-fi
-echo "cluster run equals the local run: $wavs WAV files, their timings and the result manifest"
+# Both ways of the cluster: files sent back and written here, and written
+# by the workers into the folder they share with this machine.
+for way in sent shared; do
+  extra=()
+  [ "$way" = shared ] && extra=(--shared-folder)
+  status=0
+  "$python" -m parlanox.batch --no-progress --timings --scheduler "$address" --slice 8 \
+    "${extra[@]}" "$work/lines.jsonl" "$work/$way" || status=$?
+  [ "$status" = 1 ] || { echo "FAILED: the cluster run ($way) should report its two bad rows (status $status)"; exit 1; }
+  wavs=$(find "$work/$way" -name '*.wav' | wc -l)
+  [ "$wavs" = 300 ] || { echo "FAILED: the cluster run ($way) wrote $wavs WAV files, not 300"; exit 1; }
+  if ! diff -r "$work/local" "$work/$way" >"$work/diff.txt"; then
+    echo "FAILED: the cluster run ($way) differs from the local run:"
+    head -20 "$work/diff.txt"
+    exit 1
+  fi
+  echo "cluster run ($way) equals the local run: $wavs WAV files, their timings and the result manifest"
+done

@@ -49,6 +49,9 @@ def parser():
                    help="worker processes (default: every core)")
     p.add_argument("--scheduler", metavar="ADDRESS",
                    help="run on the Dask cluster of this scheduler (tcp://host:port)")
+    p.add_argument("--shared-folder", action="store_true",
+                   help="with --scheduler: every worker sees OUTPUT at the same path and "
+                        "writes the files itself (else they are sent back and written here)")
     p.add_argument("--slice", type=_positive, default=16, dest="slice_lines", metavar="N",
                    help="lines per task (default 16)")
     p.add_argument("-r", "--rate", type=_rate, help="rate for rows that give none (20..200)")
@@ -66,13 +69,16 @@ def main(argv=None):
     flags = tuple(f.strip().lower().replace("-", "_")
                   for f in arguments.flags.replace(",", " ").split())
     unknown = [f for f in flags if f not in FLAGS]
+    if arguments.shared_folder and not arguments.scheduler:
+        parser().error("--shared-folder goes with --scheduler")
     if unknown:
         parser().error(f"unknown flag(s) {', '.join(unknown)} (known: {', '.join(FLAGS)})")
     options = Options(
         manifest=arguments.manifest,
         form=manifest_format(arguments.manifest, arguments.format),
         folder=arguments.output, results=arguments.results, timings=arguments.timings,
-        jobs=arguments.jobs, scheduler=arguments.scheduler, slice_lines=arguments.slice_lines,
+        jobs=arguments.jobs, scheduler=arguments.scheduler,
+        shared_folder=arguments.shared_folder, slice_lines=arguments.slice_lines,
         defaults=Defaults(arguments.rate, arguments.pitch, flags, arguments.preparation),
         progress=not arguments.no_progress)
     try:

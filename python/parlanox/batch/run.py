@@ -25,6 +25,7 @@ class Options(NamedTuple):
     timings: bool = False
     jobs: Optional[int] = None     # default: every core
     scheduler: Optional[str] = None
+    shared_folder: bool = False    # cluster workers write into the folder themselves
     slice_lines: int = 16
     defaults: Defaults = Defaults()
     progress: bool = True
@@ -128,7 +129,8 @@ def run(options, warn=lambda message: print(message, file=sys.stderr)):
         try:
             with open_manifest(options.manifest, options.form) as file:
                 if options.scheduler:
-                    run_cluster(options.scheduler, slices(file), folder, engine, take)
+                    run_cluster(options.scheduler, slices(file), folder, engine, take,
+                                options.shared_folder)
                 else:
                     run_local(slices(file), folder, engine, options.jobs or default_jobs(), take)
             write_manifest(results_path, [records[n] for n in sorted(records)])

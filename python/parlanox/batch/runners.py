@@ -8,6 +8,7 @@ as soon as it is done, on the thread that learns of it.
 import multiprocessing
 import os
 import threading
+import uuid
 from concurrent.futures import ProcessPoolExecutor
 
 from .manifest import BatchError
@@ -68,12 +69,11 @@ def _outcome(future, lines, failed):
 
 
 def _failed_here(lines, message):
-    return [result(line, error=f"worker failed: {message}") for line in lines]
+    return [result(line, error=f"task failed: {message}") for line in lines]
 
 
 def _failed_there(lines, message):
-    return [(result(line, error=f"cluster task failed: {message}"), None, None)
-            for line in lines]
+    return [(result(line, error=f"task failed: {message}"), None, None) for line in lines]
 
 
 def run_local(slices, folder, engine, jobs, take):
@@ -97,18 +97,41 @@ def run_local(slices, folder, engine, jobs, take):
         window.wait()
 
 
-def run_cluster(address, slices, folder, engine, take, connect_timeout=60):
-    """Speaks the slices on the Dask cluster whose scheduler is at address;
-    the workers send each line's files back and they are written here, so
-    the workers need no access to the output folder."""
+def _check_shared(client, folder):
+    """Every worker must see the output folder at the same path: the one
+    file written here must be there for each of them."""
+    probe = os.path.join(folder, f".parlanox-batch-probe-{uuid.uuid4().hex}")
+    with open(probe, "w"):
+        pass
+    try:
+        seen = client.run(os.path.exists, probe)
+    finally:
+        os.unlink(probe)
+    blind = sorted(worker for worker, there in seen.items() if not there)
+    if blind:
+        raise BatchError(f"--shared-folder: {', '.join(blind)} cannot see {folder}")
+
+
+def run_cluster(address, slices, folder, engine, take, shared=False, connect_timeout=60):
+    """Speaks the slices on the Dask cluster whose scheduler is at address.
+
+    By default the workers send each line's files back and they are written
+    here, so the workers need no access to the output folder. With shared,
+    every worker sees the folder at the same path (one machine, or a shared
+    file system) and writes the files itself, as local workers do; only the
+    results come back."""
     try:
         from distributed import Client
     except ImportError:
         raise BatchError("--scheduler needs Dask's distributed package "
                          "(Debian: python3-distributed)") from None
 
-    def settle(future, lines):
+    def settle_made(future, lines):
         for record in write_made(folder, lines, _outcome(future, lines, _failed_there)):
+            take(record)
+
+    def settle_written(future, lines):
+        for record in _outcome(future, lines, _failed_here):
             take(record)
 
     try:
@@ -120,9 +143,15 @@ def run_cluster(address, slices, folder, engine, take, connect_timeout=60):
             client.wait_for_workers(1, timeout=connect_timeout)
         except (OSError, TimeoutError):
             raise BatchError(f"the cluster at {address} has no workers") from None
+        if shared:
+            _check_shared(client, folder)
         threads = sum(client.nthreads().values())
-        window = _Window(2 * max(threads, 1), settle)
+        window = _Window(2 * max(threads, 1), settle_written if shared else settle_made)
         for lines in slices:
-            window.submit(lambda lines: client.submit(render_to_bytes, engine, lines, pure=False),
-                          lines)
+            if shared:
+                window.submit(lambda lines: client.submit(render_into, folder, engine, lines,
+                                                          pure=False), lines)
+            else:
+                window.submit(lambda lines: client.submit(render_to_bytes, engine, lines,
+                                                          pure=False), lines)
         window.wait()
