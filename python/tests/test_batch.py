@@ -127,7 +127,8 @@ class BadRowsTest(unittest.TestCase):
             (b'["i", "A list."]', "the line is not a JSON object"),
             (b'{"id": 7, "text": "A number for an id.", "rate": 300, "flags": ["monotone"]}',
              None),
-            (b'{"id": "j", "text": ["a", "list"]}', "is not a string"),
+            (b'{"id": "j", "text": ["a", "list"]}', "the text ['a', 'list'] is not a string"),
+            (b'{"id": ["k"], "text": "A list for an id."}', "the id ['k'] is not a string"),
         ]
         result = self.run_manifest("lines.jsonl", b"\n".join(c for c, _ in cases) + b"\n")
         self.assertEqual(result.returncode, 1, result.stderr)

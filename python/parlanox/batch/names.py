@@ -35,8 +35,10 @@ def _refuse_part(part):
 def output_name(identifier):
     """The id's file name below the output folder without its suffix, '/'
     separated; raises ValueError saying why an id is refused."""
-    if not isinstance(identifier, str) or identifier == "":
+    if identifier is None or identifier == "":
         raise ValueError("the id is missing")
+    if not isinstance(identifier, str):
+        raise ValueError(f"the id {identifier!r} is not a string")
     if "\\" in identifier:
         raise ValueError(f"id {identifier!r} holds a backslash (use / between folders)")
     parts = identifier.split("/")
