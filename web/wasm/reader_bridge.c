@@ -28,8 +28,8 @@ PARLANOX_WEB_EXPORT parlanox_reader *parlanox_web_create(int reading) {
   return parlanox_reader_create(deliver, (void *)(intptr_t)reading);
 }
 
-/* One entry of the table: a name, and a field's offset and size in bytes or
- * a constant's value (size 0). */
+/* One entry of the table: a name, and a field's offset and size in bytes
+ * (for a char array, minus its length) or a constant's value (size 0). */
 typedef struct parlanox_web_entry {
   const char *name;
   int value;
@@ -38,6 +38,8 @@ typedef struct parlanox_web_entry {
 
 #define FIELD(record, prefix, field) \
   {prefix "." #field, (int)offsetof(record, field), (int)sizeof(((record *)0)->field)}
+#define CHARS(record, prefix, field) \
+  {prefix "." #field, (int)offsetof(record, field), -(int)sizeof(((record *)0)->field)}
 #define CHUNK(field) FIELD(parlanox_reader_chunk, "chunk", field)
 #define EVENT(field) FIELD(parlanox_reader_event, "event", field)
 #define REPORT(field) FIELD(parlanox_reader_report, "report", field)
@@ -59,9 +61,9 @@ static const parlanox_web_entry layout[] = {
     CONSTANT("setting.prepare", PARLANOX_READER_PREPARE),
 #endif
 
-    CONSTANT("event.sentence", PARLANOX_EVENT_SENTENCE),
-    CONSTANT("event.word", PARLANOX_EVENT_WORD),
-    CONSTANT("event.phoneme", PARLANOX_EVENT_PHONEME),
+    CONSTANT("event_type.sentence", PARLANOX_EVENT_SENTENCE),
+    CONSTANT("event_type.word", PARLANOX_EVENT_WORD),
+    CONSTANT("event_type.phoneme", PARLANOX_EVENT_PHONEME),
 
     CONSTANT("chunk.size", sizeof(parlanox_reader_chunk)),
     CHUNK(samples), CHUNK(sample_count), CHUNK(first_sample), CHUNK(length_samples),
@@ -69,12 +71,12 @@ static const parlanox_web_entry layout[] = {
     CHUNK(offset), CHUNK(line), CHUNK(rate), CHUNK(pitch),
 
     CONSTANT("event.size", sizeof(parlanox_reader_event)),
-    EVENT(type), EVENT(sample), EVENT(offset), EVENT(length), EVENT(text), EVENT(phoneme),
+    EVENT(type), EVENT(sample), EVENT(offset), EVENT(length), EVENT(text), CHARS(parlanox_reader_event, "event", phoneme),
     EVENT(stress), EVENT(viseme),
 
     CONSTANT("report.size", sizeof(parlanox_reader_report)),
     REPORT(pieces_spoken), REPORT(pieces_skipped), REPORT(samples), REPORT(first_skip_offset),
-    REPORT(first_skip_line), REPORT(first_skip_column), REPORT(first_skip_text),
+    REPORT(first_skip_line), REPORT(first_skip_column), CHARS(parlanox_reader_report, "report", first_skip_text),
     REPORT(first_skip_bad_name), REPORT(words_cut),
 
     {NULL, 0, 0},

@@ -1,0 +1,56 @@
+// The package as users get it: `npm pack` makes a tarball of exactly the
+// files it needs, which installs offline into a fresh folder and speaks
+// there.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import test from 'node:test';
+
+const WEB = fileURLToPath(new URL('..', import.meta.url));
+const npm = (args, cwd) => execFileSync('npm', [...args, '--no-audit', '--no-fund', '--loglevel=error'], { cwd, encoding: 'utf8' });
+
+test('the package version is the engine version', () => {
+  const header = readFileSync(new URL('../../engine/api/parlanox.h', import.meta.url), 'utf8');
+  const part = (name) => /#define PARLANOX_VERSION_(\w+) (\d+)/g;
+  const version = Object.fromEntries([...header.matchAll(part())].map((m) => [m[1], m[2]]));
+  const { version: packaged } = JSON.parse(readFileSync(join(WEB, 'package.json'), 'utf8'));
+  assert.equal(packaged, `${version.MAJOR}.${version.MINOR}.0`);
+});
+
+test('npm pack gives a package that installs offline in a fresh folder and runs there', () => {
+  const work = mkdtempSync(join(tmpdir(), 'parlanox-package-'));
+  try {
+    const [packed] = JSON.parse(npm(['pack', '--json', '--pack-destination', work], WEB));
+    assert.deepEqual(packed.files.map((f) => f.path).sort(), [
+      'README.md',
+      'dist/parlanox.wasm',
+      'dist/pron_dict_LICENSE.txt',
+      'index.d.ts',
+      'package.json',
+      'src/browser.js',
+      'src/node.js',
+      'src/speech.js',
+      'src/wasm_reader.js',
+      'src/wav.js',
+      'src/worker.js',
+    ]);
+    const app = join(work, 'app');
+    mkdirSync(app);
+    writeFileSync(join(app, 'package.json'), JSON.stringify({ name: 'app', private: true, type: 'module' }));
+    npm(['install', '--offline', join(work, packed.filename)], app);
+    writeFileSync(
+      join(app, 'main.js'),
+      `import { speak, textToPhonemes, toWav } from 'parlanox';
+const samples = await speak('Hello.');
+console.log(samples.length, await textToPhonemes('Hello.'), toWav(samples).length);
+`,
+    );
+    const output = execFileSync(process.execPath, ['main.js'], { cwd: app, encoding: 'utf8' });
+    assert.equal(output, `13536 /HAXLOW1. ${44 + 2 * 13536}\n`);
+  } finally {
+    rmSync(work, { recursive: true, force: true });
+  }
+});
