@@ -3,19 +3,16 @@
 // there.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { fileURLToPath } from 'node:url';
 import test from 'node:test';
 
-const WEB = fileURLToPath(new URL('..', import.meta.url));
-const npm = (args, cwd) => execFileSync('npm', [...args, '--no-audit', '--no-fund', '--loglevel=error'], { cwd, encoding: 'utf8' });
+import { installPackage, packPackage, WEB } from './support/package.js';
 
 test('the package version is the engine version', () => {
   const header = readFileSync(new URL('../../engine/api/parlanox.h', import.meta.url), 'utf8');
-  const part = (name) => /#define PARLANOX_VERSION_(\w+) (\d+)/g;
-  const version = Object.fromEntries([...header.matchAll(part())].map((m) => [m[1], m[2]]));
+  const version = Object.fromEntries([...header.matchAll(/#define PARLANOX_VERSION_(MAJOR|MINOR) (\d+)/g)].map((m) => [m[1], m[2]]));
   const { version: packaged } = JSON.parse(readFileSync(join(WEB, 'package.json'), 'utf8'));
   assert.equal(packaged, `${version.MAJOR}.${version.MINOR}.0`);
 });
@@ -23,7 +20,7 @@ test('the package version is the engine version', () => {
 test('npm pack gives a package that installs offline in a fresh folder and runs there', () => {
   const work = mkdtempSync(join(tmpdir(), 'parlanox-package-'));
   try {
-    const [packed] = JSON.parse(npm(['pack', '--json', '--pack-destination', work], WEB));
+    const packed = packPackage(work);
     assert.deepEqual(packed.files.map((f) => f.path).sort(), [
       'README.md',
       'dist/parlanox.wasm',
@@ -38,9 +35,7 @@ test('npm pack gives a package that installs offline in a fresh folder and runs 
       'src/worker.js',
     ]);
     const app = join(work, 'app');
-    mkdirSync(app);
-    writeFileSync(join(app, 'package.json'), JSON.stringify({ name: 'app', private: true, type: 'module' }));
-    npm(['install', '--offline', join(work, packed.filename)], app);
+    installPackage(packed.path, app);
     writeFileSync(
       join(app, 'main.js'),
       `import { speak, textToPhonemes, toWav } from 'parlanox';

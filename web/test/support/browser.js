@@ -68,12 +68,21 @@ export async function launchChromium() {
   return browser;
 }
 
-// Collects what a page reports as going wrong.
+// Collects what a page reports as going wrong. Files that are not found
+// count by their address (a browser's own favicon request excepted), so
+// the console's unnamed "Failed to load resource" lines are left out.
 export function watchProblems(page) {
   const problems = [];
   page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
   page.on('console', (message) => {
-    if (message.type() === 'error') problems.push(`console: ${message.text()}`);
+    if (message.type() === 'error' && !message.text().startsWith('Failed to load resource')) {
+      problems.push(`console: ${message.text()}`);
+    }
+  });
+  page.on('response', (response) => {
+    if (response.status() >= 400 && !response.url().endsWith('/favicon.ico')) {
+      problems.push(`${response.status()}: ${response.url()}`);
+    }
   });
   page.on('requestfailed', (request) => problems.push(`request failed: ${request.url()}`));
   return problems;
