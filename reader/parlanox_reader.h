@@ -192,6 +192,17 @@ typedef int (*parlanox_reader_callback)(void *user, const parlanox_reader_chunk 
  *                                and events, with their positions. Default 1.
  * PARLANOX_READER_LINES          1: every line end ends a piece, so no piece
  *                                spans two lines. Default 0.
+ * PARLANOX_READER_THREADS        threads that render: 1 (the default) renders
+ *                                in the calling thread; N > 1 starts N worker
+ *                                threads that render pieces side by side,
+ *                                still delivered in order, on the calling
+ *                                thread; 0 takes one per processor (get then
+ *                                tells how many). The output is the same, sample
+ *                                for sample and event for event, for any
+ *                                number. With workers, push may return before
+ *                                the pieces it completed are delivered; they
+ *                                come with a later push, and flush and finish
+ *                                deliver everything. 0..256, else -1.
  */
 #define PARLANOX_READER_RATE 1
 #define PARLANOX_READER_PITCH 2
@@ -201,6 +212,7 @@ typedef int (*parlanox_reader_callback)(void *user, const parlanox_reader_chunk 
 #define PARLANOX_READER_SMOOTH_JOINS 6
 #define PARLANOX_READER_AUDIO 7
 #define PARLANOX_READER_LINES 8
+#define PARLANOX_READER_THREADS 9
 
 /*
  * parlanox_reader_create - a new reader that delivers to callback, passing
@@ -230,7 +242,8 @@ PARLANOX_READER_API int parlanox_reader_get(const parlanox_reader *reader, int s
 /*
  * parlanox_reader_push - adds length bytes of text (length -1: text is
  * NUL-terminated) to the input. Every piece that the text so far completes
- * is spoken and delivered before the call returns; the rest waits for more
+ * is spoken and delivered before the call returns (with worker threads, it
+ * may come with a later call; see PARLANOX_READER_THREADS); the rest waits for more
  * input, parlanox_reader_flush() or parlanox_reader_finish(). The bytes are
  * copied as needed; text may be reused when the call returns. How the input
  * is divided among pushes never changes the output. A NUL byte inside

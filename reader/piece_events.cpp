@@ -28,10 +28,10 @@ bool continues_previous(const phoneme_slot *slots, int32_t i) {
          parlanox::slot_index(slots[i]) == prev + 1;
 }
 
-piece_event phoneme_event(const phoneme_slot &slot, int32_t sample) {
+piece_event phoneme_event(const phoneme_slot &slot, int32_t frame) {
   const int32_t index = parlanox::slot_index(slot);
   const parlanox::phoneme_def &row = parlanox::phoneme_table[index];
-  piece_event e{event_type::phoneme, sample, 0, 0, {row.name[0], row.name[1], '\0'},
+  piece_event e{event_type::phoneme, frame, 0, 0, {row.name[0], row.name[1], '\0'},
                 slot.mark & parlanox::STRESS_BITS, parlanox::viseme_of(index)};
   if (e.phoneme[1] == ' ' && e.phoneme[0] != ' ') e.phoneme[1] = '\0';
   if (e.phoneme[0] == ' ') e.phoneme[1] = '\0';
@@ -41,8 +41,7 @@ piece_event phoneme_event(const phoneme_slot &slot, int32_t sample) {
 }  // namespace
 
 void piece_events(std::string_view view, bool at_end,
-                  input_kind kind, const piece_run &run, const int32_t *frame_starts,
-                  sentence_state &sentences, std::vector<piece_event> &out) {
+                  input_kind kind, const piece_run &run, sentence_state &sentences, std::vector<piece_event> &out) {
   if (run.frame_count < 1) return;
   const parlanox::slot_trace &st = run.trace.slots;
   const phoneme_slot *slots = st.slots;
@@ -99,17 +98,17 @@ void piece_events(std::string_view view, bool at_end,
   std::size_t next_word = 0;
   for (int32_t i = 0; i < n; ++i) {
     if (!sounds(i)) continue;
-    const int32_t sample = frame_starts[first_frame[i]];
+    const int32_t frame = first_frame[i];
     for (; next_word < words.size() && words[next_word].slot == i; ++next_word) {
       const word_start &w = words[next_word];
       if (w.starts_sentence) {
         const std::size_t end = sentence_end(view, w.text_start, at_end);
-        out.push_back({event_type::sentence, sample, w.text_start, end - w.text_start, {}, 0, 0});
+        out.push_back({event_type::sentence, frame, w.text_start, end - w.text_start, {}, 0, 0});
       }
-      out.push_back({event_type::word, sample, w.text_start, w.text_end - w.text_start, {}, 0, 0});
+      out.push_back({event_type::word, frame, w.text_start, w.text_end - w.text_start, {}, 0, 0});
     }
     if (continues_previous(slots, i)) continue;
-    out.push_back(phoneme_event(slots[i], sample));
+    out.push_back(phoneme_event(slots[i], frame));
   }
 }
 

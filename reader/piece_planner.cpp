@@ -32,14 +32,16 @@ constexpr int32_t WORD_PHONEMES_MAX = parlanox::STRESSED_TEXT_SIZE - 1;
 
 }  // namespace
 
-void run_piece(std::string_view text, const frame_settings &settings, piece_run &run) {
+void run_piece(std::string_view text, const frame_settings &settings, piece_run &run,
+               bool measure_only) {
   const parlanox::speech_segment seg{
       text.data(), static_cast<int32_t>(std::min(text.size(), TEXT_MAX + 1)),
       parlanox::DEFAULT_RATE, parlanox::DEFAULT_PITCH, settings.monotone,
       settings.syllable_pitch};
   const int32_t mode =
       settings.kind == input_kind::text ? parlanox::INPUT_TEXT : parlanox::INPUT_PHONEMES;
-  run.frame_count = parlanox::segment_frames(seg, mode, run.frames, &run.trace);
+  run.frame_count =
+      parlanox::segment_frames(seg, mode, measure_only ? nullptr : run.frames, &run.trace);
 }
 
 bool lost_nothing(std::string_view text, const frame_settings &settings, const piece_run &run) {
@@ -75,7 +77,7 @@ piece_choice choose_piece(std::string_view stretch, bool whole, const frame_sett
   if (stretch.empty()) return {0, false, false};
   auto fits = [&](std::size_t length) {
     const std::string_view piece = stretch.substr(0, length);
-    run_piece(piece, settings, run);
+    run_piece(piece, settings, run, true);
     return lost_nothing(piece, settings, run);
   };
   auto chosen = [&](std::size_t length, bool inside_word, bool bad) {
@@ -84,8 +86,8 @@ piece_choice choose_piece(std::string_view stretch, bool whole, const frame_sett
   };
   if (whole && stretch.size() <= TEXT_MAX && fits(stretch.size())) {
     // A piece that gives no speech in phoneme input failed on a bad name.
-    return piece_choice{stretch.size(), false,
-                        settings.kind == input_kind::phonemes && run.frame_count < 1};
+    return chosen(stretch.size(), false,
+                  settings.kind == input_kind::phonemes && run.frame_count < 1);
   }
 
   std::size_t bad_name = std::string_view::npos;

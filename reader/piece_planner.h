@@ -28,8 +28,10 @@ struct piece_run {
   int32_t frame_count;  // -1 when the piece gives no speech
 };
 
-// Runs text through the engine's stages up to the frames.
-void run_piece(std::string_view text, const frame_settings &settings, piece_run &run);
+// Runs text through the engine's stages up to the frames; with
+// measure_only, up to the slots, which is all a fit needs.
+void run_piece(std::string_view text, const frame_settings &settings, piece_run &run,
+               bool measure_only = false);
 
 // True when the run lost nothing to a limit: the text within the characters
 // a call reads, the phoneme string within its buffer, every slot (inserted

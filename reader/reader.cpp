@@ -15,7 +15,9 @@
 #include "input_text.h"
 #include "piece_events.h"
 #include "piece_planner.h"
+#include "piece_queue.h"
 #include "smooth_join.h"
+#include "worker_threads.h"
 #include "synth/render_frames.h"
 #include "synth/render_plan.h"
 
@@ -33,13 +35,10 @@ constexpr std::size_t LOOKAHEAD = 2 * PLAN_WINDOW;
 // Pushed text is taken in slices of this size, so that a huge push is read
 // in bounded memory.
 constexpr std::size_t PUSH_SLICE = 64 * 1024;
+// Worker threads a reader may have.
+constexpr int MAX_THREADS = 256;
 
 bool is_line_end(char c) { return c == '\n' || c == '\r'; }
-
-struct owned_samples {
-  int16_t *data = nullptr;
-  ~owned_samples() { std::free(data); }
-};
 
 }  // namespace
 
@@ -56,6 +55,7 @@ struct parlanox_reader {
   int32_t smooth_joins = 0;
   int32_t audio = 1;
   int32_t lines = 0;
+  int32_t threads = 1;
 
   // State.
   bool started = false;
@@ -73,9 +73,13 @@ struct parlanox_reader {
 
   // Working storage, kept between pieces.
   std::unique_ptr<piece_run> run = std::make_unique<piece_run>();
-  std::vector<int32_t> frame_starts = std::vector<int32_t>(parlanox::MAX_FRAMES);
-  std::vector<piece_event> events;
   std::vector<parlanox_reader_event> c_events;
+  int64_t planned_samples = 0;  // output length once every planned piece is out
+  std::unique_ptr<piece_queue> queue;  // made at the first push
+
+  ~parlanox_reader() {
+    if (queue) queue->clear();
+  }
 };
 
 namespace {
@@ -110,78 +114,108 @@ void note_skip(parlanox_reader &r, std::string_view v, std::size_t at, bool bad_
   r.report.first_skip_bad_name = bad_name ? 1 : 0;
 }
 
-// Speaks the piece v[0, length) whose run is in r.run and delivers it.
-// Returns 0, PARLANOX_READER_STOPPED or -1.
-int deliver_piece(parlanox_reader &r, std::string_view v, std::size_t length, bool at_end) {
-  const piece_run &run = *r.run;
-  const int32_t count =
-      parlanox::frame_start_samples(run.frame_count, r.current_rate, r.current_pitch,
-                                    r.frame_starts.data());
-  if (count < 1) return -1;
+// Hands one rendered piece to the callback. Returns 0,
+// PARLANOX_READER_STOPPED or -1.
+int deliver(parlanox_reader &r, piece_job &job) {
+  if (job.failed) return -1;
+  const int32_t count = job.length_samples;
+  if (job.samples != nullptr && r.smooth_joins) ease_in(job.samples, count, r.last_sample);
 
-  owned_samples pcm;
-  if (r.audio) {
-    const int32_t s =
-        parlanox::render_frames(run.frames, run.frame_count, r.current_rate, r.current_pitch, &pcm.data);
-    if (s != count || pcm.data == nullptr) return -1;
-    if (r.smooth_joins) ease_in(pcm.data, s, r.last_sample);
-  }
-
-  // Sentence ends are looked for no further than the look-ahead, so that
-  // they do not depend on how much happened to be pushed.
-  const std::string_view context = v.substr(0, LOOKAHEAD);
-  const bool context_ends = at_end && v.size() <= LOOKAHEAD;
-  r.events.clear();
-  piece_events(context, context_ends, frames_of(r).kind, run, r.frame_starts.data(), r.sentences,
-               r.events);
-
-  const uint64_t offset = r.input.offset();
   r.c_events.clear();
-  for (const piece_event &e : r.events) {
+  for (std::size_t i = 0; i < job.events.size(); ++i) {
+    const piece_event &e = job.events[i];
     parlanox_reader_event c{};
     c.type = static_cast<int>(e.type);
-    c.sample = r.output_samples + e.sample;
+    c.sample = job.first_sample + job.event_samples[i];
     if (e.type == event_type::phoneme) {
       c.offset = -1;
       std::memcpy(c.phoneme, e.phoneme, sizeof c.phoneme);
       c.stress = e.stress;
       c.viseme = e.viseme;
     } else {
-      c.offset = static_cast<long long>(offset + e.text_start);
+      c.offset = static_cast<long long>(job.offset + e.text_start);
       c.length = static_cast<int>(e.text_length);
-      c.text = v.data() + e.text_start;
+      c.text = job.text.data() + e.text_start;
     }
     r.c_events.push_back(c);
   }
 
   parlanox_reader_chunk chunk{};
-  chunk.samples = pcm.data;
-  chunk.sample_count = r.audio ? count : 0;
-  chunk.first_sample = r.output_samples;
+  chunk.samples = job.samples;
+  chunk.sample_count = job.samples != nullptr ? count : 0;
+  chunk.first_sample = job.first_sample;
   chunk.length_samples = count;
   chunk.events = r.c_events.data();
   chunk.event_count = static_cast<int>(r.c_events.size());
-  chunk.phonemes = run.trace.phonemes;
-  chunk.text = v.data();
-  chunk.text_length = static_cast<int>(length);
-  chunk.offset = static_cast<long long>(offset);
-  chunk.line = static_cast<long long>(r.input.position_of(0).line);
-  chunk.rate = r.current_rate;
-  chunk.pitch = r.current_pitch;
+  chunk.phonemes = job.phonemes.c_str();
+  chunk.text = job.text.data();
+  chunk.text_length = static_cast<int>(job.piece_length);
+  chunk.offset = static_cast<long long>(job.offset);
+  chunk.line = static_cast<long long>(job.line);
+  chunk.rate = job.rate;
+  chunk.pitch = job.pitch;
 
-  r.output_samples += count;
+  r.output_samples = job.first_sample + count;
   r.report.samples = r.output_samples;
   ++r.report.pieces_spoken;
-  if (r.audio) r.last_sample = pcm.data[count - 1];
+  if (job.samples != nullptr) r.last_sample = job.samples[count - 1];
 
   r.delivering = true;
   const int verdict = r.callback(r.user, &chunk);
   r.delivering = false;
   if (verdict != 0) {
     r.stopped = true;
+    r.queue->clear();
     return PARLANOX_READER_STOPPED;
   }
   return 0;
+}
+
+// Delivers the rendered pieces in order: all of them, or those the workers
+// have done and then, while the queue has no room for another, the next.
+int deliver_ready(parlanox_reader &r, bool all) {
+  while (std::unique_ptr<piece_job> job = r.queue->pop_if_rendered()) {
+    const int result = deliver(r, *job);
+    if (result != 0) return result;
+  }
+  while (r.queue->size() > 0 && (all || r.queue->size() >= r.queue->capacity())) {
+    std::unique_ptr<piece_job> job = r.queue->pop_rendered();
+    const int result = deliver(r, *job);
+    if (result != 0) return result;
+  }
+  return 0;
+}
+
+// Plans the piece v[0, length) whose run is in r.run: its timing, events
+// and a copy of what its chunk will show, then queues it for rendering.
+int queue_piece(parlanox_reader &r, std::string_view v, std::size_t length, bool at_end) {
+  const piece_run &run = *r.run;
+  auto job = std::make_unique<piece_job>();
+  job->rate = r.current_rate;
+  job->pitch = r.current_pitch;
+  parlanox::render_plan plan{};
+  if (!parlanox::plan_timing(run.frame_count, job->rate, job->pitch, plan)) return -1;
+  job->length_samples = plan.sample_count;
+
+  // Sentence ends are looked for no further than the look-ahead, so that
+  // they do not depend on how much happened to be pushed.
+  const std::string_view context = v.substr(0, LOOKAHEAD);
+  const bool context_ends = at_end && v.size() <= LOOKAHEAD;
+  piece_events(context, context_ends, frames_of(r).kind, run, r.sentences, job->events);
+  std::size_t kept = length;
+  for (const piece_event &e : job->events) kept = std::max(kept, e.text_start + e.text_length);
+  job->text.assign(v.data(), kept);
+  job->piece_length = length;
+  job->phonemes = run.trace.phonemes;
+  job->frames.assign(run.frames, run.frames + run.frame_count);
+  job->offset = r.input.offset();
+  job->line = r.input.position_of(0).line;
+  job->make_audio = r.audio != 0;
+  job->first_sample = r.planned_samples;
+  r.planned_samples += job->length_samples;
+
+  r.queue->push(std::move(job));
+  return deliver_ready(r, false);
 }
 
 // Speaks every piece that the input in sight completes: all of it up to
@@ -192,8 +226,10 @@ int pump(parlanox_reader &r, std::size_t limit, bool at_end) {
   const frame_settings settings = frames_of(r);
   while (true) {
     const std::string_view v = r.input.view().substr(0, limit);
-    if (v.empty()) return 0;
-    if (!at_end && v.size() < LOOKAHEAD) return 0;
+    // Flushed or finished input is delivered whole before the call returns;
+    // otherwise pieces still being rendered may come with a later call.
+    if (v.empty()) return deliver_ready(r, at_end || r.threads <= 1);
+    if (!at_end && v.size() < LOOKAHEAD) return deliver_ready(r, r.threads <= 1);
 
     if (parlanox::begins_inline_code(v.data(), static_cast<int64_t>(v.size()))) {
       const parlanox::inline_code code =
@@ -217,7 +253,7 @@ int pump(parlanox_reader &r, std::size_t limit, bool at_end) {
 
     const piece_run &run = *r.run;
     if (run.frame_count >= 1) {
-      const int result = deliver_piece(r, v, choice.length, at_end);
+      const int result = queue_piece(r, v, choice.length, at_end);
       if (result != 0) return result;
     } else if (choice.bad_name) {
       const int32_t at = run.trace.slots.origins.failed_at;
@@ -247,6 +283,16 @@ int guarded(parlanox_reader &r, Fn fn) {
   }
 }
 
+// The settings take effect: the first push or finish.
+void start(parlanox_reader &r) {
+  if (r.started) return;
+  r.started = true;
+  r.current_rate = r.rate;
+  r.current_pitch = r.pitch;
+  // One thread renders in the caller's thread; more are workers of their own.
+  r.queue = std::make_unique<piece_queue>(r.threads > 1 ? r.threads : 0);
+}
+
 int32_t *setting_field(parlanox_reader &r, int setting) {
   switch (setting) {
     case PARLANOX_READER_RATE: return &r.rate;
@@ -257,6 +303,7 @@ int32_t *setting_field(parlanox_reader &r, int setting) {
     case PARLANOX_READER_SMOOTH_JOINS: return &r.smooth_joins;
     case PARLANOX_READER_AUDIO: return &r.audio;
     case PARLANOX_READER_LINES: return &r.lines;
+    case PARLANOX_READER_THREADS: return &r.threads;
     default: return nullptr;
   }
 }
@@ -284,6 +331,12 @@ int parlanox_reader_set(parlanox_reader *reader, int setting, int value) {
   int32_t *field = setting_field(*reader, setting);
   if (field == nullptr) return -1;
   const bool is_level = setting == PARLANOX_READER_RATE || setting == PARLANOX_READER_PITCH;
+  if (setting == PARLANOX_READER_THREADS) {
+    if (value < 0 || value > MAX_THREADS) return -1;
+    if (value == 0) value = static_cast<int>(std::clamp(processor_count(), 1u, 64u));
+    *field = value;
+    return 0;
+  }
   *field = is_level ? parlanox::clamp_setting(value) : (value != 0 ? 1 : 0);
   return 0;
 }
@@ -299,11 +352,7 @@ int parlanox_reader_push(parlanox_reader *reader, const char *text, long long le
   if (reader->finished) return reader->stopped ? PARLANOX_READER_STOPPED : -1;
   parlanox_reader &r = *reader;
   return guarded(r, [&] {
-    if (!r.started) {
-      r.started = true;
-      r.current_rate = r.rate;
-      r.current_pitch = r.pitch;
-    }
+    start(r);
     std::size_t left = length < 0 ? std::strlen(text) : static_cast<std::size_t>(length);
     while (left > 0) {
       const std::size_t n = std::min(left, PUSH_SLICE);
@@ -322,8 +371,9 @@ int parlanox_reader_flush(parlanox_reader *reader) {
   if (reader->finished) return reader->stopped ? PARLANOX_READER_STOPPED : -1;
   parlanox_reader &r = *reader;
   return guarded(r, [&] {
+    if (!r.started) return 0;
     const std::size_t last = r.input.view().find_last_of('\n');
-    if (last == std::string_view::npos) return 0;
+    if (last == std::string_view::npos) return deliver_ready(r, true);
     return pump(r, last + 1, true);
   });
 }
@@ -333,11 +383,7 @@ int parlanox_reader_finish(parlanox_reader *reader) {
   if (reader->finished) return reader->stopped ? PARLANOX_READER_STOPPED : -1;
   parlanox_reader &r = *reader;
   const int result = guarded(r, [&] {
-    if (!r.started) {
-      r.started = true;
-      r.current_rate = r.rate;
-      r.current_pitch = r.pitch;
-    }
+    start(r);
     return pump(r, std::string_view::npos, true);
   });
   reader->finished = true;

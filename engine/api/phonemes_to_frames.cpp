@@ -20,7 +20,7 @@ int32_t phonemes_to_frames(const char *phonemes, speech_frame *frames, int32_t m
     trace->frames_wanted = 0;
     trace->origins.failed_at = -1;
   }
-  if (phonemes == nullptr || frames == nullptr) return -1;
+  if (phonemes == nullptr || (frames == nullptr && trace == nullptr)) return -1;
 
   phoneme_slot local[MAX_SLOTS];
   phoneme_slot (&slots)[MAX_SLOTS] = trace != nullptr ? trace->slots : local;
@@ -35,6 +35,12 @@ int32_t phonemes_to_frames(const char *phonemes, speech_frame *frames, int32_t m
     }
   }
 
+  if (frames == nullptr) {
+    // Measuring only: the frames the slots would lay out, as build_frames
+    // counts them.
+    const int32_t wanted = trace->frames_wanted;
+    return wanted < 1 || max_frames < 1 ? -1 : (wanted < max_frames ? wanted : max_frames);
+  }
   const int32_t f = build_frames(slots, num_slots, frames, max_frames, monotone, syllable_pitch);
   if (f < 1) return -1;
   if (monotone == 0) apply_pitch_contour(slots, num_slots, frames, f);

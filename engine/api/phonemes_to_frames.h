@@ -26,6 +26,8 @@ struct slot_trace {
 };
 
 // The same, also filling *trace when it is not null; the frames are the same.
+// With a trace, frames may be null: then only the slots are made and the
+// number of frames they would give is returned, 1..max_frames, or -1.
 int32_t phonemes_to_frames(const char *phonemes, speech_frame *frames, int32_t max_frames,
                            int32_t monotone, int32_t syllable_pitch, slot_trace *trace);
 

@@ -34,7 +34,7 @@ int32_t segment_frames(const speech_segment &seg, int32_t mode, speech_frame *fr
     phonemes = out;
   }
 
-  std::memset(frames, 0, sizeof(speech_frame) * MAX_FRAMES);
+  if (frames != nullptr) std::memset(frames, 0, sizeof(speech_frame) * MAX_FRAMES);
   const int32_t frame_count =
       phonemes_to_frames(phonemes, frames, MAX_FRAMES, seg.monotone, seg.syllable_pitch,
                          trace != nullptr ? &trace->slots : nullptr);

@@ -36,7 +36,8 @@ struct segment_trace {
 // The first stages for one segment: its text (cut at SEGMENT_TEXT_MAX) to
 // frames, which must hold MAX_FRAMES records. Returns the frame count, or -1
 // when the segment gives no speech. *trace, when not null, records the
-// stages; the frames are the same either way.
+// stages; the frames are the same either way. With a trace, frames may be
+// null to measure only: the frame count is then what the slots would give.
 int32_t segment_frames(const speech_segment &seg, int32_t mode, speech_frame *frames,
                        segment_trace *trace);
 
