@@ -8,6 +8,7 @@ const FLAGS = [
   ['syllablePitch', 'syllable_pitch'],
   ['phonemes', 'phonemes'],
   ['smoothJoins', 'smooth_joins'],
+  ['prepare', 'prepare'],
 ];
 const NUMBERS = ['rate', 'pitch'];
 
@@ -28,7 +29,7 @@ export function readOptions(options, module) {
     // The reader clamps to its range; this only keeps the value an int.
     settings.push([name, Math.max(-0x80000000, Math.min(0x7fffffff, Math.trunc(value)))]);
   }
-  for (const [name, setting] of [...FLAGS, ['prepare', 'prepare']]) {
+  for (const [name, setting] of FLAGS) {
     const value = options[name];
     if (value === undefined) continue;
     if (typeof value !== 'boolean') throw new TypeError(`parlanox: ${name} must be true or false`);

@@ -146,3 +146,31 @@ test('Stop ends the speech at once and gives focus back to Speak', async () => {
 test('the page made no errors', () => {
   assert.deepEqual(problems, []);
 });
+
+test('problems are told in the alert region, and focus goes where to mend them', async () => {
+  const other = await browser.newPage();
+  try {
+    // The module cannot be had: every request for it fails.
+    await other.setRequestInterception(true);
+    other.on('request', (request) =>
+      request.url().endsWith('/parlanox.wasm') ? request.respond({ status: 404, body: '' }) : request.continue(),
+    );
+    await other.goto(`${server.url}/demo/`, { waitUntil: 'load' });
+    const alert = () => other.$eval('#error', (e) => [e.getAttribute('role'), e.textContent]);
+
+    await other.$eval('#text', (e) => (e.value = '   '));
+    await other.click('#speak');
+    assert.deepEqual(await alert(), ['alert', 'There is nothing to speak: type some text first.']);
+    assert.equal(await other.evaluate(() => document.activeElement.id), 'text');
+
+    await other.type('#text', 'Hello.');
+    await other.click('#speak');
+    await other.waitForFunction(() => document.getElementById('error').textContent.startsWith('Could not speak'), {
+      timeout: 20000,
+    });
+    assert.match((await alert())[1], /^Could not speak: parlanox: cannot load \S+parlanox\.wasm \(404/);
+    assert.equal(await other.$eval('#stop', (e) => e.disabled), true);
+  } finally {
+    await other.close();
+  }
+});
