@@ -4,7 +4,7 @@
 // a waveform, and give a WAV whose samples are the native library's (the
 // golden list's digest for the same text and settings).
 import assert from 'node:assert/strict';
-import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -148,14 +148,14 @@ test('the page made no errors', () => {
 });
 
 test('problems are told in the alert region, and focus goes where to mend them', async () => {
+  // The page and the package served without their module.
+  const bare = mkdtempSync(join(tmpdir(), 'parlanox-no-module-'));
   const other = await browser.newPage();
+  let bareServer;
   try {
-    // The module cannot be had: every request for it fails.
-    await other.setRequestInterception(true);
-    other.on('request', (request) =>
-      request.url().endsWith('/parlanox.wasm') ? request.respond({ status: 404, body: '' }) : request.continue(),
-    );
-    await other.goto(`${server.url}/demo/`, { waitUntil: 'load' });
+    for (const folder of ['demo', 'src']) cpSync(join(WEB, folder), join(bare, folder), { recursive: true });
+    bareServer = await startStaticServer(bare);
+    await other.goto(`${bareServer.url}/demo/`, { waitUntil: 'load' });
     const alert = () => other.$eval('#error', (e) => [e.getAttribute('role'), e.textContent]);
 
     await other.$eval('#text', (e) => (e.value = '   '));
@@ -168,9 +168,11 @@ test('problems are told in the alert region, and focus goes where to mend them',
     await other.waitForFunction(() => document.getElementById('error').textContent.startsWith('Could not speak'), {
       timeout: 20000,
     });
-    assert.match((await alert())[1], /^Could not speak: parlanox: cannot load \S+parlanox\.wasm \(404/);
+    assert.match((await alert())[1], /^Could not speak: parlanox: cannot load \S+\/dist\/parlanox\.wasm \(404/);
     assert.equal(await other.$eval('#stop', (e) => e.disabled), true);
   } finally {
     await other.close();
+    bareServer?.close();
+    rmSync(bare, { recursive: true, force: true });
   }
 });
