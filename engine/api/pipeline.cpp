@@ -6,6 +6,7 @@
 #include "api/phonemes_to_frames.h"
 #include "frames/speech_frame.h"
 #include "synth/render_frames.h"
+#include "text/phoneme_cut.h"
 #include "text/text_to_phonemes.h"
 
 namespace parlanox {
@@ -21,7 +22,10 @@ int32_t synthesize_segments(const speech_segment *segs, int32_t count, int32_t m
 
   for (int32_t i = 0; i < count; ++i) {
     const speech_segment &seg = segs[i];
-    const int32_t len = seg.length < SEGMENT_TEXT_MAX ? seg.length : SEGMENT_TEXT_MAX;
+    int32_t len = seg.length < SEGMENT_TEXT_MAX ? seg.length : SEGMENT_TEXT_MAX;
+    // A longer phoneme stretch is cut where no name is split, or the cut
+    // alone would make the parser refuse all of it.
+    if (mode == INPUT_PHONEMES && seg.length > len) len = whole_names_length(seg.text, len);
     std::memcpy(buf, seg.text, static_cast<size_t>(len));
     buf[len] = '\0';
 
