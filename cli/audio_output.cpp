@@ -126,6 +126,12 @@ bool audio_output::write(const short* samples, std::size_t count) {
   return true;
 }
 
+bool audio_output::flush() {
+  if (file_ == nullptr) return fail("no output is open");
+  if (std::fflush(file_) != 0) return fail("cannot write " + name_ + ": " + std::strerror(errno));
+  return true;
+}
+
 bool audio_output::finish() {
   if (file_ == nullptr) return fail("no output is open");
   if (wav_ && seekable_ && header_written_) {

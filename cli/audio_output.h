@@ -38,6 +38,9 @@ class audio_output {
   // Appends samples (host order, written little-endian). The header goes
   // out with the first samples, so an output that gets no audio stays empty.
   bool write(const short* samples, std::size_t count);
+  // Hands what was written on to the output at once (a pipe's reader hears
+  // it now).
+  bool flush();
   // Completes the header and, for a file, renames it into place.
   bool finish();
   // Leaves no partial file behind.

@@ -11,6 +11,7 @@ namespace {
 
 constexpr int32_t GROUP_COUNT = 5;
 constexpr int32_t NUMBER_WORD_SIZE = 64;   // one word, at most 63 characters
+constexpr int32_t STRESSED_SIZE = 256;     // a rule-made word, at most 255 bytes
 
 }  // namespace
 
@@ -112,7 +113,7 @@ int32_t number_words_to_phonemes(const char *words, char *out, int32_t start, in
 
     const char *pron = dict_lookup(word);
     char stressed[STRESSED_BUFFER_SIZE];
-    if (pron == nullptr) pron = stressed_rule_pronunciation(word, stressed);
+    if (pron == nullptr) pron = stressed_rule_pronunciation(word, STRESSED_SIZE - 1, stressed);
     const int32_t appended = append_whole_names(out, start + total, capacity, pron);
     total += appended;
     // A later, shorter word could still squeeze in behind a cut one.

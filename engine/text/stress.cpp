@@ -44,13 +44,12 @@ int32_t mark_stress(const char *source, char *destination, int32_t capacity) {
   return count;
 }
 
-const char *stressed_rule_pronunciation(const char *word, char (&stressed)[STRESSED_BUFFER_SIZE]) {
+const char *stressed_rule_pronunciation(const char *word, int32_t max_length,
+                                        char (&stressed)[STRESSED_BUFFER_SIZE]) {
   // Marked whole first, so that the cut sees which name the bytes at the
   // limit belong to.
   const int32_t length = mark_stress(rules_to_phonemes(word), stressed, STRESSED_BUFFER_SIZE);
-  if (length > STRESSED_MAX_LENGTH) {
-    stressed[whole_names_length(stressed, STRESSED_MAX_LENGTH)] = '\0';
-  }
+  if (length > max_length) stressed[whole_names_length(stressed, max_length)] = '\0';
   return stressed;
 }
 

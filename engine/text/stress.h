@@ -9,9 +9,6 @@
 
 namespace parlanox {
 
-// A rule-made pronunciation is kept to at most this many bytes after stress
-// marking.
-inline constexpr int32_t STRESSED_MAX_LENGTH = 255;
 // Room for any rule output with the digit mark_stress inserts, and its NUL.
 inline constexpr int32_t STRESSED_BUFFER_SIZE = RULE_OUTPUT_SIZE + 1;
 
@@ -29,9 +26,10 @@ int32_t mark_stress(const char *source, char *destination, int32_t capacity);
 
 // The pronunciation of a word by rule with its primary stress, as the
 // tokenizer and the number reader speak it: rules_to_phonemes, mark_stress,
-// then cut after whole phoneme names to at most STRESSED_MAX_LENGTH bytes
+// then cut after whole phoneme names to at most max_length bytes
 // (phoneme_cut.h). Returns stressed.
-const char *stressed_rule_pronunciation(const char *word, char (&stressed)[STRESSED_BUFFER_SIZE]);
+const char *stressed_rule_pronunciation(const char *word, int32_t max_length,
+                                        char (&stressed)[STRESSED_BUFFER_SIZE]);
 
 }  // namespace parlanox
 

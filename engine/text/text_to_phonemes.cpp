@@ -11,22 +11,6 @@ namespace {
 
 constexpr int32_t NUMBER_TEXT_SIZE = 256;  // holds the longest spelled number, 179 characters
 
-// The pause mark a punctuation character writes, or 0 for any other byte.
-char punctuation_mark(uint8_t c) {
-  switch (c) {
-    case '.': return '.';
-    case '!': return '.';
-    case '?': return '?';
-    case ',': return ',';
-    case ';': return ',';
-    case ':': return ',';
-    case '-': return '-';
-    default: return 0;
-  }
-}
-
-bool ends_word(uint8_t c) { return c == 0 || is_space_byte(c) || punctuation_mark(c) != 0; }
-
 // Appends a pronunciation, cut after whole names if it does not fit; sets
 // cut in that case.
 int32_t append_pronunciation(const char *pron, char *out, int32_t position, int32_t out_size,
@@ -50,11 +34,26 @@ int32_t pronounce_word(const char *word, char *out, int32_t position, int32_t ou
     return append_pronunciation(pron, out, position, out_size, cut);
   }
   char stressed[STRESSED_BUFFER_SIZE];
-  return append_pronunciation(stressed_rule_pronunciation(word, stressed), out, position, out_size,
-                              cut);
+  return append_pronunciation(stressed_rule_pronunciation(word, STRESSED_TEXT_SIZE - 1, stressed),
+                              out, position, out_size, cut);
 }
 
 }  // namespace
+
+char punctuation_mark(uint8_t c) {
+  switch (c) {
+    case '.': return '.';
+    case '!': return '.';
+    case '?': return '?';
+    case ',': return ',';
+    case ';': return ',';
+    case ':': return ',';
+    case '-': return '-';
+    default: return 0;
+  }
+}
+
+bool ends_word(uint8_t c) { return c == 0 || is_space_byte(c) || punctuation_mark(c) != 0; }
 
 int32_t contains_digit(const char *s) {
   if (s == nullptr) return 0;
@@ -65,9 +64,29 @@ int32_t contains_digit(const char *s) {
 }
 
 int32_t text_to_phoneme_string(const char *text, char *out, int32_t out_size) {
+  return text_to_phoneme_string(text, out, out_size, nullptr);
+}
+
+int32_t text_to_phoneme_string(const char *text, char *out, int32_t out_size,
+                               token_trace *trace) {
   if (text == nullptr || out == nullptr || out_size <= 0) return -1;
-  const auto *cursor = reinterpret_cast<const uint8_t *>(text);
+  if (trace != nullptr) {
+    trace->count = 0;
+    trace->complete = true;
+  }
+  const auto *start = reinterpret_cast<const uint8_t *>(text);
+  const auto *cursor = start;
   int32_t position = 0;
+  auto record = [&](const uint8_t *from, int32_t phonemes_from, bool word) {
+    if (trace == nullptr) return;
+    if (trace->count == TOKEN_TRACE_CAPACITY) {
+      trace->complete = false;
+      return;
+    }
+    trace->tokens[trace->count++] =
+        text_token{static_cast<int32_t>(from - start), static_cast<int32_t>(cursor - start),
+                   phonemes_from, position, word};
+  };
   // Set when a word was cut to fit: the rest of the text is ignored, as it
   // is when the output is full to the byte.
   bool cut = false;
@@ -80,10 +99,13 @@ int32_t text_to_phoneme_string(const char *text, char *out, int32_t out_size) {
     if (const char mark = punctuation_mark(c)) {
       out[position++] = mark;
       ++cursor;
+      record(cursor - 1, position - 1, false);
       continue;
     }
     // A word: its first 127 bytes are kept, the rest up to the next
     // delimiter passed over; the delimiter stays for the next pass.
+    const uint8_t *word_start = cursor;
+    const int32_t word_position = position;
     char word[WORD_MAX_LENGTH + 1];
     int32_t length = 0;
     for (; !ends_word(*cursor); ++cursor) {
@@ -91,6 +113,7 @@ int32_t text_to_phoneme_string(const char *text, char *out, int32_t out_size) {
     }
     word[length] = '\0';
     position += pronounce_word(word, out, position, out_size, cut);
+    record(word_start, word_position, true);
   }
   out[position] = '\0';
   return position > 0 ? position : -1;

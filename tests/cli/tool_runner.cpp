@@ -149,3 +149,41 @@ int interrupt_tool(const std::vector<std::string>& args, const std::filesystem::
   waitpid(pid, &status, 0);
   return seen ? exit_status(status) : -1;
 }
+
+line_by_line_run feed_line_by_line(const std::vector<std::string>& args, const std::string& first,
+                                   const std::string& rest, std::size_t first_bytes) {
+  channel in = make_pipe(true);
+  channel out = make_pipe(false);
+  channel err = make_pipe(false);
+  signal(SIGPIPE, SIG_IGN);
+  const pid_t pid = start(args, {}, in, out, err);
+  for (int fd : {in.child, out.child, err.child}) close(fd);
+
+  line_by_line_run result;
+  auto read_some = [&](int timeout_ms) {
+    pollfd p{out.parent, POLLIN, 0};
+    if (poll(&p, 1, timeout_ms) <= 0) return false;
+    char buf[65536];
+    const ssize_t r = read(out.parent, buf, sizeof buf);
+    if (r <= 0) return false;
+    result.out.append(buf, static_cast<std::size_t>(r));
+    return true;
+  };
+  if (write(in.parent, first.data(), first.size()) != static_cast<ssize_t>(first.size())) std::abort();
+  // The first line's audio must come while standard input is still open.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (result.out.size() < first_bytes && std::chrono::steady_clock::now() < deadline) {
+    read_some(100);
+  }
+  result.first_before_rest = result.out.size() >= first_bytes;
+  if (write(in.parent, rest.data(), rest.size()) != static_cast<ssize_t>(rest.size())) std::abort();
+  close(in.parent);
+  while (read_some(-1)) {
+  }
+  close(out.parent);
+  close(err.parent);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  result.status = exit_status(status);
+  return result;
+}

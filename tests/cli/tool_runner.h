@@ -27,3 +27,15 @@ tool_run run_tool(const std::vector<std::string>& args, const tool_streams& stre
 // ending in ".part" appears there (its temporary output), then sends sig.
 // Returns the exit status as run_tool does, or -1 when no such file appeared.
 int interrupt_tool(const std::vector<std::string>& args, const std::filesystem::path& cwd, int sig);
+
+struct line_by_line_run {
+  int status = -1;
+  bool first_before_rest = false;  // first_bytes of output came before `rest` was written
+  std::string out;
+};
+
+// Starts the tool with pipes for standard input and output, writes `first`,
+// waits (up to a minute) for first_bytes of output, then writes `rest` and
+// ends the input.
+line_by_line_run feed_line_by_line(const std::vector<std::string>& args, const std::string& first,
+                                   const std::string& rest, std::size_t first_bytes);

@@ -63,9 +63,8 @@ TEST(StressedRulePronunciation, CutsLongWordsAfterWholeNames) {
   };
   for (const rule_word_case &c : cases) {
     char stressed[STRESSED_BUFFER_SIZE];
-    EXPECT_EQ(stressed_rule_pronunciation(c.word.c_str(), stressed), stressed);
+    EXPECT_EQ(stressed_rule_pronunciation(c.word.c_str(), 255, stressed), stressed);
     EXPECT_EQ(std::string(stressed), c.pronunciation) << c.word;
-    EXPECT_LE(std::strlen(stressed), static_cast<size_t>(STRESSED_MAX_LENGTH));
   }
 }
 
