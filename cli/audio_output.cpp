@@ -7,9 +7,12 @@
 
 #include "parlanox.h"
 #include "platform.h"
+#include "signals.h"
 
 namespace parlanox_cli {
 namespace {
+
+namespace fs = std::filesystem;
 
 void put_u16(unsigned char* p, std::uint32_t v) {
   p[0] = static_cast<unsigned char>(v & 0xFF);
@@ -18,6 +21,25 @@ void put_u16(unsigned char* p, std::uint32_t v) {
 void put_u32(unsigned char* p, std::uint32_t v) {
   put_u16(p, v & 0xFFFF);
   put_u16(p + 2, v >> 16);
+}
+
+// Links followed before giving up, as the kernel does.
+constexpr int MAX_LINKS = 40;
+
+// Where the chain of symbolic links from p ends (p itself when it is no
+// link); the end need not exist.
+bool follow_links(fs::path p, fs::path& end, std::error_code& ec) {
+  for (int links = 0; links <= MAX_LINKS; ++links) {
+    if (!fs::is_symlink(fs::symlink_status(p, ec))) {
+      end = p;
+      return true;
+    }
+    const fs::path to = fs::read_symlink(p, ec);
+    if (ec) return false;
+    p = to.is_absolute() ? to : p.parent_path() / to;
+  }
+  ec = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+  return false;
 }
 
 std::string quoted(const std::filesystem::path& p) {
@@ -54,35 +76,78 @@ bool audio_output::fail(const std::string& what) {
   return false;
 }
 
+bool audio_output::fail_with_errno(int error) {
+  return fail("cannot write " + name_ + ": " + std::strerror(error));
+}
+
 bool audio_output::open_file(const std::filesystem::path& target, bool wav) {
+  if (target == "-") return open_stdout(wav);
   wav_ = wav;
   target_ = target;
   name_ = quoted(target);
   std::error_code ec;
-  if (std::filesystem::is_directory(target, ec)) return fail("cannot write " + name_ + ": it is a directory");
-  // A random name beside the target: the rename at the end is then atomic,
-  // and a run that fails or is interrupted never leaves a half-written file
-  // under the target's name.
+  if (!follow_links(target, destination_, ec)) return fail("cannot write " + name_ + ": " + ec.message());
+  if (names_unlisted_device(destination_)) return open_in_place(destination_);
+  const fs::file_status status = fs::status(destination_, ec);
+  if (ec && status.type() != fs::file_type::not_found) {
+    return fail("cannot write " + name_ + ": " + ec.message());
+  }
+  switch (status.type()) {
+    case fs::file_type::not_found:
+      return open_replacement(destination_, false);
+    case fs::file_type::directory:
+      return fail("cannot write " + name_ + ": it is a directory");
+    case fs::file_type::regular:
+      // The folder's permissions would allow the rename; the file's decide.
+      if (!may_write(destination_)) return fail_with_errno(errno);
+      return open_replacement(destination_, true);
+    default:
+      return open_in_place(destination_);
+  }
+}
+
+bool audio_output::open_replacement(const std::filesystem::path& destination, bool replaces) {
+  // A short random name beside the file: any name that fits its folder
+  // leaves room for it, the rename at the end is atomic, and a run that
+  // fails or is interrupted never leaves a half-written file under the name.
+  static constexpr char LETTERS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   std::random_device rd;
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    char tag[16];
-    std::snprintf(tag, sizeof tag, "%08x", static_cast<unsigned>(rd()));
-    std::filesystem::path temp = target;
-    std::string name = ".";
-    name += target.filename().string();
-    name += '.';
-    name += tag;
-    name += ".part";
-    temp.replace_filename(name);
-    if (std::filesystem::exists(temp, ec)) continue;
-    file_ = std::fopen(temp.string().c_str(), "wb");
-    if (file_ == nullptr) return fail("cannot write " + name_ + ": " + std::strerror(errno));
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof LETTERS - 2);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = ".parlanox-";
+    for (int i = 0; i < 6; ++i) name += LETTERS[pick(rd)];
+    const fs::path temp = destination.parent_path() / name;
+    int error = 0;
+    {
+      const signals_deferred deferred;
+      file_ = create_new_file(temp);
+      if (file_ != nullptr) temp_slot_ = hold_pending_temp(temp);
+      error = errno;
+    }
+    if (file_ == nullptr) {
+      if (error == EEXIST) continue;
+      if (!replaces) return fail_with_errno(error);
+      return fail("cannot write " + name_ + ": no new file can be made beside it: " + std::strerror(error));
+    }
     temp_ = temp;
     own_file_ = true;
     seekable_ = true;
+    if (!match_permissions(file_, replaces ? &destination : nullptr)) {
+      const int error = errno;
+      abandon();
+      return fail_with_errno(error);
+    }
     return true;
   }
   return fail("cannot write " + name_ + ": no free temporary name beside it");
+}
+
+bool audio_output::open_in_place(const std::filesystem::path& destination) {
+  file_ = open_existing_for_writing(destination);
+  if (file_ == nullptr) return fail_with_errno(errno);
+  own_file_ = true;
+  seekable_ = false;  // a device or pipe: the header says "to the end"
+  return true;
 }
 
 bool audio_output::open_stdout(bool wav) {
@@ -97,7 +162,7 @@ bool audio_output::open_stdout(bool wav) {
 
 bool audio_output::write_bytes(const void* data, std::size_t size) {
   if (std::fwrite(data, 1, size, file_) != size) {
-    return fail("cannot write " + name_ + ": " + std::strerror(errno));
+    return fail_with_errno(errno);
   }
   return true;
 }
@@ -128,7 +193,7 @@ bool audio_output::write(const short* samples, std::size_t count) {
 
 bool audio_output::flush() {
   if (file_ == nullptr) return fail("no output is open");
-  if (std::fflush(file_) != 0) return fail("cannot write " + name_ + ": " + std::strerror(errno));
+  if (std::fflush(file_) != 0) return fail_with_errno(errno);
   return true;
 }
 
@@ -137,23 +202,22 @@ bool audio_output::finish() {
   if (wav_ && seekable_ && header_written_) {
     const auto header = wav_header(static_cast<std::uint32_t>(samples_ * 2));
     if (std::fseek(file_, 0, SEEK_SET) != 0 || !write_bytes(header.data(), header.size())) {
-      return fail("cannot write " + name_ + ": " + std::strerror(errno));
+      return fail_with_errno(errno);
     }
   }
-  if (std::fflush(file_) != 0 || std::ferror(file_)) {
-    return fail("cannot write " + name_ + ": " + std::strerror(errno));
-  }
+  if (std::fflush(file_) != 0 || std::ferror(file_)) return fail_with_errno(errno);
   if (!own_file_) {
     file_ = nullptr;
     return true;
   }
   const int closed = std::fclose(file_);
   file_ = nullptr;
-  if (closed != 0) return fail("cannot write " + name_ + ": " + std::strerror(errno));
-  std::error_code ec;
-  std::filesystem::rename(temp_, target_, ec);
-  if (ec) return fail("cannot write " + name_ + ": " + ec.message());
+  if (closed != 0) return fail_with_errno(errno);
+  if (temp_.empty()) return true;  // written in place
+  if (!replace_file(temp_, destination_)) return fail_with_errno(errno);
   temp_.clear();
+  release_pending_temp(temp_slot_);
+  temp_slot_ = -1;
   return true;
 }
 
@@ -164,6 +228,8 @@ void audio_output::abandon() {
     std::error_code ec;
     std::filesystem::remove(temp_, ec);
     temp_.clear();
+    release_pending_temp(temp_slot_);  // only now: a signal before this still removes it
+    temp_slot_ = -1;
   }
 }
 

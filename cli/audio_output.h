@@ -1,6 +1,7 @@
 // Where the audio goes: a WAV or raw file written beside its target and
-// renamed into place when complete, or standard output. Samples are
-// streamed as they come, so memory does not grow with the length.
+// renamed into place when complete, a device, FIFO or terminal written as it
+// is, or standard output. Samples are streamed as they come, so memory does
+// not grow with the length.
 #pragma once
 
 #include <array>
@@ -29,7 +30,11 @@ class audio_output {
   audio_output& operator=(const audio_output&) = delete;
   ~audio_output();
 
-  // Creates a temporary file beside target. False with error() set on failure.
+  // Opens the output for target, following symbolic links: a file (new,
+  // or existing and writable) is written under a temporary name in its
+  // folder, with the existing file's permissions, and replaces it at
+  // finish(); anything else but a folder (a device, FIFO, terminal) is
+  // written directly; "-" is standard output. False with error() set.
   bool open_file(const std::filesystem::path& target, bool wav);
   // Writes to standard output; the header is fixed at the end when standard
   // output is a file that can be rewritten, else it says "unknown length".
@@ -41,7 +46,7 @@ class audio_output {
   // Hands what was written on to the output at once (a pipe's reader hears
   // it now).
   bool flush();
-  // Completes the header and, for a file, renames it into place.
+  // Completes the header and, for a file, renames it over its target.
   bool finish();
   // Leaves no partial file behind.
   void abandon();
@@ -53,6 +58,9 @@ class audio_output {
 
  private:
   bool fail(const std::string& what);
+  bool fail_with_errno(int error);
+  bool open_replacement(const std::filesystem::path& destination, bool replaces);
+  bool open_in_place(const std::filesystem::path& destination);
   bool write_bytes(const void* data, std::size_t size);
 
   std::FILE* file_ = nullptr;
@@ -62,7 +70,9 @@ class audio_output {
   bool header_written_ = false;
   std::uint64_t samples_ = 0;
   std::filesystem::path target_;
+  std::filesystem::path destination_;  // where the links from target_ end
   std::filesystem::path temp_;
+  int temp_slot_ = -1;  // where a signal finds temp_
   std::string name_;  // for messages
   std::string error_;
 };

@@ -27,44 +27,66 @@ piece_queue::piece_queue(int32_t workers)
     // One piece a worker and two more, so the workers never wait for the
     // planner; each holds at most about ten seconds of audio (450 kB).
     : capacity_(workers > 0 ? static_cast<std::size_t>(workers) + 2 : 1) {
-  for (int32_t i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
+  for (int32_t i = 0; i < workers; ++i) {
+    try {
+      worker_thread t([this] { work(); });
+      if (!t.started()) break;
+      workers_.push_back(std::move(t));
+    } catch (...) {
+      break;  // the system would start no more threads
+    }
+  }
+  if (workers_.empty()) capacity_ = 1;
 }
 
 piece_queue::~piece_queue() {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    held_lock hold(lock_);
     closing_ = true;
   }
   wake_workers_.notify_all();
-  for (std::thread &t : workers_) t.join();
+  for (worker_thread &t : workers_) t.join();
 }
 
 std::size_t piece_queue::size() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  held_lock hold(lock_);
   return jobs_.size();
 }
 
 void piece_queue::push(std::unique_ptr<piece_job> job) {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    held_lock hold(lock_);
     jobs_.push_back(std::move(job));
   }
   wake_workers_.notify_one();
 }
 
 std::unique_ptr<piece_job> piece_queue::pop_rendered() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  if (jobs_.empty()) return nullptr;
+  lock_.lock();
+  if (jobs_.empty()) {
+    lock_.unlock();
+    return nullptr;
+  }
   if (workers_.empty()) {
     // No workers: the oldest job is rendered here and now.
     std::unique_ptr<piece_job> job = std::move(jobs_.front());
     jobs_.pop_front();
-    lock.unlock();
+    lock_.unlock();
     render_job(*job);
     job->rendered = true;
     return job;
   }
-  job_done_.wait(lock, [&] { return jobs_.front()->rendered; });
+  job_done_.wait(lock_, [&] { return jobs_.front()->rendered; });
+  std::unique_ptr<piece_job> job = std::move(jobs_.front());
+  jobs_.pop_front();
+  --next_to_render_;
+  lock_.unlock();
+  return job;
+}
+
+std::unique_ptr<piece_job> piece_queue::pop_if_rendered() {
+  held_lock hold(lock_);
+  if (workers_.empty() || jobs_.empty() || !jobs_.front()->rendered) return nullptr;
   std::unique_ptr<piece_job> job = std::move(jobs_.front());
   jobs_.pop_front();
   --next_to_render_;
@@ -72,22 +94,22 @@ std::unique_ptr<piece_job> piece_queue::pop_rendered() {
 }
 
 void piece_queue::clear() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  job_done_.wait(lock, [&] { return rendering_ == 0; });
+  held_lock hold(lock_);
+  job_done_.wait(lock_, [&] { return rendering_ == 0; });
   jobs_.clear();
   next_to_render_ = 0;
 }
 
 void piece_queue::work() {
-  std::unique_lock<std::mutex> lock(mutex_);
+  held_lock hold(lock_);
   while (true) {
-    wake_workers_.wait(lock, [&] { return closing_ || next_to_render_ < jobs_.size(); });
+    wake_workers_.wait(lock_, [&] { return closing_ || next_to_render_ < jobs_.size(); });
     if (closing_) return;
     piece_job *job = jobs_[next_to_render_++].get();
     ++rendering_;
-    lock.unlock();
+    lock_.unlock();
     render_job(*job);
-    lock.lock();
+    lock_.lock();
     --rendering_;
     job->rendered = true;
     job_done_.notify_all();

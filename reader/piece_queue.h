@@ -5,17 +5,15 @@
 // any number of threads.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "frames/speech_frame.h"
 #include "piece_events.h"
+#include "worker_threads.h"
 
 namespace parlanox::reader {
 
@@ -51,7 +49,8 @@ void render_job(piece_job &job);
 
 class piece_queue {
  public:
-  // workers 0: jobs are rendered by the thread that waits for them.
+  // workers 0: jobs are rendered by the thread that waits for them. Fewer
+  // workers may start than asked for when the system refuses more.
   explicit piece_queue(int32_t workers);
   ~piece_queue();
   piece_queue(const piece_queue &) = delete;
@@ -63,20 +62,23 @@ class piece_queue {
   void push(std::unique_ptr<piece_job> job);
   // The oldest job, once rendered; null when the queue is empty.
   std::unique_ptr<piece_job> pop_rendered();
+  // The oldest job if it is rendered already; null otherwise. Never waits
+  // and never renders.
+  std::unique_ptr<piece_job> pop_if_rendered();
   // Drops every job, waiting for those being rendered.
   void clear();
 
  private:
   void work();
-  mutable std::mutex mutex_;
-  std::condition_variable wake_workers_;
-  std::condition_variable job_done_;
+  mutable worker_lock lock_;
+  worker_condition wake_workers_;
+  worker_condition job_done_;
   std::deque<std::unique_ptr<piece_job>> jobs_;
   std::size_t next_to_render_ = 0;  // index into jobs_
   std::size_t rendering_ = 0;
   bool closing_ = false;
   std::size_t capacity_;
-  std::vector<std::thread> workers_;
+  std::vector<worker_thread> workers_;
 };
 
 }  // namespace parlanox::reader

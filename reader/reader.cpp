@@ -8,7 +8,6 @@
 #include <memory>
 #include <new>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "api/segments.h"
@@ -18,6 +17,7 @@
 #include "piece_planner.h"
 #include "piece_queue.h"
 #include "smooth_join.h"
+#include "worker_threads.h"
 #include "synth/render_frames.h"
 #include "synth/render_plan.h"
 
@@ -171,9 +171,13 @@ int deliver(parlanox_reader &r, piece_job &job) {
   return 0;
 }
 
-// Delivers the rendered pieces in order: all of them, or while the queue
-// has no room for another.
+// Delivers the rendered pieces in order: all of them, or those the workers
+// have done and then, while the queue has no room for another, the next.
 int deliver_ready(parlanox_reader &r, bool all) {
+  while (std::unique_ptr<piece_job> job = r.queue->pop_if_rendered()) {
+    const int result = deliver(r, *job);
+    if (result != 0) return result;
+  }
   while (r.queue->size() > 0 && (all || r.queue->size() >= r.queue->capacity())) {
     std::unique_ptr<piece_job> job = r.queue->pop_rendered();
     const int result = deliver(r, *job);
@@ -329,7 +333,7 @@ int parlanox_reader_set(parlanox_reader *reader, int setting, int value) {
   const bool is_level = setting == PARLANOX_READER_RATE || setting == PARLANOX_READER_PITCH;
   if (setting == PARLANOX_READER_THREADS) {
     if (value < 0 || value > MAX_THREADS) return -1;
-    if (value == 0) value = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 64u));
+    if (value == 0) value = static_cast<int>(std::clamp(processor_count(), 1u, 64u));
     *field = value;
     return 0;
   }
