@@ -1,18 +1,12 @@
 #include "audio_output.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <cstring>
-#include <random>
-#include <system_error>
 
 #include "parlanox.h"
-#include "platform.h"
-#include "signals.h"
 
 namespace parlanox_cli {
 namespace {
-
-namespace fs = std::filesystem;
 
 void put_u16(unsigned char* p, std::uint32_t v) {
   p[0] = static_cast<unsigned char>(v & 0xFF);
@@ -21,32 +15,6 @@ void put_u16(unsigned char* p, std::uint32_t v) {
 void put_u32(unsigned char* p, std::uint32_t v) {
   put_u16(p, v & 0xFFFF);
   put_u16(p + 2, v >> 16);
-}
-
-// Links followed before giving up, as the kernel does.
-constexpr int MAX_LINKS = 40;
-
-// Where the chain of symbolic links from p ends (p itself when it is no
-// link); the end need not exist.
-bool follow_links(fs::path p, fs::path& end, std::error_code& ec) {
-  for (int links = 0; links <= MAX_LINKS; ++links) {
-    if (!fs::is_symlink(fs::symlink_status(p, ec))) {
-      end = p;
-      return true;
-    }
-    const fs::path to = fs::read_symlink(p, ec);
-    if (ec) return false;
-    p = to.is_absolute() ? to : p.parent_path() / to;
-  }
-  ec = std::make_error_code(std::errc::too_many_symbolic_link_levels);
-  return false;
-}
-
-std::string quoted(const std::filesystem::path& p) {
-  std::string q = "'";
-  q += p.string();
-  q += '\'';
-  return q;
 }
 
 }  // namespace
@@ -69,111 +37,28 @@ std::array<unsigned char, WAV_HEADER_SIZE> wav_header(std::uint32_t data_bytes) 
   return h;
 }
 
-audio_output::~audio_output() { abandon(); }
-
-bool audio_output::fail(const std::string& what) {
-  error_ = what;
-  return false;
-}
-
-bool audio_output::fail_with_errno(int error) {
-  return fail("cannot write " + name_ + ": " + std::strerror(error));
-}
-
 bool audio_output::open_file(const std::filesystem::path& target, bool wav) {
-  if (target == "-") return open_stdout(wav);
   wav_ = wav;
-  target_ = target;
-  name_ = quoted(target);
-  std::error_code ec;
-  if (!follow_links(target, destination_, ec)) return fail("cannot write " + name_ + ": " + ec.message());
-  if (names_unlisted_device(destination_)) return open_in_place(destination_);
-  const fs::file_status status = fs::status(destination_, ec);
-  if (ec && status.type() != fs::file_type::not_found) {
-    return fail("cannot write " + name_ + ": " + ec.message());
-  }
-  switch (status.type()) {
-    case fs::file_type::not_found:
-      return open_replacement(destination_, false);
-    case fs::file_type::directory:
-      return fail("cannot write " + name_ + ": it is a directory");
-    case fs::file_type::regular:
-      // The folder's permissions would allow the rename; the file's decide.
-      if (!may_write(destination_)) return fail_with_errno(errno);
-      return open_replacement(destination_, true);
-    default:
-      return open_in_place(destination_);
-  }
-}
-
-bool audio_output::open_replacement(const std::filesystem::path& destination, bool replaces) {
-  // A short random name beside the file: any name that fits its folder
-  // leaves room for it, the rename at the end is atomic, and a run that
-  // fails or is interrupted never leaves a half-written file under the name.
-  static constexpr char LETTERS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::random_device rd;
-  std::uniform_int_distribution<std::size_t> pick(0, sizeof LETTERS - 2);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = ".parlanox-";
-    for (int i = 0; i < 6; ++i) name += LETTERS[pick(rd)];
-    const fs::path temp = destination.parent_path() / name;
-    int error = 0;
-    {
-      const signals_deferred deferred;
-      file_ = create_new_file(temp);
-      if (file_ != nullptr) temp_slot_ = hold_pending_temp(temp);
-      error = errno;
-    }
-    if (file_ == nullptr) {
-      if (error == EEXIST) continue;
-      if (!replaces) return fail_with_errno(error);
-      return fail("cannot write " + name_ + ": no new file can be made beside it: " + std::strerror(error));
-    }
-    temp_ = temp;
-    own_file_ = true;
-    seekable_ = true;
-    if (!match_permissions(file_, replaces ? &destination : nullptr)) {
-      const int error = errno;
-      abandon();
-      return fail_with_errno(error);
-    }
-    return true;
-  }
-  return fail("cannot write " + name_ + ": no free temporary name beside it");
-}
-
-bool audio_output::open_in_place(const std::filesystem::path& destination) {
-  file_ = open_existing_for_writing(destination);
-  if (file_ == nullptr) return fail_with_errno(errno);
-  own_file_ = true;
-  seekable_ = false;  // a device or pipe: the header says "to the end"
-  return true;
+  return out_.open(target);
 }
 
 bool audio_output::open_stdout(bool wav) {
   wav_ = wav;
-  name_ = "standard output";
-  set_binary_stdout();
-  file_ = stdout;
-  own_file_ = false;
-  seekable_ = std::ftell(stdout) == 0 && std::fseek(stdout, 0, SEEK_CUR) == 0;
-  return true;
+  return out_.open_stdout();
 }
 
 bool audio_output::write_bytes(const void* data, std::size_t size) {
-  if (std::fwrite(data, 1, size, file_) != size) {
-    return fail_with_errno(errno);
-  }
-  return true;
+  return out_.write(data, size);
 }
 
 bool audio_output::write(const short* samples, std::size_t count) {
-  if (file_ == nullptr) return fail("no output is open");
-  if (wav_ && seekable_ && (samples_ + count) * 2 > WAV_MAX_DATA) {
-    return fail("the audio is longer than a WAV file can hold (4 GiB); use --raw");
+  if (!out_.is_open()) return out_.fail("no output is open");
+  if (wav_ && out_.can_rewrite() && (samples_ + count) * 2 > WAV_MAX_DATA) {
+    return out_.fail("the audio is longer than a WAV file can hold (4 GiB); use --raw");
   }
   if (wav_ && !header_written_) {
-    const auto header = wav_header(seekable_ ? 0 : WAV_UNKNOWN_SIZE);
+    // Into a pipe or device the sizes cannot be filled in afterwards.
+    const auto header = wav_header(out_.can_rewrite() ? 0 : WAV_UNKNOWN_SIZE);
     if (!write_bytes(header.data(), header.size())) return false;
   }
   header_written_ = true;
@@ -191,46 +76,17 @@ bool audio_output::write(const short* samples, std::size_t count) {
   return true;
 }
 
-bool audio_output::flush() {
-  if (file_ == nullptr) return fail("no output is open");
-  if (std::fflush(file_) != 0) return fail_with_errno(errno);
-  return true;
-}
+bool audio_output::flush() { return out_.flush(); }
 
 bool audio_output::finish() {
-  if (file_ == nullptr) return fail("no output is open");
-  if (wav_ && seekable_ && header_written_) {
+  if (!out_.is_open()) return out_.fail("no output is open");
+  if (wav_ && out_.can_rewrite() && header_written_) {
     const auto header = wav_header(static_cast<std::uint32_t>(samples_ * 2));
-    if (std::fseek(file_, 0, SEEK_SET) != 0 || !write_bytes(header.data(), header.size())) {
-      return fail_with_errno(errno);
-    }
+    if (!out_.rewrite_start(header.data(), header.size())) return false;
   }
-  if (std::fflush(file_) != 0 || std::ferror(file_)) return fail_with_errno(errno);
-  if (!own_file_) {
-    file_ = nullptr;
-    return true;
-  }
-  const int closed = std::fclose(file_);
-  file_ = nullptr;
-  if (closed != 0) return fail_with_errno(errno);
-  if (temp_.empty()) return true;  // written in place
-  if (!replace_file(temp_, destination_)) return fail_with_errno(errno);
-  temp_.clear();
-  release_pending_temp(temp_slot_);
-  temp_slot_ = -1;
-  return true;
+  return out_.finish();
 }
 
-void audio_output::abandon() {
-  if (own_file_ && file_ != nullptr) std::fclose(file_);
-  file_ = nullptr;
-  if (!temp_.empty()) {
-    std::error_code ec;
-    std::filesystem::remove(temp_, ec);
-    temp_.clear();
-    release_pending_temp(temp_slot_);  // only now: a signal before this still removes it
-    temp_slot_ = -1;
-  }
-}
+void audio_output::abandon() { out_.abandon(); }
 
 }  // namespace parlanox_cli

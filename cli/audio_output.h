@@ -1,7 +1,7 @@
-// Where the audio goes: a WAV or raw file written beside its target and
-// renamed into place when complete, a device, FIFO or terminal written as it
-// is, or standard output. Samples are streamed as they come, so memory does
-// not grow with the length.
+// Where the audio goes, as WAV or raw samples: an output_file (written
+// beside its target and renamed into place when complete, or a device,
+// FIFO, terminal or standard output written as it is). Samples are streamed
+// as they come, so memory does not grow with the length.
 #pragma once
 
 #include <array>
@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+
+#include "output_file.h"
 
 namespace parlanox_cli {
 
@@ -28,7 +30,6 @@ class audio_output {
   audio_output() = default;
   audio_output(const audio_output&) = delete;
   audio_output& operator=(const audio_output&) = delete;
-  ~audio_output();
 
   // Opens the output for target, following symbolic links: a file (new,
   // or existing and writable) is written under a temporary name in its
@@ -52,29 +53,15 @@ class audio_output {
   void abandon();
 
   std::uint64_t samples_written() const { return samples_; }
-  // The temporary file being written, empty when there is none.
-  const std::filesystem::path& temporary_path() const { return temp_; }
-  const std::string& error() const { return error_; }
+  const std::string& error() const { return out_.error(); }
 
  private:
-  bool fail(const std::string& what);
-  bool fail_with_errno(int error);
-  bool open_replacement(const std::filesystem::path& destination, bool replaces);
-  bool open_in_place(const std::filesystem::path& destination);
   bool write_bytes(const void* data, std::size_t size);
 
-  std::FILE* file_ = nullptr;
-  bool own_file_ = false;
+  output_file out_;
   bool wav_ = true;
-  bool seekable_ = false;
   bool header_written_ = false;
   std::uint64_t samples_ = 0;
-  std::filesystem::path target_;
-  std::filesystem::path destination_;  // where the links from target_ end
-  std::filesystem::path temp_;
-  int temp_slot_ = -1;  // where a signal finds temp_
-  std::string name_;  // for messages
-  std::string error_;
 };
 
 }  // namespace parlanox_cli

@@ -70,7 +70,7 @@ bool open_input(const tool_options& o, opened_input& in, std::string& error) {
 
 int run_phonemes(opened_input& in) {
   const long long n = print_phonemes(*in.source, stdout);
-  if (n == -2) return complain("cannot write standard output", EXIT_FAILED);
+  if (n == -2) return complain(std::string("cannot write standard output: ") + std::strerror(errno), EXIT_FAILED);
   if (n < 0) return complain("cannot read " + in.name + ": " + std::strerror(errno), EXIT_FAILED);
   if (n == 0) return complain("the input gives nothing to say", EXIT_FAILED);
   return EXIT_OK;
@@ -114,11 +114,8 @@ int run_speech(const tool_options& o, opened_input& in) {
     out.open_stdout(wav);
   }
   timings_file timings;
-  int timings_slot = -1;
-  if (o.timings_file) {
-    const signals_deferred deferred;
-    if (!timings.open(*o.timings_file)) return complain(timings.error(), EXIT_FAILED);
-    timings_slot = hold_pending_temp(timings.temporary_path());
+  if (o.timings_file && !timings.open(*o.timings_file)) {
+    return complain(timings.error(), EXIT_FAILED);
   }
 
   reading_setup setup;
@@ -161,7 +158,6 @@ int run_speech(const tool_options& o, opened_input& in) {
   auto fail = [&](const std::string& message, int status) {
     out.abandon();
     timings.abandon();
-    release_pending_temp(timings_slot);
     return complain(message, status);
   };
   const parlanox_reader_report& report = r.report;
@@ -174,7 +170,6 @@ int run_speech(const tool_options& o, opened_input& in) {
   }
   if (!out.finish()) return fail(out.error(), EXIT_FAILED);
   if (o.timings_file && !timings.finish()) return fail(timings.error(), EXIT_FAILED);
-  release_pending_temp(timings_slot);
   if (!o.quiet && report.pieces_skipped > 0) {
     std::fprintf(stderr,
                  "parlanox: warning: skipped %lld part(s) of the input that gave no speech; "
