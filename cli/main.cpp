@@ -1,5 +1,4 @@
 // parlanox: speaks English text, or phoneme strings, to WAV or raw PCM.
-#include <csignal>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include "parlanox.h"
 #include "platform.h"
 #include "progress.h"
+#include "signals.h"
 #include "speak_run.h"
 #include "timings.h"
 
@@ -26,29 +26,6 @@ constexpr int EXIT_USAGE = 2;
 
 // Input shorter than this is done before a progress display would help.
 constexpr std::uint64_t LONG_INPUT = 4096;
-
-// The temporary output files (audio, timings), removed if a signal ends the
-// run, so that an interrupted run leaves nothing behind; empty when unused.
-constexpr int PENDING_SLOTS = 2;
-char pending_temp[PENDING_SLOTS][4096];
-
-extern "C" void on_signal(int sig) {
-  for (auto& path : pending_temp) {
-    if (path[0] != '\0') remove_file_from_handler(path);
-  }
-  std::signal(sig, SIG_DFL);
-  std::raise(sig);
-}
-
-// The first byte is written last, so the handler sees the whole path or none.
-void set_pending_temp(int slot, const std::filesystem::path& p) {
-  char* target = pending_temp[slot];
-  target[0] = '\0';
-  const std::string s = p.string();
-  if (s.empty() || s.size() >= sizeof pending_temp[slot]) return;
-  std::memcpy(target + 1, s.c_str() + 1, s.size());
-  target[0] = s[0];
-}
 
 int complain(const std::string& message, int status) {
   std::fprintf(stderr, "parlanox: %s\n", message.c_str());
@@ -93,7 +70,7 @@ bool open_input(const tool_options& o, opened_input& in, std::string& error) {
 
 int run_phonemes(opened_input& in) {
   const long long n = print_phonemes(*in.source, stdout);
-  if (n == -2) return complain("cannot write standard output", EXIT_FAILED);
+  if (n == -2) return complain(std::string("cannot write standard output: ") + std::strerror(errno), EXIT_FAILED);
   if (n < 0) return complain("cannot read " + in.name + ": " + std::strerror(errno), EXIT_FAILED);
   if (n == 0) return complain("the input gives nothing to say", EXIT_FAILED);
   return EXIT_OK;
@@ -127,7 +104,6 @@ int run_speech(const tool_options& o, opened_input& in) {
   const bool wav = !o.raw;
   if (o.output_file) {
     if (!out.open_file(*o.output_file, wav)) return complain(out.error(), EXIT_FAILED);
-    set_pending_temp(0, out.temporary_path());
   } else {
     if (!o.to_stdout && is_terminal(stdout)) {
       return complain(
@@ -138,9 +114,8 @@ int run_speech(const tool_options& o, opened_input& in) {
     out.open_stdout(wav);
   }
   timings_file timings;
-  if (o.timings_file) {
-    if (!timings.open(*o.timings_file)) return complain(timings.error(), EXIT_FAILED);
-    set_pending_temp(1, timings.temporary_path());
+  if (o.timings_file && !timings.open(*o.timings_file)) {
+    return complain(timings.error(), EXIT_FAILED);
   }
 
   reading_setup setup;
@@ -181,8 +156,6 @@ int run_speech(const tool_options& o, opened_input& in) {
   progress.clear();
 
   auto fail = [&](const std::string& message, int status) {
-    set_pending_temp(0, {});
-    set_pending_temp(1, {});
     out.abandon();
     timings.abandon();
     return complain(message, status);
@@ -196,9 +169,7 @@ int run_speech(const tool_options& o, opened_input& in) {
     return fail("the input gives nothing to say", EXIT_FAILED);
   }
   if (!out.finish()) return fail(out.error(), EXIT_FAILED);
-  set_pending_temp(0, {});
   if (o.timings_file && !timings.finish()) return fail(timings.error(), EXIT_FAILED);
-  set_pending_temp(1, {});
   if (!o.quiet && report.pieces_skipped > 0) {
     std::fprintf(stderr,
                  "parlanox: warning: skipped %lld part(s) of the input that gave no speech; "
@@ -214,11 +185,7 @@ int run_speech(const tool_options& o, opened_input& in) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::signal(SIGINT, on_signal);
-  std::signal(SIGTERM, on_signal);
-#ifdef SIGPIPE
-  std::signal(SIGPIPE, SIG_IGN);  // a closed pipe is reported as a write error
-#endif
+  install_exit_signal_handlers();
 
   std::vector<std::string_view> args(argv + 1, argv + argc);
   const parsed_options parsed = parse_options(args);

@@ -73,6 +73,7 @@ long long print_phonemes(input_source& in, std::FILE* out) {
   int rate = PARLANOX_DEFAULT_RATE;
   int pitch = PARLANOX_DEFAULT_PITCH;
   bool failed = false;
+  int write_error = 0;
   const chunk_sink print = [&](const parlanox_reader_chunk& c) {
     // Line ends wait until something follows them, so that input without
     // anything to say prints nothing at all.
@@ -86,6 +87,7 @@ long long print_phonemes(input_source& in, std::FILE* out) {
     written += static_cast<long long>(n);
     if (std::ferror(out)) {
       failed = true;
+      write_error = errno;
       return false;
     }
     return true;
@@ -99,7 +101,14 @@ long long print_phonemes(input_source& in, std::FILE* out) {
     return -1;
   }
   if (written > 0) std::fputc('\n', out);
-  if (failed || std::fflush(out) != 0 || std::ferror(out)) return -2;
+  if (!failed && (std::fflush(out) != 0 || std::ferror(out))) {
+    failed = true;
+    write_error = errno;
+  }
+  if (failed) {
+    errno = write_error;
+    return -2;
+  }
   return r.status < 0 ? -2 : written;
 }
 

@@ -44,8 +44,8 @@ reading_result read_aloud(input_source& in, const reading_setup& setup, const ch
 // Writes the phoneme string of every input line to out, one line each, with
 // "%N" and "!N" where the rate or pitch changes, so that the output can be
 // spoken back with the phoneme input. Returns the bytes of phonemes written,
-// -1 when the input could not be read (errno set) or -2 when out could not
-// be written.
+// -1 when the input could not be read or -2 when out could not be written
+// (errno set either way).
 long long print_phonemes(input_source& in, std::FILE* out);
 
 }  // namespace parlanox_cli

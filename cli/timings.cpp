@@ -85,70 +85,14 @@ std::string event_json(const parlanox_reader_event& e) {
 
 }  // namespace parlanox_cli
 
-#include <cerrno>
-#include <cstring>
-#include <random>
-
 namespace parlanox_cli {
-
-bool timings_file::fail(const std::string& why) {
-  error_ = "cannot write '" + target_.string() + "': " + why;
-  return false;
-}
-
-bool timings_file::open(const std::filesystem::path& target) {
-  target_ = target;
-  std::error_code ec;
-  if (std::filesystem::is_directory(target, ec)) return fail("it is a directory");
-  std::random_device rd;
-  char tag[16];
-  std::snprintf(tag, sizeof tag, "%08x", static_cast<unsigned>(rd()));
-  std::filesystem::path temp = target;
-  // Built up piece by piece: GCC 12 warns wrongly about one long sum.
-  std::string name = ".";
-  name += target.filename().string();
-  name += '.';
-  name += tag;
-  name += ".part";
-  temp.replace_filename(name);
-  file_ = std::fopen(temp.string().c_str(), "wb");
-  if (file_ == nullptr) return fail(std::strerror(errno));
-  temp_ = temp;
-  return true;
-}
 
 bool timings_file::write(const parlanox_reader_chunk& chunk) {
   for (int i = 0; i < chunk.event_count; ++i) {
     const std::string line = event_json(chunk.events[i]) + "\n";
-    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size()) {
-      return fail(std::strerror(errno));
-    }
+    if (!out_.write(line.data(), line.size())) return false;
   }
   return true;
-}
-
-bool timings_file::finish() {
-  if (file_ == nullptr) return fail("it is not open");
-  const bool flushed = std::fflush(file_) == 0 && !std::ferror(file_);
-  const int saved = errno;
-  const bool closed = std::fclose(file_) == 0;
-  file_ = nullptr;
-  if (!flushed || !closed) return fail(std::strerror(flushed ? errno : saved));
-  std::error_code ec;
-  std::filesystem::rename(temp_, target_, ec);
-  if (ec) return fail(ec.message());
-  temp_.clear();
-  return true;
-}
-
-void timings_file::abandon() {
-  if (file_ != nullptr) std::fclose(file_);
-  file_ = nullptr;
-  if (!temp_.empty()) {
-    std::error_code ec;
-    std::filesystem::remove(temp_, ec);
-    temp_.clear();
-  }
 }
 
 }  // namespace parlanox_cli

@@ -19,33 +19,23 @@ std::string json_string(const char* text, std::size_t length);
 
 }  // namespace parlanox_cli
 
-#include <cstdio>
 #include <filesystem>
+
+#include "output_file.h"
 
 namespace parlanox_cli {
 
-// A timings file, written beside its target under a temporary name and
-// renamed into place when complete, like the audio.
+// A timings file, written like the audio (see output_file).
 class timings_file {
  public:
-  timings_file() = default;
-  timings_file(const timings_file&) = delete;
-  timings_file& operator=(const timings_file&) = delete;
-  ~timings_file() { abandon(); }
-
-  bool open(const std::filesystem::path& target);
+  bool open(const std::filesystem::path& target) { return out_.open(target); }
   bool write(const parlanox_reader_chunk& chunk);
-  bool finish();
-  void abandon();
-  const std::filesystem::path& temporary_path() const { return temp_; }
-  const std::string& error() const { return error_; }
+  bool finish() { return out_.finish(); }
+  void abandon() { out_.abandon(); }
+  const std::string& error() const { return out_.error(); }
 
  private:
-  bool fail(const std::string& why);
-  std::FILE* file_ = nullptr;
-  std::filesystem::path target_;
-  std::filesystem::path temp_;
-  std::string error_;
+  output_file out_;
 };
 
 }  // namespace parlanox_cli

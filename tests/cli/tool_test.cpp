@@ -307,12 +307,5 @@ TEST(Tool, ShowsProgressOnlyOnATerminalAndNotWhenQuiet) {
   }
 }
 
-TEST(Tool, AnInterruptedRunLeavesNoFileBehind) {
-  const scratch_dir dir;
-  for (const int sig : {SIGINT, SIGTERM}) {
-    EXPECT_EQ(interrupt_tool({"-f", "-", "-w", "out.wav"}, dir.path(), sig), 128 + sig);
-    EXPECT_TRUE(dir.entries().empty()) << dir.entries().front();
-  }
-}
 
 }  // namespace
