@@ -9,7 +9,7 @@ import multiprocessing
 import os
 import threading
 import uuid
-from concurrent.futures import ProcessPoolExecutor
+from concurrent.futures import ProcessPoolExecutor, ThreadPoolExecutor
 
 from .manifest import BatchError
 from .render import render_into, render_to_bytes, result, write_made
@@ -25,11 +25,12 @@ def default_jobs():
 
 class _Window:
     """Slices in flight: submit() waits while `size` are; each is settled by
-    settle(future, lines) when done. A failure while settling (the journal
+    settle(future, lines) when done, on the thread that learns of it or on
+    one of settlers (an executor). A failure while settling (the journal
     could not be written) is raised again in the submitting thread."""
 
-    def __init__(self, size, settle):
-        self.size, self.settle = size, settle
+    def __init__(self, size, settle, settlers=None):
+        self.size, self.settle, self.settlers = size, settle, settlers
         self.free = threading.Semaphore(size)
         self.failure = None
 
@@ -45,7 +46,10 @@ class _Window:
         except BaseException:
             self.free.release()
             raise
-        future.add_done_callback(lambda done: self._done(done, lines))
+        if self.settlers is None:
+            future.add_done_callback(lambda done: self._done(done, lines))
+        else:
+            future.add_done_callback(lambda done: self.settlers.submit(self._done, done, lines))
 
     def _done(self, future, lines):
         try:
@@ -146,12 +150,16 @@ def run_cluster(address, slices, folder, engine, take, shared=False, connect_tim
         if shared:
             _check_shared(client, folder)
         threads = sum(client.nthreads().values())
-        window = _Window(2 * max(threads, 1), settle_written if shared else settle_made)
-        for lines in slices:
-            if shared:
-                window.submit(lambda lines: client.submit(render_into, folder, engine, lines,
-                                                          pure=False), lines)
-            else:
-                window.submit(lambda lines: client.submit(render_to_bytes, engine, lines,
-                                                          pure=False), lines)
-        window.wait()
+        # Dask calls back on one thread; fetching the files of several slices
+        # at once and writing them keeps the workers busy.
+        with ThreadPoolExecutor(4, thread_name_prefix="parlanox-batch") as settlers:
+            window = _Window(2 * max(threads, 1), settle_written if shared else settle_made,
+                             settlers)
+            for lines in slices:
+                if shared:
+                    window.submit(lambda lines: client.submit(render_into, folder, engine, lines,
+                                                              pure=False), lines)
+                else:
+                    window.submit(lambda lines: client.submit(render_to_bytes, engine, lines,
+                                                              pure=False), lines)
+            window.wait()
