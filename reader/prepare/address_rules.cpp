@@ -165,6 +165,7 @@ size_t read_address(reading &r, size_t i) {
   }
   const uint32_t base = r.at(i);
   std::string_view s = std::string_view(r.w.text).substr(base, r.at(token_end) - base);
+  if (s.find_first_of(".@") == std::string_view::npos) return i;
   // Marks after the address belong to the sentence.
   while (!s.empty() && std::string_view(".,;:!?)]}\"'").find(s.back()) != std::string_view::npos) {
     s.remove_suffix(1);

@@ -152,7 +152,9 @@ void say_time(sayer &say, const clock_time &t, uint32_t hour_at) {
     if (t.minutes != "00") {
       say(minute_words(t.minutes), t.minutes_at);
     } else if (t.meridiem == 0) {
-      say(hour == 0 || hour > 12 ? "hundred" : "o'clock", t.minutes_at);
+      // "o'clock" is not in the engine's dictionary and its letter rules
+      // misplace the stress; "oh clock" is said right.
+      say(hour == 0 || hour > 12 ? "hundred" : "oh clock", t.minutes_at);
     }
   }
   if (!t.seconds.empty() && t.seconds != "00") {
@@ -247,7 +249,8 @@ size_t read_day_month(reading &r, size_t i) {
   const int month = r.is(k, atom_kind::letters) ? month_number(r.text(k)) : 0;
   if (month == 0) return i;
   sayer say{r, r.at(i)};
-  say("the " + ordinal_words(r.text(i)) + " of", r.at(i));
+  const std::string_view before = r.word_before(i);
+  say((before == "the" || before == "The" ? "" : "the ") + ordinal_words(r.text(i)) + " of", r.at(i));
   say(month_name(month), r.at(k));
   size_t end = k + 1;
   const bool dotted = r.text(k) != month_name(month) && r.is_symbol(end, '.');  // "Dec."
@@ -460,6 +463,14 @@ size_t read_money_before(reading &r, size_t i) {
       return to.last;
     }
   }
+  // "EUR-sign 3,50": comma decimals, as written where that sign is used.
+  if (sign != U'$' && !n.decimal && !n.grouped && r.is_symbol(n.last, ',') && r.is_digits(n.last + 1, 2, 2) &&
+      !r.is_alnum(n.last + 2)) {
+    n.decimal = true;
+    n.point_at = r.at(n.last), n.fraction_at = r.at(n.last + 1);
+    n.fraction = std::string(r.text(n.last + 1));
+    n.last += 2;
+  }
   std::string scale;
   const size_t end = match_scale(r, n.last, scale);
   if (scale.empty() && r.is_alnum(end)) return i;
@@ -492,6 +503,21 @@ size_t match_money_after(const reading &r, number &n, char32_t &sign) {
 bool is_fraction_denominator(unsigned long long d) {
   return (d >= 2 && d <= 10) || d == 12 || d == 16 || d == 20 || d == 25 || d == 32 || d == 50 || d == 64 ||
          d == 100 || d == 1000;
+}
+
+// AD, BC, BCE, CE after a year.
+bool is_era(const reading &r, size_t k) {
+  const std::string_view e = r.text(k);
+  return r.is(k, atom_kind::letters) && (e == "AD" || e == "BC" || e == "BCE" || e == "CE") && !r.is_alnum(k + 1);
+}
+
+// "from 1990 to 2020": a year, a joining word, and this number.
+bool follows_year(const reading &r, size_t i) {
+  if (i < 4 || !r.is_gap(i - 1) || !r.is_gap(i - 3) || !r.is_digits(i - 4, 4, 4)) return false;
+  const std::string_view joining = r.text(i - 2);
+  return r.is(i - 2, atom_kind::letters) &&
+         (joining == "to" || joining == "and" || joining == "or" || joining == "through" || joining == "until") &&
+         !year_words(r.text(i - 4)).empty();
 }
 
 // A number with what follows it, or nothing when it is a plain integer the
@@ -595,6 +621,16 @@ size_t read_general(reading &r, size_t i) {
       return j + 4;
     }
   }
+  // Feet and inches: 6'2".
+  if (n.plain() && r.is_symbol(j, '\'') && r.is_digits(j + 1, 1, 2) && digits_value(r.text(j + 1)) < 12) {
+    size_t end = j + 2;
+    if (r.is_symbol(end, '"')) ++end;
+    if (!r.is_alnum(end)) {
+      say(number_words(n.integer) + (n.is_one() ? " foot" : " feet"), r.at(i));
+      say(number_words(r.text(j + 1)), r.at(j + 1));
+      return end;
+    }
+  }
   // Money with the sign after it.
   char32_t sign;
   if (const size_t end = match_money_after(r, n, sign); end != 0) {
@@ -621,18 +657,17 @@ size_t read_general(reading &r, size_t i) {
     return j;
   }
   const std::string year = year_words(digits);
+  const size_t era = r.is_gap(j) ? j + 1 : j;
+  const bool has_era = is_era(r, era);
+  if (has_era && digits.size() <= 4) {
+    say(year.empty() ? number_words(digits) : year, r.at(i));
+    say(spelled(r.text(era)), r.at(era));
+    return era + 1;
+  }
   if (!year.empty()) {
     const unsigned long long value = digits_value(digits);
-    size_t era = r.is_gap(j) ? j + 1 : j;
-    const std::string_view e = r.text(era);
-    const bool has_era = r.is(era, atom_kind::letters) && (e == "AD" || e == "BC" || e == "BCE" || e == "CE") &&
-                         !r.is_alnum(era + 1);
-    if (value < 2000 || (value >= 2010 && (has_era || is_year_cue(r.word_before(i))))) {
+    if (value < 2000 || (value >= 2010 && (is_year_cue(r.word_before(i)) || follows_year(r, i)))) {
       say(year, r.at(i));
-      if (has_era) {
-        say(spelled(e), r.at(era));
-        return era + 1;
-      }
       return j;
     }
   }

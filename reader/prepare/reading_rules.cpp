@@ -183,7 +183,7 @@ size_t read_symbol(reading &r, size_t i) {
       if (between_numbers(r, i)) r.out.word("times", pos);
       return i + 1;
     case '^':
-      if (between_numbers(r, i)) r.out.word("to the power of", pos);
+      if (i > 0 && r.is_alnum(i - 1) && r.is(i + 1, atom_kind::digits)) r.out.word("to the power of", pos);
       return i + 1;
     case '~':
       if (r.is(i + 1, atom_kind::digits)) r.out.word("about", pos);

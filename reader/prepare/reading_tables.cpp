@@ -11,8 +11,9 @@ using use = abbreviation_use;
 constexpr abbreviation ABBREVIATIONS[] = {
     // Titles. "St." and "Dr." are decided by the rules (street or saint,
     // drive or doctor); they are here for their title reading.
-    {"Mr.", "Mister", use::title}, {"Mrs.", "Missus", use::title}, {"Ms.", "Miz", use::title},
-    {"Dr.", "Doctor", use::title}, {"Prof.", "Professor", use::title}, {"St.", "Saint", use::title},
+    {"Mr.", "Mister", use::honorific}, {"Mrs.", "Missus", use::honorific}, {"Ms.", "Miz", use::honorific},
+    {"Messrs.", "Messieurs", use::honorific}, {"Prof.", "Professor", use::honorific},
+    {"Dr.", "Doctor", use::title}, {"St.", "Saint", use::title},
     {"Mt.", "Mount", use::title}, {"Ft.", "Fort", use::title}, {"Gen.", "General", use::title},
     {"Capt.", "Captain", use::title}, {"Lt.", "Lieutenant", use::title}, {"Sgt.", "Sergeant", use::title},
     {"Col.", "Colonel", use::title}, {"Maj.", "Major", use::title}, {"Adm.", "Admiral", use::title},
@@ -21,7 +22,7 @@ constexpr abbreviation ABBREVIATIONS[] = {
     {"Hon.", "Honorable", use::title}, {"Mr", "Mister", use::title}, {"Mrs", "Missus", use::title},
     {"Ms", "Miz", use::title}, {"Dr", "Doctor", use::title}, {"St", "Saint", use::title},
     {"Mt", "Mount", use::title}, {"Prof", "Professor", use::title},
-    {"Jr.", "Junior", use::after_name}, {"Sr.", "Senior", use::after_name},
+    {"v.", "versus", use::title}, {"Jr.", "Junior", use::after_name}, {"Sr.", "Senior", use::after_name},
     {"Jr", "Junior", use::after_name}, {"Sr", "Senior", use::after_name},
     {"No.", "number", use::before_number}, {"no.", "number", use::before_number},
     {"Nos.", "numbers", use::before_number}, {"nos.", "numbers", use::before_number},
@@ -32,20 +33,20 @@ constexpr abbreviation ABBREVIATIONS[] = {
     {"Sec.", "section", use::before_number}, {"sec.", "section", use::before_number},
     {"Art.", "article", use::before_number}, {"Eq.", "equation", use::before_number},
     {"ca.", "circa", use::before_number}, {"c.", "circa", use::before_number},
-    {"e.g.", "for example", use::always}, {"i.e.", "that is", use::always},
-    {"E.g.", "For example", use::always}, {"I.e.", "That is", use::always},
-    {"etc.", "et cetera", use::always}, {"vs.", "versus", use::always}, {"vs", "versus", use::always},
-    {"cf.", "compare", use::always}, {"viz.", "namely", use::always}, {"et al.", "et al", use::always},
-    {"a.k.a.", "also known as", use::always}, {"aka", "also known as", use::always},
-    {"approx.", "approximately", use::always}, {"Approx.", "Approximately", use::always},
-    {"dept.", "department", use::always}, {"Dept.", "Department", use::always},
-    {"Ave.", "Avenue", use::always}, {"Blvd.", "Boulevard", use::always}, {"Rd.", "Road", use::always},
-    {"Ln.", "Lane", use::always}, {"Hwy.", "Highway", use::always}, {"Sq.", "Square", use::always},
-    {"Ltd.", "Limited", use::always}, {"Corp.", "Corporation", use::always}, {"Inc.", "Inc", use::always},
-    {"Bros.", "Brothers", use::always}, {"Co.", "Company", use::always},
-    {"Ph.D.", "P H D", use::always}, {"w/o", "without", use::always}, {"w/", "with", use::always},
-    {"n/a", "not applicable", use::always}, {"N/A", "not applicable", use::always},
-    {"and/or", "and or", use::always},
+    {"e.g.", "for example", use::leading}, {"i.e.", "that is", use::leading},
+    {"E.g.", "For example", use::leading}, {"I.e.", "That is", use::leading},
+    {"etc.", "et cetera", use::anywhere}, {"vs.", "versus", use::leading}, {"vs", "versus", use::leading},
+    {"cf.", "compare", use::leading}, {"viz.", "namely", use::leading}, {"et al.", "et al", use::anywhere},
+    {"a.k.a.", "also known as", use::leading}, {"aka", "also known as", use::leading},
+    {"approx.", "approximately", use::leading}, {"Approx.", "Approximately", use::leading},
+    {"dept.", "department", use::anywhere}, {"Dept.", "Department", use::anywhere},
+    {"Ave.", "Avenue", use::anywhere}, {"Blvd.", "Boulevard", use::anywhere}, {"Rd.", "Road", use::anywhere},
+    {"Ln.", "Lane", use::anywhere}, {"Hwy.", "Highway", use::anywhere}, {"Sq.", "Square", use::anywhere},
+    {"Ltd.", "Limited", use::anywhere}, {"Corp.", "Corporation", use::anywhere},
+    {"Inc.", "Inc", use::anywhere}, {"Bros.", "Brothers", use::anywhere}, {"Co.", "Company", use::anywhere},
+    {"Ph.D.", "P H D", use::anywhere}, {"w/o", "without", use::leading}, {"w/", "with", use::leading},
+    {"n/a", "not applicable", use::anywhere}, {"N/A", "not applicable", use::anywhere},
+    {"and/or", "and or", use::anywhere},
 };
 
 constexpr unit UNITS[] = {
@@ -84,6 +85,7 @@ constexpr unit UNITS[] = {
     {"fps", "frame per second", "frames per second", false},
     {"psi", "pound per square inch", "pounds per square inch", false},
     {"ppm", "part per million", "parts per million", false},
+    {"tsp", "teaspoon", "teaspoons", false}, {"tbsp", "tablespoon", "tablespoons", false},
 };
 
 constexpr currency CURRENCIES[] = {
@@ -110,8 +112,10 @@ bool contains(const std::array<std::string_view, N> &words, std::string_view wor
 
 const abbreviation *find_abbreviation(std::string_view text) {
   const abbreviation *best = nullptr;
+  if (text.empty()) return nullptr;
   for (const auto &a : ABBREVIATIONS) {
-    if (text.substr(0, a.written.size()) == a.written && (best == nullptr || a.written.size() > best->written.size())) {
+    if (a.written[0] != text[0] || (best != nullptr && a.written.size() <= best->written.size())) continue;
+    if (text.substr(0, a.written.size()) == a.written) {
       best = &a;
     }
   }
@@ -168,9 +172,9 @@ bool is_consonant_word(std::string_view upper) {
 }
 
 bool is_spelled_acronym(std::string_view upper) {
-  static constexpr std::array<std::string_view, 24> words = {
-      "US",  "EU",  "UN",   "UAE", "AI",  "ID",  "IQ",  "IOU", "IP",  "OS",  "UI",  "UX",
-      "UFO", "UV",  "ATM",  "API", "FAQ", "DIY", "ICU", "OECD", "NCAA", "EA", "AOL", "IRA"};
+  static constexpr std::array<std::string_view, 20> words = {
+      "US",  "UN",  "UAE", "AI",  "ID",  "IQ",  "OS",  "UX",   "FAQ", "DIY",
+      "ICU", "NCAA", "EA", "IMF", "UTC", "USD", "EUR", "ACLU", "USSR", "BCE"};
   return contains(words, upper);
 }
 

@@ -10,9 +10,11 @@ namespace parlanox_reader::preparation {
 
 enum class abbreviation_use {
   title,          // before a capitalised name: "Dr. Smith", "Mt. Everest"
+  honorific,      // a title wherever it stands, never a sentence's end: "Mr.", "Mrs."
   after_name,     // after a name: "John Smith Jr."
   before_number,  // before digits: "No. 5", "p. 12"
-  always,         // wherever it is written with its full stop: "etc.", "e.g."
+  anywhere,       // wherever it is written, and may end a sentence: "etc.", "Inc."
+  leading,        // wherever it is written, and leads on to more: "e.g.", "vs."
 };
 
 struct abbreviation {

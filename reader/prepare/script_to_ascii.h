@@ -29,7 +29,7 @@ char_kind classify(char32_t c);
 // could not map; callers name the symbols among them and drop the rest.
 std::u32string transliterate(std::u32string_view run);
 
-// True for symbols (math, currency, modifier and other symbols).
+// True for symbols worth their name (math, currency and other symbols).
 bool is_symbol(char32_t c);
 
 // The character's name in lower case with its words separated by blanks

@@ -98,8 +98,8 @@ std::u32string transliterate(std::u32string_view run) {
 
 bool is_symbol(char32_t c) {
   const int8_t type = u_charType(static_cast<UChar32>(c));
-  return type == U_MATH_SYMBOL || type == U_CURRENCY_SYMBOL || type == U_MODIFIER_SYMBOL ||
-         type == U_OTHER_SYMBOL;
+  // Not the modifier symbols (a lone accent or macron): they say nothing.
+  return type == U_MATH_SYMBOL || type == U_CURRENCY_SYMBOL || type == U_OTHER_SYMBOL;
 }
 
 std::string character_name(char32_t c) {

@@ -153,6 +153,7 @@ bool put_reading_character(builder &b, char32_t c, uint32_t offset) {
     case 0x00D7: b.put('x', offset); return true;  // multiplication sign, read as the rules read "4x4"
     case 0x00A7: b.put_word("section", offset); return true;
     case 0x2116: b.put_word("number", offset); return true;
+    case 0x00A1: case 0x00BF: return true;  // Spanish opening marks: nothing to say
     default: return false;
   }
 }

@@ -22,7 +22,11 @@ bool name_before(const reading &r, size_t i) {
 }
 
 size_t read_abbreviation(reading &r, size_t i) {
-  if (!word_starts_at(r, i)) return i;
+  // Every entry is a short word, or has a full stop or slash after its
+  // first letters.
+  if ((r.text(i).size() > 4 && !r.is_symbol(i + 1, '.') && !r.is_symbol(i + 1, '/')) || !word_starts_at(r, i)) {
+    return i;
+  }
   const uint32_t start = r.at(i);
   const abbreviation *a = find_abbreviation(std::string_view(r.w.text).substr(start, 16));
   if (a == nullptr) return i;
@@ -48,14 +52,23 @@ size_t read_abbreviation(reading &r, size_t i) {
         } else if (!name_after) {
           return i;
         }
-      } else if (key == "Dr" && !name_after) {
-        if (!full_stop) return i;
-        said = name_before(r, i) ? "Drive" : "Doctor", keep_stop = true;
+      } else if (key == "Dr") {
+        // Drive after a street's name ("Elm Dr."), else Doctor.
+        const bool street = full_stop && (name_before(r, i) || (!name_after && is_capitalised(r.word_before(i))));
+        if (street) {
+          said = "Drive", keep_stop = true;
+        } else if (!name_after) {
+          if (!full_stop) return i;
+          keep_stop = true;
+        }
       } else if (!name_after) {
         return i;
       }
       break;
     }
+    case abbreviation_use::honorific:
+      keep_stop = false;
+      break;
     case abbreviation_use::after_name:
       if (!is_capitalised(r.word_before(i))) return i;
       break;
@@ -63,7 +76,10 @@ size_t read_abbreviation(reading &r, size_t i) {
       if (!r.is(r.is_gap(end) ? end + 1 : end, atom_kind::digits)) return i;
       keep_stop = false;
       break;
-    case abbreviation_use::always:
+    case abbreviation_use::anywhere:
+      break;
+    case abbreviation_use::leading:
+      keep_stop = false;
       break;
   }
   r.out.word(said, start);
@@ -138,7 +154,9 @@ size_t read_acronym(reading &r, size_t i) {
   if (stem.size() < 2 || stem.size() > 6 || !is_all_upper(stem)) return i;
   const bool spell = has_vowel(stem) ? is_spelled_acronym(stem) && !shouted_around(r, i)
                                      : !is_consonant_word(stem) && !has_triple_letter(stem);
-  if (!spell) return i;
+  // "AD 79": the era before a year.
+  const bool era = stem == "AD" && r.is_gap(i + 1) && r.is_digits(i + 2, 1, 4);
+  if (!spell && !era) return i;
   r.out.word(spelled(stem) + (plural ? "'s" : ""), r.at(i));
   return i + 1;
 }
