@@ -472,9 +472,16 @@ size_t read_money_before(reading &r, size_t i) {
     n.last += 2;
   }
   std::string scale;
-  const size_t end = match_scale(r, n.last, scale);
+  size_t end = match_scale(r, n.last, scale);
   if (scale.empty() && r.is_alnum(end)) return i;
   say_money(say, n, u, scale, unit_at);
+  // "$15/hr", "$1,200/month".
+  if (r.is_symbol(end, '/') && r.is(end + 1, atom_kind::letters) && !r.is_alnum(end + 2)) {
+    const unit *per = find_unit(r.text(end + 1));
+    say("per", r.at(end));
+    say(per != nullptr ? per->one : r.text(end + 1), r.at(end + 1));
+    end += 2;
+  }
   return end;
 }
 

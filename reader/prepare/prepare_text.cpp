@@ -23,7 +23,7 @@ void spread_shared_words(prepared_text &p) {
     const uint32_t shared = p.source[starts[first]];
     size_t last = first + 1;  // one past the group of words starting at `shared`
     while (last < starts.size() && p.source[starts[last]] == shared) ++last;
-    if (last - first > 1) {
+    if (last - first > 1 && p.source[starts[last - 1]] == shared) {
       const size_t end = last < starts.size() ? starts[last] : p.text.size();
       size_t after = starts[last - 1];  // the first byte after the group that moves on
       while (after < end && p.source[after] == shared) ++after;

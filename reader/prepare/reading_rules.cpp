@@ -72,9 +72,11 @@ size_t read_marker(reading &r, size_t i) {
   const char m = r.w.text[r.at(i)];
   const uint32_t pos = r.at(i);
   switch (m) {
-    case MARK_CODE:
-      r.out.code(r.w.codes[r.w.value_at(pos)], pos);
-      return i + 1;
+    case MARK_CODE: {
+      const std::string &code = r.w.codes[r.w.value_at(pos)];
+      r.out.code(code, pos);
+      return i + code.size();
+    }
     case MARK_CURRENCY: {
       const char32_t sign = r.w.value_at(pos);
       const currency *c = find_currency(sign);

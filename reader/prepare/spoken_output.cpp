@@ -47,7 +47,7 @@ void spoken_output::mark(char c, uint32_t position) {
 }
 
 void spoken_output::code(std::string_view written, uint32_t position) {
-  for (const char c : written) push(c, position);
+  for (size_t i = 0; i < written.size(); ++i) push(written[i], position + static_cast<uint32_t>(i));
   code_digits_ = static_cast<int>(written.size()) - 1;
 }
 

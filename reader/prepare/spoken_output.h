@@ -22,8 +22,9 @@ struct spoken_output {
   void word(std::string_view said, uint32_t position);
   // Writes a punctuation mark right after what came before.
   void mark(char c, uint32_t position);
-  // Writes a kept inline code; what follows is not separated from it, as in
-  // the input, unless a digit would lengthen a code of fewer than 3 digits.
+  // Writes a kept inline code, whose bytes stand at `position` onwards;
+  // what follows is not separated from it, as in the input, unless a digit
+  // would lengthen a code of fewer than 3 digits.
   void code(std::string_view written, uint32_t position);
   // A short pause (a comma) after the last word, before any blanks that
   // follow it; nothing when there is no word before or already a mark.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "inline_codes.h"
 #include "script_to_ascii.h"
 #include "utf8_reader.h"
 
@@ -139,22 +140,30 @@ bool separates_thousands(const builder &b, std::string_view in, size_t after) {
   return after + 3 == in.size() || !is_ascii_digit(in[after + 3]);
 }
 
-// Characters whose reading the rules need, on every platform. Returns false
-// for the others.
-bool put_reading_character(builder &b, char32_t c, uint32_t offset) {
+// Characters whose reading the rules need, on every platform.
+bool is_reading_character(char32_t c) {
   switch (c) {
-    case 0x00B0: b.put_marker(MARK_DEGREE, 0, offset); return true;  // degree sign
-    case 0x2103: b.put_marker(MARK_DEGREE, 0, offset), b.put('C', offset); return true;
-    case 0x2109: b.put_marker(MARK_DEGREE, 0, offset), b.put('F', offset); return true;
-    case 0x00B5: b.put_marker(MARK_MICRO, 0, offset); return true;
-    case 0x00B2: b.put_marker(MARK_SQUARED, 0, offset); return true;
-    case 0x00B3: b.put_marker(MARK_CUBED, 0, offset); return true;
-    case 0x00F7: b.put_marker(MARK_DIVIDE, 0, offset); return true;
-    case 0x00D7: b.put('x', offset); return true;  // multiplication sign, read as the rules read "4x4"
-    case 0x00A7: b.put_word("section", offset); return true;
-    case 0x2116: b.put_word("number", offset); return true;
-    case 0x00A1: case 0x00BF: return true;  // Spanish opening marks: nothing to say
-    default: return false;
+    case 0x00B0: case 0x2103: case 0x2109: case 0x00B5: case 0x00B2: case 0x00B3: case 0x00F7: case 0x00D7:
+    case 0x00A7: case 0x2116: case 0x00A1: case 0x00BF:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void put_reading_character(builder &b, char32_t c, uint32_t offset) {
+  switch (c) {
+    case 0x00B0: b.put_marker(MARK_DEGREE, 0, offset); break;  // degree sign
+    case 0x2103: b.put_marker(MARK_DEGREE, 0, offset), b.put('C', offset); break;
+    case 0x2109: b.put_marker(MARK_DEGREE, 0, offset), b.put('F', offset); break;
+    case 0x00B5: b.put_marker(MARK_MICRO, 0, offset); break;
+    case 0x00B2: b.put_marker(MARK_SQUARED, 0, offset); break;
+    case 0x00B3: b.put_marker(MARK_CUBED, 0, offset); break;
+    case 0x00F7: b.put_marker(MARK_DIVIDE, 0, offset); break;
+    case 0x00D7: b.put('x', offset); break;  // multiplication sign, read as the rules read "4x4"
+    case 0x00A7: b.put_word("section", offset); break;
+    case 0x2116: b.put_word("number", offset); break;
+    default: break;  // Spanish opening marks: nothing to say
   }
 }
 
@@ -180,10 +189,11 @@ working_text to_working_text(std::string_view in, bool keep_inline_codes) {
       flush();
       flag_first = 0;
       const char c = static_cast<char>(byte);
-      if (keep_inline_codes && (c == '%' || c == '!') && pos + 1 < in.size() && is_ascii_digit(in[pos + 1])) {
-        size_t end = pos + 1;
-        while (end < in.size() && end - pos <= 3 && is_ascii_digit(in[end])) ++end;
+      if (const size_t code = keep_inline_codes ? inline_code_length(in, pos) : 0; code > 0) {
+        const size_t end = pos + code;
+        // One marker byte for each byte of the code, so each keeps its offset.
         b.put_marker(MARK_CODE, static_cast<uint32_t>(b.w.codes.size()), offset);
+        for (size_t k = pos + 1; k < end; ++k) b.put_marker(MARK_CODE, 0, static_cast<uint32_t>(k));
         b.w.codes.emplace_back(in.substr(pos, end - pos));
         pos = end;
         continue;
@@ -198,11 +208,13 @@ working_text to_working_text(std::string_view in, bool keep_inline_codes) {
     const char32_t c = u.length > 0 ? u.code_point : legacy_byte(byte);
     pos += u.length > 0 ? u.length : 1;
     const char_kind kind = classify(c);
+    if (kind == char_kind::other && is_reading_character(c)) {
+      flush();
+      flag_first = 0;
+      put_reading_character(b, c, offset);
+      continue;
+    }
     if (kind == char_kind::other || (kind == char_kind::mark && !run.empty())) {
-      if (kind == char_kind::other && put_reading_character(b, c, offset)) {
-        flush();
-        continue;
-      }
       run.push_back({c, offset});
       continue;
     }

@@ -16,7 +16,7 @@ namespace parlanox_reader::preparation {
 enum : char {
   MARK_CURRENCY = 0x01,  // a currency sign other than "$"; value: its code point
   MARK_DEGREE = 0x02,    // degree sign
-  MARK_CODE = 0x03,      // a kept inline code; value: index into working_text::codes
+  MARK_CODE = 0x03,      // each byte of a kept inline code; value of the first: index into working_text::codes
   MARK_MICRO = 0x04,     // micro sign, a unit prefix
   MARK_SQUARED = 0x05,   // superscript two
   MARK_CUBED = 0x06,     // superscript three
