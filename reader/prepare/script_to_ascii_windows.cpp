@@ -23,7 +23,8 @@ bool is_nonspacing(char32_t c) {
   if (c > 0xFFFF) return false;
   const wchar_t unit = static_cast<wchar_t>(c);
   WORD type = 0;
-  return GetStringTypeW(CT_CTYPE3, &unit, 1, &type) != 0 && (type & C3_NONSPACING) != 0;
+  // Precomposed letters ("\u00e9") carry the mark flags too, with C3_ALPHA.
+  return GetStringTypeW(CT_CTYPE3, &unit, 1, &type) != 0 && (type & C3_NONSPACING) != 0 && (type & C3_ALPHA) == 0;
 }
 
 // Latin letters and marks without a decomposition, and punctuation that
