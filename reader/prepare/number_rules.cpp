@@ -712,6 +712,19 @@ size_t read_number(reading &r, size_t i) {
     const size_t money = read_money_before(r, i);
     if (money != i) return money;
     size_t end;
+    // (555) 123-4567
+    if (r.is_symbol(i, '(') && r.is_digits(i + 1, 3, 3) && r.is_symbol(i + 2, ')') && r.is_gap(i + 3) &&
+        r.is(i + 4, atom_kind::digits)) {
+      const std::vector<size_t> groups = phone_groups(r, i + 4, end);
+      if (!groups.empty()) {
+        sayer say{r, r.at(i + 1)};
+        r.out.pause_after_last_word(r.at(i));
+        say(digit_words(r.text(i + 1)), r.at(i + 1));
+        r.out.mark(',', r.at(i + 2));
+        say_phone(say, r, groups);
+        return end;
+      }
+    }
     if (r.is_symbol(i, '+') && r.starts_token(i) && r.is(i + 1, atom_kind::digits)) {
       const std::vector<size_t> groups = phone_groups(r, i + 1, end);
       if (!groups.empty()) {

@@ -178,7 +178,15 @@ size_t read_roman_numeral(reading &r, size_t i) {
   if (t.size() < 2 || t.size() > 7 || !word_starts_at(r, i) || r.is_alnum(i + 1) || r.is_symbol(i + 1, '\'')) return i;
   if (i < 2 || !r.is_gap(i - 1) || !r.is(i - 2, atom_kind::letters)) return i;
   const std::string_view before = r.text(i - 2);
-  if (!is_capitalised(before) || is_all_upper(before)) return i;
+  if (!is_capitalised(before)) return i;
+  // "CHAPTER IV" in a heading counts as "Chapter IV" does; other capitals
+  // around it are shouting, not a name.
+  std::string counter(before);
+  for (size_t k = 1; k < counter.size(); ++k) {
+    if (is_upper(counter[k])) counter[k] = static_cast<char>(counter[k] - 'A' + 'a');
+  }
+  const bool counts = counts_roman_numeral(counter);
+  if (is_all_upper(before) && !counts) return i;
   int value = 0;
   for (size_t k = 0; k < t.size(); ++k) {
     const int v = roman_value(t[k]);
@@ -187,7 +195,7 @@ size_t read_roman_numeral(reading &r, size_t i) {
   }
   if (value < 2 || to_roman(value) != t) return i;
   const std::string digits = std::to_string(value);
-  r.out.word(counts_roman_numeral(before) ? number_words(digits) : "the " + ordinal_words(digits), r.at(i));
+  r.out.word(counts ? number_words(digits) : "the " + ordinal_words(digits), r.at(i));
   return i + 1;
 }
 
@@ -208,12 +216,13 @@ size_t read_mixed(reading &r, size_t i) {
       r.out.word(t, r.at(p));
     }
   }
-  // "v1.2": the last digits may have decimals.
-  if (r.is(k - 1, atom_kind::digits) && r.is_symbol(k, '.') && r.is(k + 1, atom_kind::digits) &&
-      !r.is_alnum(k + 2) && !r.is_symbol(k + 2, '.')) {
-    r.out.word("point", r.at(k));
-    r.out.word(digit_words(r.text(k + 1)), r.at(k + 1));
-    k += 2;
+  // "v1.2", "v2.0.1": a version, each part a number.
+  if (r.is(k - 1, atom_kind::digits)) {
+    while (r.is_symbol(k, '.') && r.is(k + 1, atom_kind::digits) && !r.is(k + 2, atom_kind::letters)) {
+      r.out.word("point", r.at(k));
+      r.out.word(number_words(r.text(k + 1)), r.at(k + 1));
+      k += 2;
+    }
   }
   return k;
 }
