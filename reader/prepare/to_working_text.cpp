@@ -50,6 +50,7 @@ struct builder {
 
  private:
   void push(char c, uint32_t offset) {
+    if (!w.source.empty() && offset < w.source.back()) offset = w.source.back();  // offsets never go back
     w.text.push_back(c);
     w.source.push_back(offset);
   }
@@ -208,9 +209,10 @@ working_text to_working_text(std::string_view in, bool keep_inline_codes) {
     const char32_t c = u.length > 0 ? u.code_point : legacy_byte(byte);
     pos += u.length > 0 ? u.length : 1;
     const char_kind kind = classify(c);
+    // A flag is two regional indicators with nothing said between them.
+    if (kind != char_kind::flag_letter && kind != char_kind::ignorable) flag_first = 0;
     if (kind == char_kind::other && is_reading_character(c)) {
       flush();
-      flag_first = 0;
       put_reading_character(b, c, offset);
       continue;
     }
@@ -219,7 +221,6 @@ working_text to_working_text(std::string_view in, bool keep_inline_codes) {
       continue;
     }
     flush();
-    if (kind != char_kind::flag_letter) flag_first = 0;
     switch (kind) {
       case char_kind::space:
         b.put(separates_thousands(b, in, pos) ? ',' : ' ', offset);
