@@ -1,40 +1,14 @@
-// Numbers as people write them: separators, decimals, signs, money,
-// percentages, degrees, units, ordinals, decades, years, times, dates,
-// fractions, ranges, dimensions and phone numbers.
+// Numbers as people write them: separators, decimals, signs, percentages,
+// degrees, units, ordinals, decades, years, fractions, ranges, dimensions,
+// versions and phone numbers. Money, times and dates have files of their
+// own; read_number tries them all.
 #include <string>
+#include <vector>
 
-#include "number_words.h"
-#include "reading_context.h"
+#include "number_reading.h"
 #include "reading_tables.h"
-#include "script_to_ascii.h"
 
 namespace parlanox_reader::preparation {
-namespace {
-
-// Writes the words of one written token: the first word takes the token's
-// start, so the whole token is covered, the others their own places.
-struct sayer {
-  reading &r;
-  uint32_t first;
-  bool started = false;
-  void operator()(std::string_view words, uint32_t position) {
-    r.out.word(words, started ? position : first);
-    started = true;
-  }
-};
-
-struct number {
-  size_t last = 0;  // the atom after the number
-  char sign = 0;    // '-', '+' or 0
-  std::string integer;
-  std::string fraction;
-  bool grouped = false;
-  bool decimal = false;
-  uint32_t sign_at = 0, integer_at = 0, point_at = 0, fraction_at = 0;
-
-  bool plain() const { return sign == 0 && !grouped && !decimal && !integer.empty(); }
-  bool is_one() const { return !decimal && !integer.empty() && digits_value(integer) == 1; }
-};
 
 // [sign] digits [,ddd ...] [.digits] or [sign] .digits, starting at atom i.
 bool parse_number(const reading &r, size_t i, bool allow_sign, number &n) {
@@ -80,191 +54,7 @@ void say_number(sayer &say, const number &n) {
   }
 }
 
-// Minutes after the hour, as said after it: "oh five", "thirty".
-std::string minute_words(std::string_view two_digits) {
-  if (two_digits[0] == '0') return "oh " + number_words(two_digits.substr(1));
-  return number_words(two_digits);
-}
-
-// "am", "p.m.", "PM" at atom k: returns the atom after it (its closing full
-// stop included) and sets `pm`, or returns k.
-size_t match_meridiem(const reading &r, size_t k, bool &pm) {
-  const std::string_view t = r.text(k);
-  if (r.is(k, atom_kind::letters) && (t == "am" || t == "pm" || t == "AM" || t == "PM")) {
-    pm = t[0] == 'p' || t[0] == 'P';
-    return k + 1;
-  }
-  if (r.is(k, atom_kind::letters) && t.size() == 1 && (t == "a" || t == "p" || t == "A" || t == "P") &&
-      r.is_symbol(k + 1, '.') && (r.is_word(k + 2, "m") || r.is_word(k + 2, "M"))) {
-    pm = t == "p" || t == "P";
-    return r.is_symbol(k + 3, '.') ? k + 4 : k + 3;
-  }
-  return k;
-}
-
-struct clock_time {
-  size_t last = 0;
-  std::string hour, minutes, seconds;
-  uint32_t minutes_at = 0, seconds_at = 0, meridiem_at = 0;
-  int meridiem = 0;        // 0 none, 1 am, 2 pm
-  size_t meridiem_dot = 0;  // atom of the full stop that closed "p.m.", or 0
-};
-
-// h:mm[:ss] [am|pm] or h [am|pm] at atom i.
-bool parse_time(const reading &r, size_t i, clock_time &t) {
-  t = clock_time{};
-  if (!r.is_digits(i, 1, 2)) return false;
-  if (i > 0 && (r.is_symbol(i - 1, ':') || r.is_symbol(i - 1, '.') || r.is(i - 1, atom_kind::letters))) return false;
-  t.hour = std::string(r.text(i));
-  const unsigned long long hour = digits_value(t.hour);
-  size_t k = i + 1;
-  if (r.is_symbol(k, ':') && r.is_digits(k + 1, 2, 2)) {
-    t.minutes = std::string(r.text(k + 1));
-    t.minutes_at = r.at(k + 1);
-    if (hour > 24 || digits_value(t.minutes) > 59) return false;
-    k += 2;
-    if (r.is_symbol(k, ':') && r.is_digits(k + 1, 2, 2) && digits_value(r.text(k + 1)) <= 59) {
-      t.seconds = std::string(r.text(k + 1));
-      t.seconds_at = r.at(k + 1);
-      k += 2;
-    }
-    if (r.is_symbol(k, ':') || (r.is_symbol(k, '.') && r.is(k + 1, atom_kind::digits))) return false;
-  }
-  size_t m = r.is_gap(k) ? k + 1 : k;
-  bool pm = false;
-  const size_t after = match_meridiem(r, m, pm);
-  if (after != m && !r.is_alnum(after) && hour >= 1 && hour <= 12) {
-    t.meridiem = pm ? 2 : 1;
-    t.meridiem_at = r.at(m);
-    if (r.is_symbol(after - 1, '.')) t.meridiem_dot = after - 1;
-    k = after;
-  } else if (t.minutes.empty() || r.is(k, atom_kind::letters)) {
-    return false;  // a bare number, or "10:30abc"
-  }
-  t.last = k;
-  return true;
-}
-
-void say_time(sayer &say, const clock_time &t, uint32_t hour_at) {
-  say(number_words(t.hour), hour_at);
-  const unsigned long long hour = digits_value(t.hour);
-  if (!t.minutes.empty()) {
-    if (t.minutes != "00") {
-      say(minute_words(t.minutes), t.minutes_at);
-    } else if (t.meridiem == 0) {
-      // "o'clock" is not in the engine's dictionary and its letter rules
-      // misplace the stress; "oh clock" is said right.
-      say(hour == 0 || hour > 12 ? "hundred" : "oh clock", t.minutes_at);
-    }
-  }
-  if (!t.seconds.empty() && t.seconds != "00") {
-    say("and " + number_words(t.seconds) + (t.seconds == "01" ? " second" : " seconds"), t.seconds_at);
-  }
-  if (t.meridiem != 0) say(t.meridiem == 2 ? "P M" : "Ay M", t.meridiem_at);
-}
-
-size_t read_time(reading &r, size_t i) {
-  clock_time t;
-  if (!parse_time(r, i, t)) return i;
-  sayer say{r, r.at(i)};
-  say_time(say, t, r.at(i));
-  size_t end = t.last;
-  clock_time second;
-  if (r.is_symbol(end, '-') && parse_time(r, end + 1, second)) {
-    say("to", r.at(end));
-    say_time(say, second, r.at(end + 1));
-    end = second.last;
-    t = second;
-  }
-  if (t.meridiem_dot != 0 && r.sentence_ends_after(t.meridiem_dot, true)) r.out.mark('.', r.at(t.meridiem_dot));
-  return end;
-}
-
-// The year of a date: as a year where it is one, else as a number.
-std::string date_year_words(std::string_view digits) {
-  if (digits.size() == 2) return digits[0] == '0' ? "oh " + number_words(digits.substr(1)) : number_words(digits);
-  const std::string year = year_words(digits);
-  return year.empty() ? number_words(digits) : year;
-}
-
-void say_date(sayer &say, reading &r, int month, std::string_view day, uint32_t month_at, uint32_t day_at,
-              std::string_view year, uint32_t year_at) {
-  say(month_name(month), month_at);
-  say(ordinal_words(day), day_at);
-  if (!year.empty()) {
-    r.out.mark(',', year_at);
-    say(date_year_words(year), year_at);
-  }
-}
-
-bool valid_day(std::string_view digits) {
-  const unsigned long long d = digits_value(digits);
-  return d >= 1 && d <= 31;
-}
-
-// 2026-12-18
-size_t read_iso_date(reading &r, size_t i) {
-  if (!(r.is_digits(i, 4, 4) && r.is_symbol(i + 1, '-') && r.is_digits(i + 2, 2, 2) && r.is_symbol(i + 3, '-') &&
-        r.is_digits(i + 4, 2, 2)) ||
-      r.is_alnum(i + 5) || (r.is_symbol(i + 5, '-') && r.is(i + 6, atom_kind::digits))) {
-    return i;
-  }
-  const unsigned long long month = digits_value(r.text(i + 2));
-  if (month < 1 || month > 12 || !valid_day(r.text(i + 4))) return i;
-  sayer say{r, r.at(i)};
-  say_date(say, r, static_cast<int>(month), r.text(i + 4), r.at(i + 2), r.at(i + 4), r.text(i), r.at(i));
-  return i + 5;
-}
-
-// 12/18/2026 (month first, as in American English) or 18/12/2026 when the
-// first number cannot be a month.
-size_t read_numeric_date(reading &r, size_t i) {
-  if (!(r.is_digits(i, 1, 2) && r.is_symbol(i + 1, '/') && r.is_digits(i + 2, 1, 2) && r.is_symbol(i + 3, '/') &&
-        (r.is_digits(i + 4, 2, 2) || r.is_digits(i + 4, 4, 4))) ||
-      r.is_alnum(i + 5) || r.is_symbol(i + 5, '/')) {
-    return i;
-  }
-  const unsigned long long a = digits_value(r.text(i)), b = digits_value(r.text(i + 2));
-  size_t month_atom = i, day_atom = i + 2;
-  if (a > 12 && b >= 1 && b <= 12) std::swap(month_atom, day_atom);
-  const unsigned long long month = digits_value(r.text(month_atom));
-  if (month < 1 || month > 12 || !valid_day(r.text(day_atom))) return i;
-  sayer say{r, r.at(i)};
-  say_date(say, r, static_cast<int>(month), r.text(day_atom), r.at(i), r.at(i + 2), r.text(i + 4), r.at(i + 4));
-  return i + 5;
-}
-
-bool is_ordinal_suffix(std::string_view s) {
-  return s == "st" || s == "nd" || s == "rd" || s == "th" || s == "ST" || s == "ND" || s == "RD" || s == "TH";
-}
-
-// 18 December [2026], 18th of Dec. 2026: "the eighteenth of December ...".
-size_t read_day_month(reading &r, size_t i) {
-  if (!r.is_digits(i, 1, 2) || !valid_day(r.text(i))) return i;
-  size_t k = i + 1;
-  if (r.is(k, atom_kind::letters) && is_ordinal_suffix(r.text(k))) ++k;
-  if (!r.is_gap(k)) return i;
-  ++k;
-  if (r.is_word(k, "of") && r.is_gap(k + 1)) k += 2;
-  const int month = r.is(k, atom_kind::letters) ? month_number(r.text(k)) : 0;
-  if (month == 0) return i;
-  sayer say{r, r.at(i)};
-  const std::string_view before = r.word_before(i);
-  say((before == "the" || before == "The" ? "" : "the ") + ordinal_words(r.text(i)) + " of", r.at(i));
-  say(month_name(month), r.at(k));
-  size_t end = k + 1;
-  const bool dotted = r.text(k) != month_name(month) && r.is_symbol(end, '.');  // "Dec."
-  if (dotted && !(r.is_gap(end + 1) && r.is_digits(end + 2, 4, 4)) && r.sentence_ends_after(end, true)) {
-    r.out.mark('.', r.at(end));
-    return end + 1;
-  }
-  if (dotted) ++end;
-  if (r.is_gap(end) && r.is_digits(end + 1, 4, 4) && !r.is_alnum(end + 2) && !year_words(r.text(end + 1)).empty()) {
-    say(year_words(r.text(end + 1)), r.at(end + 1));
-    end += 2;
-  }
-  return end;
-}
+namespace {
 
 // Groups of digits joined by dashes, read digit by digit with a pause
 // between groups: 555-1234, 1-800-555-0199. Returns the atoms of the
@@ -360,150 +150,6 @@ bool match_measure(const reading &r, size_t j, measure &m) {
     return true;
   }
   return match_unit(r, k, k == j, m);
-}
-
-// A currency sign written before or after the amount.
-struct money_unit {
-  std::string one, many, cent_one, cent_many;
-};
-
-money_unit money_of(char32_t sign) {
-  if (const currency *c = find_currency(sign)) {
-    return {std::string(c->one), std::string(c->many), std::string(c->cent_one), std::string(c->cent_many)};
-  }
-  const std::string name = character_name(sign);
-  return {name, name, "", ""};
-}
-
-bool currency_at(const reading &r, size_t k, char32_t &sign) {
-  if (r.is_symbol(k, '$')) {
-    sign = U'$';
-    return true;
-  }
-  if (r.is_marker(k, MARK_CURRENCY)) {
-    sign = r.w.value_at(r.at(k));
-    return true;
-  }
-  return false;
-}
-
-// "million", "bn", "k" after an amount of money.
-size_t match_scale(const reading &r, size_t j, std::string &scale) {
-  static constexpr std::pair<std::string_view, std::string_view> words[] = {
-      {"thousand", "thousand"}, {"million", "million"}, {"billion", "billion"}, {"trillion", "trillion"}};
-  static constexpr std::pair<std::string_view, std::string_view> suffixes[] = {
-      {"k", "thousand"}, {"K", "thousand"}, {"m", "million"}, {"M", "million"}, {"mn", "million"},
-      {"bn", "billion"}, {"b", "billion"}, {"B", "billion"}, {"tn", "trillion"}};
-  if (r.is_gap(j) && r.is(j + 1, atom_kind::letters) && !r.is_alnum(j + 2)) {
-    for (const auto &[w, s] : words) {
-      if (r.text(j + 1) == w) return scale = s, j + 2;
-    }
-  }
-  if (r.is(j, atom_kind::letters) && !r.is_alnum(j + 1)) {
-    for (const auto &[w, s] : suffixes) {
-      if (r.text(j) == w) return scale = s, j + 1;
-    }
-  }
-  return j;
-}
-
-void say_money(sayer &say, const number &n, const money_unit &u, const std::string &scale,
-               uint32_t unit_at) {
-  const bool cents = n.decimal && n.fraction.size() == 2 && !u.cent_one.empty() && scale.empty();
-  if (!cents) {
-    say_number(say, n);
-    if (!scale.empty()) say(scale, unit_at);
-    say(n.is_one() && scale.empty() ? u.one : u.many, unit_at);
-    return;
-  }
-  if (n.sign != 0) say(n.sign == '-' ? "minus" : "plus", n.sign_at);
-  const unsigned long long whole = n.integer.empty() ? 0 : digits_value(n.integer);
-  const unsigned long long part = digits_value(n.fraction);
-  if (whole > 0 || part == 0) {
-    say(number_words(n.integer.empty() ? "0" : n.integer), n.integer_at);
-    say(whole == 1 ? u.one : u.many, unit_at);
-  }
-  if (part > 0) {
-    if (whole > 0) say("and", n.point_at);
-    say(number_words(n.fraction), n.fraction_at);
-    say(part == 1 ? u.cent_one : u.cent_many, n.fraction_at);
-  }
-}
-
-// $5.99, -$5, $1.5 million, $5-10, EUR sign 20.
-size_t read_money_before(reading &r, size_t i) {
-  size_t k = i;
-  char sign_char = 0;
-  uint32_t sign_at = 0;
-  if ((r.is_symbol(k, '-') || r.is_symbol(k, '+')) && r.starts_token(k)) {
-    sign_char = r.w.text[r.at(k)], sign_at = r.at(k);
-    ++k;
-  }
-  char32_t sign;
-  if (!currency_at(r, k, sign)) return i;
-  const uint32_t unit_at = r.at(k);
-  ++k;
-  if (r.is_gap(k) && r.is(k + 1, atom_kind::digits)) ++k;
-  number n;
-  if (!parse_number(r, k, sign_char == 0, n)) return i;
-  if (sign_char != 0) n.sign = sign_char, n.sign_at = sign_at;
-  const money_unit u = money_of(sign);
-  sayer say{r, r.at(i)};
-  // A range of amounts: "$5-10", "$5-$10".
-  if (r.is_symbol(n.last, '-')) {
-    size_t m = n.last + 1;
-    char32_t again;
-    if (currency_at(r, m, again) && again == sign) ++m;
-    number to;
-    if (parse_number(r, m, false, to) && !r.is_alnum(to.last)) {
-      say_number(say, n);
-      say("to", r.at(n.last));
-      say_number(say, to);
-      say(u.many, unit_at);
-      return to.last;
-    }
-  }
-  // "EUR-sign 3,50": comma decimals, as written where that sign is used.
-  if (sign != U'$' && !n.decimal && !n.grouped && r.is_symbol(n.last, ',') && r.is_digits(n.last + 1, 2, 2) &&
-      !r.is_alnum(n.last + 2)) {
-    n.decimal = true;
-    n.point_at = r.at(n.last), n.fraction_at = r.at(n.last + 1);
-    n.fraction = std::string(r.text(n.last + 1));
-    n.last += 2;
-  }
-  std::string scale;
-  size_t end = match_scale(r, n.last, scale);
-  if (scale.empty() && r.is_alnum(end)) return i;
-  say_money(say, n, u, scale, unit_at);
-  // "$15/hr", "$1,200/month".
-  if (r.is_symbol(end, '/') && r.is(end + 1, atom_kind::letters) && !r.is_alnum(end + 2)) {
-    const unit *per = find_unit(r.text(end + 1));
-    say("per", r.at(end));
-    say(per != nullptr ? per->one : r.text(end + 1), r.at(end + 1));
-    end += 2;
-  }
-  return end;
-}
-
-// A currency sign after the amount: "5 EUR sign", "3,50 EUR sign" (comma
-// decimals, as written where that sign follows), "99 cent sign".
-size_t match_money_after(const reading &r, number &n, char32_t &sign) {
-  size_t j = n.last;
-  if (!n.decimal && !n.grouped && r.is_symbol(j, ',') && r.is_digits(j + 1, 2, 2)) {
-    const size_t k = r.is_gap(j + 2) ? j + 3 : j + 2;
-    if (currency_at(r, k, sign) && r.is_marker(k, MARK_CURRENCY)) {
-      n.decimal = true;
-      n.point_at = r.at(j), n.fraction_at = r.at(j + 1);
-      n.fraction = std::string(r.text(j + 1));
-      return k + 1;
-    }
-  }
-  const size_t k = r.is_gap(j) ? j + 1 : j;
-  if (r.is_marker(k, MARK_CURRENCY)) {
-    sign = r.w.value_at(r.at(k));
-    return k + 1;
-  }
-  return 0;
 }
 
 // Denominators people read as fractions; "9/11" and "12/18" are not.
@@ -639,11 +285,7 @@ size_t read_general(reading &r, size_t i) {
     }
   }
   // Money with the sign after it.
-  char32_t sign;
-  if (const size_t end = match_money_after(r, n, sign); end != 0) {
-    say_money(say, n, money_of(sign), "", r.at(end - 1));
-    return end;
-  }
+  if (const size_t end = read_money_after(r, i, n); end != 0) return end;
   // Percent, degrees and units.
   measure m;
   if (match_measure(r, j, m)) {
@@ -682,30 +324,6 @@ size_t read_general(reading &r, size_t i) {
 }
 
 }  // namespace
-
-size_t read_month_date(reading &r, size_t i) {
-  const int month = r.is(i, atom_kind::letters) ? month_number(r.text(i)) : 0;
-  if (month == 0 || !word_starts_at(r, i)) return i;
-  size_t k = i + 1;
-  if (r.text(i) != month_name(month) && r.is_symbol(k, '.')) ++k;  // "Dec."
-  if (!r.is_gap(k) || !r.is_digits(k + 1, 1, 2) || !valid_day(r.text(k + 1))) return i;
-  const size_t day = k + 1;
-  size_t end = day + 1;
-  if (r.is(end, atom_kind::letters) && is_ordinal_suffix(r.text(end))) ++end;
-  if (r.is_alnum(end) || r.is_symbol(end, ':') || r.is_symbol(end, '/') ||
-      ((r.is_symbol(end, '.') || r.is_symbol(end, '-')) && r.is(end + 1, atom_kind::digits))) {
-    return i;
-  }
-  size_t y = r.is_symbol(end, ',') ? end + 1 : end;
-  std::string_view year;
-  if (r.is_gap(y) && r.is_digits(y + 1, 4, 4) && !r.is_alnum(y + 2) && !year_words(r.text(y + 1)).empty()) {
-    year = r.text(y + 1);
-    end = y + 2;
-  }
-  sayer say{r, r.at(i)};
-  say_date(say, r, month, r.text(day), r.at(i), r.at(day), year, year.empty() ? 0 : r.at(y + 1));
-  return end;
-}
 
 size_t read_number(reading &r, size_t i) {
   if (r.is(i, atom_kind::symbol) || r.is(i, atom_kind::marker)) {
