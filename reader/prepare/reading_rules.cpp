@@ -41,11 +41,14 @@ bool word_starts_at(const reading &r, size_t i) {
 }
 
 bool reading::starts_token(size_t i) const {
-  if (i == 0) return true;
-  if (is(i - 1, atom_kind::space)) return true;
-  if (!is(i - 1, atom_kind::symbol)) return false;
-  const char c = w.text[atoms[i - 1].begin];
-  return (c == '(' || c == '[' || c == '{' || c == '"' || c == '\'') && starts_token(i - 1);
+  // Skip the opening brackets and quotes before it (a loop: there may be
+  // any number of them).
+  while (i > 0 && is(i - 1, atom_kind::symbol)) {
+    const char c = w.text[atoms[i - 1].begin];
+    if (c != '(' && c != '[' && c != '{' && c != '"' && c != '\'') return false;
+    --i;
+  }
+  return i == 0 || is(i - 1, atom_kind::space);
 }
 
 std::string_view reading::word_before(size_t i) const {
@@ -128,7 +131,7 @@ size_t read_symbol(reading &r, size_t i) {
         return i + 3;
       }
       // A bracketed aside gets a short pause on either side.
-      if (r.starts_token(i) && i > 0) r.out.pause_after_last_word(pos);
+      if (i > 0 && r.is(i - 1, atom_kind::space)) r.out.pause_after_last_word(pos);
       return i + 1;
     case ')': case ']': case '}': {
       size_t next = i + 1;

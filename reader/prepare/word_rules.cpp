@@ -230,7 +230,7 @@ size_t read_mixed(reading &r, size_t i) {
 size_t read_word(reading &r, size_t i) {
   if (r.is_symbol(i, '\'')) {
     // '90s
-    if (r.starts_token(i) && r.is_digits(i + 1, 2, 2) && r.is_word(i + 2, "s") && !r.is_alnum(i + 3)) {
+    if (r.is_digits(i + 1, 2, 2) && r.is_word(i + 2, "s") && !r.is_alnum(i + 3) && r.starts_token(i)) {
       const std::string decade = decade_words(r.text(i + 1));
       if (!decade.empty()) {
         r.out.word(decade, r.at(i));
