@@ -17,8 +17,11 @@ constexpr option_def option_table[] = {
     {'w', "wav", nullptr},
     {0, "stdout", &tool_options::to_stdout},
     {0, "raw", &tool_options::raw},
+    {0, "timings", nullptr},
+    {0, "exact-joins", &tool_options::exact_joins},
     {'r', "rate", nullptr},
     {'p', "pitch", nullptr},
+    {'j', "jobs", nullptr},
     {'m', "monotone", &tool_options::monotone},
     {0, "syllable-pitch", &tool_options::syllable_pitch},
     {0, "phoneme-input", &tool_options::phoneme_input},
@@ -57,6 +60,14 @@ std::string apply(tool_options& o, const option_def& s, const std::string& as_wr
     o.input_file = std::string(value);
   } else if (s.long_name == "wav") {
     o.output_file = std::string(value);
+  } else if (s.long_name == "timings") {
+    o.timings_file = std::string(value);
+  } else if (s.long_name == "jobs") {
+    const std::optional<int> v = parse_setting(value);
+    if (!v || *v < 1 || *v > 256) {
+      return as_written + " needs a number of threads from 1 to 256, not '" + std::string(value) + "'";
+    }
+    o.jobs = *v;
   } else {
     const std::optional<int> v = parse_setting(value);
     if (!v) {
@@ -74,7 +85,9 @@ std::string check_combination(const tool_options& o) {
     return "-x prints phonemes instead of audio; leave out -w, --stdout and --raw";
   }
   if (o.print_phonemes && o.phoneme_input) return "-x and --phoneme-input cannot be combined";
+  if (o.print_phonemes && o.timings_file) return "-x prints phonemes; leave out --timings";
   if (o.output_file && o.output_file->empty()) return "-w needs a file name";
+  if (o.timings_file && o.timings_file->empty()) return "--timings needs a file name";
   if (o.input_file && o.input_file->empty()) return "-f needs a file name";
   return "";
 }
@@ -190,8 +203,14 @@ Output:
       --stdout          write the WAV to standard output, e.g. | aplay
       --raw             leave out the WAV header: signed 16-bit little-endian
                         samples, mono, 22050 Hz (with -w or standard output)
+      --timings FILE    write where each sentence, word and phoneme begins as
+                        JSON lines: {"type":"word","sample":...,"seconds":...,
+                        "offset":...,"length":...,"text":...}; phonemes carry
+                        "phoneme", "stress" and "viseme" (a mouth shape, 0-21)
+      --exact-joins     join the pieces of a long input exactly as the library
+                        speaks them, without easing out the click at each join
   -x, --phonemes        print the phoneme string of each input line instead
-                        of audio (inline codes are kept as they stand)
+                        of audio (with "%N" and "!N" where rate and pitch change)
   With no output option the WAV goes to standard output when that is not a
   terminal.
 
@@ -205,6 +224,8 @@ Voice:
                         each line is spoken on its own
 
 Other:
+  -j, --jobs N          render on N threads (default: one per processor); the
+                        output is the same for every N, -j 1 renders serially
   -q, --quiet           no progress display and no warnings
       --version         print the engine's version
   -h, --help            print this help
@@ -214,6 +235,7 @@ follows (N is one to three digits), e.g. "slow %150 slower !110 and lower".
 
 Input of any length is spoken whole: it is cut into pieces at sentences,
 clauses and, where needed, words, and the audio is written as it is made.
+Standard input is spoken as it arrives, a line at a time when it comes slowly.
 A WAV written into a pipe cannot have its sizes filled in at the end; they
 are written as 0xFFFFFFFF ("to the end of the stream"), which aplay reads
 to its end, and sox and ffmpeg too, with a warning. A WAV file (-w, or

@@ -3,37 +3,57 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "api/phonemes_to_frames.h"
-#include "frames/speech_frame.h"
 #include "synth/render_frames.h"
-#include "text/text_to_phonemes.h"
+#include "text/phoneme_cut.h"
 
 namespace parlanox {
+
+int32_t segment_frames(const speech_segment &seg, int32_t mode, speech_frame *frames,
+                       segment_trace *trace) {
+  char text_buf[SEGMENT_TEXT_MAX + 1];
+  char phoneme_buf[PHONEME_BUFFER_SIZE];
+  char *buf = trace != nullptr && mode != INPUT_TEXT ? trace->phonemes : text_buf;
+  int32_t len = seg.length < SEGMENT_TEXT_MAX ? seg.length : SEGMENT_TEXT_MAX;
+  // A longer phoneme stretch is cut where no name is split, or the cut alone
+  // would make the parser refuse all of it.
+  if (mode == INPUT_PHONEMES && seg.length > len) len = whole_names_length(seg.text, len);
+  std::memcpy(buf, seg.text, static_cast<size_t>(len));
+  buf[len] = '\0';
+
+  const char *phonemes = buf;
+  if (trace != nullptr) trace->phoneme_length = len;
+  if (mode == INPUT_TEXT) {
+    char *out = trace != nullptr ? trace->phonemes : phoneme_buf;
+    const int32_t r = text_to_phoneme_string(buf, out, PHONEME_BUFFER_SIZE,
+                                             trace != nullptr ? &trace->tokens : nullptr);
+    if (trace != nullptr) trace->phoneme_length = r;
+    if (r < 1) {
+      if (trace != nullptr) {
+        trace->slots.slot_count = 0;
+        trace->slots.frames_wanted = 0;
+        trace->slots.origins.failed_at = -1;
+      }
+      return -1;
+    }
+    phonemes = out;
+  }
+
+  if (frames != nullptr) std::memset(frames, 0, sizeof(speech_frame) * MAX_FRAMES);
+  const int32_t frame_count =
+      phonemes_to_frames(phonemes, frames, MAX_FRAMES, seg.monotone, seg.syllable_pitch,
+                         trace != nullptr ? &trace->slots : nullptr);
+  return frame_count < 1 ? -1 : frame_count;
+}
 
 int32_t synthesize_segments(const speech_segment *segs, int32_t count, int32_t mode,
                             int16_t **samples, int32_t *num_samples) {
   int16_t *output = nullptr;
   int32_t output_count = 0;
-
-  char buf[SEGMENT_TEXT_MAX + 1];
-  char phoneme_buf[PHONEME_BUFFER_SIZE];
   speech_frame spchbuff[MAX_FRAMES];
 
   for (int32_t i = 0; i < count; ++i) {
     const speech_segment &seg = segs[i];
-    const int32_t len = seg.length < SEGMENT_TEXT_MAX ? seg.length : SEGMENT_TEXT_MAX;
-    std::memcpy(buf, seg.text, static_cast<size_t>(len));
-    buf[len] = '\0';
-
-    const char *phonemes = buf;
-    if (mode == INPUT_TEXT) {
-      if (text_to_phoneme_string(buf, phoneme_buf, PHONEME_BUFFER_SIZE) < 1) continue;
-      phonemes = phoneme_buf;
-    }
-
-    std::memset(spchbuff, 0, sizeof spchbuff);
-    const int32_t frame_count =
-        phonemes_to_frames(phonemes, spchbuff, MAX_FRAMES, seg.monotone, seg.syllable_pitch);
+    const int32_t frame_count = segment_frames(seg, mode, spchbuff, nullptr);
     if (frame_count < 1) continue;
 
     // The renderer can fail here only when its block cannot be allocated;

@@ -12,7 +12,9 @@ SAMPLE_RATE = 22050
 _INT32_MIN, _INT32_MAX = -(2**31), 2**31 - 1
 
 # text_to_phonemes starts with this many bytes and grows the buffer while the
-# result fills it, so long texts are not cut; the growth stops at the cap.
+# result may have been cut, so long texts are not cut; the growth stops at
+# the cap. The engine cuts at size - 1 bytes, or at size - 2 rather than
+# split a phoneme name, so a result of size - 2 or more may be cut.
 _PHONEME_BUFFER = 4096
 _PHONEME_BUFFER_CAP = 1 << 22
 
@@ -153,7 +155,7 @@ def text_to_phonemes(text):
 
     Returns a str (one character per byte of the engine's notation), or ""
     when the text holds nothing to say. The buffer starts at 4096 bytes and
-    grows while the result fills it, so texts are transcribed whole up to
+    grows while the result may fill it, so texts are transcribed whole up to
     4 MiB of phonemes.
     """
     data = _encode_text(text)
@@ -162,7 +164,7 @@ def text_to_phonemes(text):
     while True:
         out = ctypes.create_string_buffer(size)
         written = lib.parlanox_text_to_phonemes(data, out, size)
-        if written < size - 1 or size >= _PHONEME_BUFFER_CAP:
+        if written < size - 2 or size >= _PHONEME_BUFFER_CAP:
             break
         size *= 4
     return out.raw[:max(written, 0)].decode("latin-1")

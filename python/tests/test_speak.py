@@ -83,3 +83,7 @@ class TextToPhonemesTest(unittest.TestCase):
     def test_long_text_is_not_cut_at_the_first_buffer(self):
         # 1000 dictionary words give 8000 bytes, twice the first buffer.
         self.assertEqual(parlanox.text_to_phonemes("hello " * 1000), "/HAXLOW1" * 1000)
+
+    def test_a_buffer_cut_before_a_split_name_still_grows(self):
+        # 4095 bytes would end in the A of AX, so the engine stops at 4094.
+        self.assertEqual(parlanox.text_to_phonemes("hello I " * 500), "/HAXLOW1AY1" * 500)
