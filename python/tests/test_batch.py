@@ -12,6 +12,7 @@ import unittest
 import wave
 
 import parlanox
+import parlanox._reader
 
 from .support import make_book
 
@@ -141,6 +142,20 @@ class BadRowsTest(unittest.TestCase):
                     self.assertIn(error, by_line[number]["error"])
         self.assertEqual(by_line[10]["file"], "7.wav")
         self.assertEqual(sorted(os.listdir(self.work)), ["lines.jsonl", "out"])
+
+    def test_preparation_is_passed_on_or_refused_row_by_row(self):
+        rows = [{"id": "on", "text": "On the 3rd of May.", "preparation": "on"},
+                {"id": "off", "text": "On the 3rd of May.", "preparation": "off"},
+                {"id": "default", "text": "On the 3rd of May."}]
+        self.run_manifest("lines.jsonl", jsonl(rows))
+        status = {r["id"]: (r["status"], r["error"]) for r in results(self.out)}
+        self.assertEqual(status["off"], ("done", ""))
+        self.assertEqual(status["default"], ("done", ""))
+        if parlanox._reader.reader_supports("prepare"):
+            self.assertEqual(status["on"], ("done", ""))
+        else:
+            self.assertEqual(status["on"][0], "failed")
+            self.assertIn("preparation is not supported by this reader library", status["on"][1])
 
     def test_a_link_out_of_the_folder_is_not_followed(self):
         outside = os.path.join(self.work, "elsewhere")

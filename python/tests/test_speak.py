@@ -3,6 +3,7 @@ import unittest
 from array import array
 
 import parlanox
+import parlanox._reader
 
 from .support import ReaderSpy
 
@@ -76,6 +77,15 @@ class SpeakTest(unittest.TestCase):
     def test_a_setting_the_reader_refuses_is_an_error(self):
         with self.assertRaisesRegex(parlanox.ParlanoxError, "refused threads = 300"):
             self.voice.speak("Hello.", threads=300)
+
+    def test_preparation_is_asked_of_the_reader_library(self):
+        # Off is the reader's default, so it needs no support.
+        self.assertEqual(self.voice.speak("Hello.", prepare=False), self.voice.speak("Hello."))
+        if parlanox._reader.reader_supports("prepare"):
+            self.assertTrue(self.voice.speak("Hello.", prepare=True))
+        else:
+            with self.assertRaisesRegex(parlanox.ParlanoxError, "no setting 'prepare'"):
+                self.voice.speak("Hello.", prepare=True)
 
     def test_a_bad_phoneme_name_is_named_with_its_place(self):
         with self.assertRaisesRegex(parlanox.ParlanoxError,
