@@ -22,6 +22,13 @@ function(parlanox_add_shared_library name def_file)
   foreach(_lib IN LISTS arg_OBJECTS)
     list(APPEND _objects "$<TARGET_OBJECTS:${_lib}>")
   endforeach()
+  get_property(_shared_ok GLOBAL PROPERTY TARGET_SUPPORTS_SHARED_LIBS)
+  if(NOT _shared_ok)
+    # WebAssembly has no shared libraries: the target keeps its name and
+    # holds the same objects, linked into whichever module uses it.
+    add_library(${name} STATIC ${_objects})
+    return()
+  endif()
   add_library(${name} SHARED ${_objects})
   set_target_properties(${name} PROPERTIES
     VERSION ${PROJECT_VERSION}

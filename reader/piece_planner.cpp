@@ -27,8 +27,9 @@ std::size_t last_ok(std::size_t lo, std::size_t hi, const Ok &ok) {
 }
 
 constexpr std::size_t TEXT_MAX = static_cast<std::size_t>(parlanox::SEGMENT_TEXT_MAX);
-// A word's pronunciation that reaches this length may have been cut.
-constexpr int32_t WORD_PHONEMES_MAX = parlanox::STRESSED_TEXT_SIZE - 1;
+// A word's pronunciation that reaches this length may have been cut: the
+// engine cuts at the room's end, or a byte earlier rather than split a name.
+constexpr int32_t WORD_PHONEMES_MAX = parlanox::STRESSED_TEXT_SIZE - 2;
 
 }  // namespace
 
@@ -47,8 +48,9 @@ void run_piece(std::string_view text, const frame_settings &settings, piece_run 
 bool lost_nothing(std::string_view text, const frame_settings &settings, const piece_run &run) {
   if (text.size() > TEXT_MAX) return false;
   const parlanox::segment_trace &t = run.trace;
-  // A string that filled the buffer may have been cut.
-  if (settings.kind == input_kind::text && t.phoneme_length >= parlanox::PHONEME_BUFFER_SIZE - 1) {
+  // A string that filled the buffer, or all but its last byte, may have
+  // been cut.
+  if (settings.kind == input_kind::text && t.phoneme_length >= parlanox::PHONEME_BUFFER_SIZE - 2) {
     return false;
   }
   // A word past 127 bytes is read from its first 127 only, and a word's

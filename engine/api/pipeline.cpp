@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "synth/render_frames.h"
+#include "text/phoneme_cut.h"
 
 namespace parlanox {
 
@@ -12,7 +13,10 @@ int32_t segment_frames(const speech_segment &seg, int32_t mode, speech_frame *fr
   char text_buf[SEGMENT_TEXT_MAX + 1];
   char phoneme_buf[PHONEME_BUFFER_SIZE];
   char *buf = trace != nullptr && mode != INPUT_TEXT ? trace->phonemes : text_buf;
-  const int32_t len = seg.length < SEGMENT_TEXT_MAX ? seg.length : SEGMENT_TEXT_MAX;
+  int32_t len = seg.length < SEGMENT_TEXT_MAX ? seg.length : SEGMENT_TEXT_MAX;
+  // A longer phoneme stretch is cut where no name is split, or the cut alone
+  // would make the parser refuse all of it.
+  if (mode == INPUT_PHONEMES && seg.length > len) len = whole_names_length(seg.text, len);
   std::memcpy(buf, seg.text, static_cast<size_t>(len));
   buf[len] = '\0';
 

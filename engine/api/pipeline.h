@@ -13,7 +13,8 @@ namespace parlanox {
 
 enum input_mode : int32_t { INPUT_TEXT = 0, INPUT_PHONEMES = 1 };
 
-// Longest segment text spoken; the rest of a longer segment is dropped.
+// Longest segment text spoken; the rest of a longer segment is dropped. A
+// phoneme segment is cut a byte earlier where this would split a name.
 constexpr int32_t SEGMENT_TEXT_MAX = 511;
 // Capacity of the phoneme string made from one segment of text.
 constexpr int32_t PHONEME_BUFFER_SIZE = 512;

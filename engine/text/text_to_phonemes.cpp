@@ -1,9 +1,8 @@
 #include "text/text_to_phonemes.h"
 
-#include "text/append_text.h"
 #include "text/dictionary.h"
 #include "text/number_reader.h"
-#include "text/rule_engine.h"
+#include "text/phoneme_cut.h"
 #include "text/stress.h"
 #include "text/text_bytes.h"
 
@@ -12,18 +11,31 @@ namespace {
 
 constexpr int32_t NUMBER_TEXT_SIZE = 256;  // holds the longest spelled number, 179 characters
 
-// Appends the pronunciation of one word and returns the bytes appended.
-int32_t pronounce_word(const char *word, char *out, int32_t position, int32_t out_size) {
+// Appends a pronunciation, cut after whole names if it does not fit; sets
+// cut in that case.
+int32_t append_pronunciation(const char *pron, char *out, int32_t position, int32_t out_size,
+                             bool &cut) {
+  const int32_t appended = append_whole_names(out, position, out_size, pron);
+  cut = pron[appended] != '\0';
+  return appended;
+}
+
+// Appends the pronunciation of one word and returns the bytes appended; sets
+// cut when it did not fit whole, which ends the output.
+int32_t pronounce_word(const char *word, char *out, int32_t position, int32_t out_size,
+                       bool &cut) {
   if (contains_digit(word) != 0) {
     char numtext[NUMBER_TEXT_SIZE];
     if (number_to_words(word, numtext, NUMBER_TEXT_SIZE) > 0) {
-      return number_words_to_phonemes(numtext, out, position, out_size);
+      return number_words_to_phonemes(numtext, out, position, out_size, &cut);
     }
   }
-  if (const char *pron = dict_lookup(word)) return append_text(out, position, out_size, pron);
-  char stressed[STRESSED_TEXT_SIZE];
-  mark_stress(rules_to_phonemes(word), stressed, STRESSED_TEXT_SIZE);
-  return append_text(out, position, out_size, stressed);
+  if (const char *pron = dict_lookup(word)) {
+    return append_pronunciation(pron, out, position, out_size, cut);
+  }
+  char stressed[STRESSED_BUFFER_SIZE];
+  return append_pronunciation(stressed_rule_pronunciation(word, STRESSED_TEXT_SIZE - 1, stressed),
+                              out, position, out_size, cut);
 }
 
 }  // namespace
@@ -75,7 +87,10 @@ int32_t text_to_phoneme_string(const char *text, char *out, int32_t out_size,
         text_token{static_cast<int32_t>(from - start), static_cast<int32_t>(cursor - start),
                    phonemes_from, position, word};
   };
-  while (*cursor != 0 && position < out_size - 1) {
+  // Set when a word was cut to fit: the rest of the text is ignored, as it
+  // is when the output is full to the byte.
+  bool cut = false;
+  while (*cursor != 0 && position < out_size - 1 && !cut) {
     const uint8_t c = *cursor;
     if (is_space_byte(c)) {
       ++cursor;
@@ -97,7 +112,7 @@ int32_t text_to_phoneme_string(const char *text, char *out, int32_t out_size,
       if (length < WORD_MAX_LENGTH) word[length++] = static_cast<char>(*cursor);
     }
     word[length] = '\0';
-    position += pronounce_word(word, out, position, out_size);
+    position += pronounce_word(word, out, position, out_size, cut);
     record(word_start, word_position, true);
   }
   out[position] = '\0';

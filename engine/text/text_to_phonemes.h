@@ -44,11 +44,14 @@ struct token_trace {
 // 1 if the string holds a decimal digit, else 0.
 int32_t contains_digit(const char *s);
 
-// Writes the phoneme string of text into out (out_size bytes, NUL included),
-// cutting silently at out_size - 1 bytes. Returns the bytes written before
-// the NUL; -1 when text or out is null or out_size is 0 or less (out is not
-// touched), or when there is nothing to say (out is then empty). Allocates
-// nothing; safe to call on several threads at once.
+// Writes the phoneme string of text into out (out_size bytes, NUL included).
+// Output that does not fit is cut silently, after the last phoneme name that
+// fits whole (with the digits and marks after it that fit), and the rest of
+// the text is ignored, so the string always parses. Returns the bytes
+// written before the NUL; -1 when text or out is null or out_size is 0 or
+// less (out is not touched), or when there is nothing to say or not even
+// the first name fits (out is then empty). Allocates nothing; safe to call
+// on several threads at once.
 int32_t text_to_phoneme_string(const char *text, char *out, int32_t out_size);
 
 // The same, also recording in *trace (when not null) where every word and

@@ -215,6 +215,7 @@ function(step_readme_snippets)
   file(READ "${SOURCE_DIR}/README.md" text)
   set(ENV{PYTHONPATH} "${SOURCE_DIR}/python")
   set(ENV{PARLANOX_LIBRARY} "${LIB}/libparlanox.so.${SOVERSION}")
+  set(ENV{PARLANOX_READER_LIBRARY} "${LIB}/libparlanox_reader.so.${SOVERSION}")
   get_filename_component(python_dir "${PYTHON}" DIRECTORY)
   set(ENV{PATH} "${python_dir}:$ENV{PATH}")  # the README says python3
   set(ran 0)

@@ -129,19 +129,33 @@ TEST(ReaderApi, PhonemeLinesAreSpokenOnTheirOwnAndBadOnesReported) {
 }
 
 TEST(ReaderApi, ALongWordIsSpokenInPartsTheEngineReadsWhole) {
-  // The engine reads a word from its first 127 bytes: a longer one is cut
-  // into parts of at most that, so every letter is read.
-  const std::string text = "Before " + std::string(600, 'b') + "x after.";
-  const reading r = read_text(text);
-  ASSERT_EQ(r.result, 0);
-  EXPECT_GT(r.report.words_cut, 0);
-  std::string joined;
-  for (const read_chunk &c : r.chunks) {
-    EXPECT_TRUE(engine_speech(c.text) == c.samples);
-    EXPECT_EQ(c.text.find(std::string(128, 'b')), std::string::npos);
-    joined += c.text;
+  // The engine reads a word from its first 127 bytes, and keeps a rule-made
+  // pronunciation to 255 bytes, cut after a whole name (AHAH...A, 127
+  // letters, would make 257 and is cut to 254): such a word is cut into
+  // parts the engine reads whole, so every letter is read.
+  struct long_word {
+    std::string text;
+    std::string never_in_one_piece;
+  };
+  std::string ahs;
+  while (ahs.size() < 127) ahs += "ah";
+  ahs.resize(127);
+  const long_word cases[] = {
+      {"Before " + std::string(600, 'b') + "x after.", std::string(128, 'b')},
+      {"Oh " + ahs + ".", ahs},
+  };
+  for (const long_word &w : cases) {
+    const reading r = read_text(w.text);
+    ASSERT_EQ(r.result, 0);
+    EXPECT_GT(r.report.words_cut, 0);
+    std::string joined;
+    for (const read_chunk &c : r.chunks) {
+      EXPECT_TRUE(engine_speech(c.text) == c.samples);
+      EXPECT_EQ(c.text.find(w.never_in_one_piece), std::string::npos);
+      joined += c.text;
+    }
+    EXPECT_EQ(joined, w.text);
   }
-  EXPECT_EQ(joined, text);
 }
 
 TEST(ReaderApi, LinesKeepPiecesWithinALine) {
