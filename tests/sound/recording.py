@@ -7,6 +7,9 @@
   recording.py stopped REF.wav REC.raw
       The recording holds a clean beginning of REF.wav, less than half of
       it, and nothing but silence after that: playing stopped at once.
+  recording.py sounds REF.wav REC.raw
+      The recording holds a sound as long and as loud as REF.wav, within a
+      quarter: for a player whose mixer does not keep every sample.
 
 The recording starts before the tool plays, so the sound starts where the
 first sample that is not 0 stands, less the zeros REF.wav itself begins
@@ -52,7 +55,7 @@ def first_difference(a, b):
 
 
 def main():
-    if len(sys.argv) != 4 or sys.argv[1] not in ("holds", "stopped"):
+    if len(sys.argv) != 4 or sys.argv[1] not in ("holds", "stopped", "sounds"):
         sys.exit(__doc__)
     ref, rate = samples_of_wav(sys.argv[2])
     rec = samples_of_raw(sys.argv[3])
@@ -67,6 +70,14 @@ def main():
         print(f"the recording holds all {len(ref)} samples ({len(ref) / rate:.2f} s) exactly, from sample {start}")
         return
     last = max((i for i, v in enumerate(rec) if v != 0), default=start)
+    if sys.argv[1] == "sounds":
+        heard = rec[start : last + 1]
+        level = lambda s: (sum(v * v for v in s) / max(len(s), 1)) ** 0.5
+        length, loudness = len(heard) / len(ref), level(heard) / level(ref)
+        if not (0.75 <= length <= 1.25 and 0.75 <= loudness <= 1.25):
+            sys.exit(f"FAILED: heard {length:.0%} of the length at {loudness:.0%} of the level")
+        print(f"heard {length:.0%} of the length at {loudness:.0%} of the level")
+        return
     heard = rec[start : last + 1]
     if len(heard) * 2 >= len(ref):
         sys.exit(f"FAILED: {len(heard) / rate:.2f} s of {len(ref) / rate:.2f} s were played after the stop")

@@ -7,7 +7,9 @@
 #     writes it to a WAV file in the same run;
 #   - with no output option and a terminal for standard output the tool plays;
 #   - Ctrl-C stops a long reading at once: what was heard is its beginning,
-#     then silence, and no file is left behind.
+#     then silence, and no file is left behind;
+#   - parlanox.exe under Wine plays through waveOut (when the Windows stage
+#     has built it).
 # Needs the default build (tools/test.sh makes it first); PARLANOX_TOOL names
 # another tool to check. Without the server's packages it says so and skips.
 set -euo pipefail
@@ -132,6 +134,31 @@ check "Ctrl-C leaves no file and no message behind" \
   test -z "$(ls -A "$work/out")" -a ! -s "$work/stopped.err"
 check "Ctrl-C stops the sound at once: its beginning was heard, then silence" \
   python3 "$recording_check" stopped "$work/long.wav" "$work/stopped.raw"
+
+# ---- the Windows tool under Wine, through waveOut and Wine's Pulse driver
+# Only when the Windows stage has built it and made its Wine prefix. Wine's
+# mixer does not hand on every sample as it was, so length and level are
+# checked, not the samples.
+windows_build=$PWD/engine/build/windows
+prefix=$windows_build/tests/windows/compare_tool/wineprefix
+if [ -x /usr/lib/wine/wine64 ] && [ -e "$windows_build/cli/parlanox.exe" ] && [ -e "$prefix/system.reg" ]; then
+  mkdir "$work/windows"
+  cp "$windows_build/cli/parlanox.exe" "$windows_build/engine/parlanox.dll" \
+     "$windows_build/reader/parlanox_reader.dll" "$work/windows/"
+  start_recording "$work/wine.raw"
+  started=$(bytes_of "$work/wine.raw")
+  (
+    cd "$work/windows"
+    WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY= \
+      timeout 120 /usr/lib/wine/wine64 parlanox.exe -q --play -w wine.wav "$sentence"
+  ) >"$work/wine.log" 2>&1 || { echo "parlanox.exe under Wine failed:"; cat "$work/wine.log"; }
+  WINEPREFIX=$prefix timeout 60 /usr/lib/wine/wineserver -w 2>/dev/null || true
+  stop_recording "$work/wine.raw" "$(sound_bytes "$work/played.wav")" "$started"
+  check "parlanox.exe plays through waveOut under Wine" \
+    python3 "$recording_check" sounds "$work/played.wav" "$work/wine.raw"
+else
+  echo "SKIPPED: parlanox.exe under Wine (needs wine64 and the Windows stage's build)"
+fi
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures sound checks failed"
