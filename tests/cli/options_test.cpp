@@ -26,7 +26,8 @@ std::string describe(const tool_options& o) {
          std::to_string(o.to_stdout) + std::to_string(o.raw) + std::to_string(o.monotone) +
          std::to_string(o.syllable_pitch) + std::to_string(o.phoneme_input) +
          std::to_string(o.print_phonemes) + std::to_string(o.quiet) +
-         std::to_string(o.show_version) + std::to_string(o.show_help);
+         std::to_string(o.show_version) + std::to_string(o.show_help) + std::to_string(o.play) +
+         " sample_rate=" + opt(o.sample_rate);
 }
 
 TEST(ParseSetting, AcceptsSignedWholeNumbersAndSaturates) {
@@ -87,6 +88,13 @@ TEST(ParseOptions, AcceptsTheUsualForms) {
        }},
       {{"--", "-r", "is", "text"}, [](tool_options& o) { o.text.emplace("-r is text"); }},
       {{"-", "x"}, [](tool_options& o) { o.text.emplace("- x"); }},
+      {{"--play", "-w", "a.flac", "hi"},
+       [](tool_options& o) {
+         o.play = true;
+         o.output_file.emplace("a.flac");
+         o.text.emplace("hi");
+       }},
+      {{"--sample-rate", "8000", "--sample-rate=96000"}, [](tool_options& o) { o.sample_rate = 96000; }},
       {{"--version"}, [](tool_options& o) { o.show_version = true; }},
       {{"-h"}, [](tool_options& o) { o.show_help = true; }},
   };
@@ -116,6 +124,11 @@ TEST(ParseOptions, NamesWhatIsWrong) {
       {{"-x", "-w", "a.wav"}, "-x prints phonemes instead of audio"},
       {{"-x", "--phoneme-input"}, "cannot be combined"},
       {{"--wav="}, "-w needs a file name"},
+      {{"-x", "--play"}, "leave out --play"},
+      {{"--sample-rate", "7999"}, "--sample-rate needs a whole number from 8000 to 96000, not '7999'"},
+      {{"--sample-rate=96001"}, "not '96001'"},
+      {{"--sample-rate", "44.1k"}, "not '44.1k'"},
+      {{"--play=yes"}, "--play takes no value"},
   };
   for (const auto& c : cases) {
     const auto r = parse_options(argv_of(c.args));
