@@ -1,6 +1,9 @@
 // Playback on ALSA's default device, for systems without a sound server.
 #include <alsa/asoundlib.h>
 
+#include <memory>
+#include <string>
+
 #include "loaded_library.h"
 #include "parlanox.h"
 #include "playback.h"
@@ -17,6 +20,7 @@ struct alsa_api {
   decltype(&snd_pcm_close) close = nullptr;
   decltype(&snd_strerror) strerror = nullptr;
   decltype(&snd_lib_error_set_handler) set_error_handler = nullptr;
+  decltype(&snd_config_update_free_global) free_config = nullptr;
 };
 
 // The device's buffer, in microseconds: as for PulseAudio, short enough
@@ -31,7 +35,10 @@ class alsa_stream final : public playback_stream {
  public:
   alsa_stream(std::unique_ptr<loaded_library> lib, const alsa_api& api, snd_pcm_t* pcm)
       : lib_(std::move(lib)), api_(api), pcm_(pcm) {}
-  ~alsa_stream() override { api_.close(pcm_); }
+  ~alsa_stream() override {
+    api_.close(pcm_);
+    api_.free_config();
+  }
 
   bool write(const short* samples, std::size_t count, std::string* error) override {
     while (count > 0) {
@@ -74,7 +81,8 @@ std::unique_ptr<playback_stream> open_alsa_playback(int rate, std::string* why) 
       !lib->find("snd_pcm_writei", api.writei) || !lib->find("snd_pcm_recover", api.recover) ||
       !lib->find("snd_pcm_drain", api.drain) || !lib->find("snd_pcm_close", api.close) ||
       !lib->find("snd_strerror", api.strerror) ||
-      !lib->find("snd_lib_error_set_handler", api.set_error_handler)) {
+      !lib->find("snd_lib_error_set_handler", api.set_error_handler) ||
+      !lib->find("snd_config_update_free_global", api.free_config)) {
     *why = std::string(SONAME) + " lacks a function it should have";
     return nullptr;
   }
@@ -89,6 +97,8 @@ std::unique_ptr<playback_stream> open_alsa_playback(int rate, std::string* why) 
   }
   if (rc != 0) {
     *why = std::string("no sound device (ALSA: ") + api.strerror(rc) + ")";
+    // The configuration the library read and keeps for later opens.
+    api.free_config();
     return nullptr;
   }
   return std::make_unique<alsa_stream>(std::move(lib), api, pcm);

@@ -3,6 +3,10 @@
 #include <pulse/error.h>
 #include <pulse/simple.h>
 
+#include <cstdint>
+#include <memory>
+#include <string>
+
 #include "loaded_library.h"
 #include "parlanox.h"
 #include "playback.h"

@@ -2,9 +2,6 @@
 
 #ifdef PARLANOX_SNDFILE
 #include <sndfile.h>
-
-#include <algorithm>
-#include <cstring>
 #endif
 
 namespace parlanox_cli {

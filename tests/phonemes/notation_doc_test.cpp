@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "data/phoneme_table.h"
 #include "parlanox.h"
@@ -41,18 +41,36 @@ TEST(NotationDoc, ListsEveryPhonemeNameInATableRow) {
   }
 }
 
+// The parts of `text` between each pair of `mark`s: "*a*, *b*" gives a, b.
+std::vector<std::string> marked(const std::string& text, char mark) {
+  std::vector<std::string> parts;
+  for (std::size_t at = text.find(mark); at != std::string::npos;) {
+    const std::size_t end = text.find(mark, at + 1);
+    if (end == std::string::npos) break;
+    parts.push_back(text.substr(at + 1, end - at - 1));
+    at = text.find(mark, end + 1);
+  }
+  return parts;
+}
+
 TEST(NotationDoc, ExampleTranscriptionsAreTheFrontEndsOwn) {
   const std::string doc = notation_doc();
-  // Rows of the form | `NAME` | *word*... | `TRANSCRIPTION`[, `TRANSCRIPTION`] | notes |
-  const std::regex row(R"(\| `[^`]+` \| \*([a-z]+)\*(?:, \*([a-z]+)\*)?[^|]* \| `([^`]+)`(?:, `([^`]+)`)? \|)");
+  // Rows of the sound tables: | `NAME` | *word*, *word* ... | `-x`, `-x` | notes |
+  std::istringstream lines(doc);
   int checked = 0;
-  for (auto it = std::sregex_iterator(doc.begin(), doc.end(), row); it != std::sregex_iterator(); ++it) {
-    const std::smatch& m = *it;
-    for (int k = 0; k < 2; ++k) {
-      if (!m[1 + k].matched || !m[3 + k].matched) continue;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("| `", 0) != 0) continue;
+    std::vector<std::string> cells;
+    for (std::size_t at = 1, end; (end = line.find(" |", at)) != std::string::npos; at = end + 2) {
+      cells.push_back(line.substr(at, end - at));
+    }
+    if (cells.size() < 3) continue;
+    const std::vector<std::string> words = marked(cells[1], '*');
+    const std::vector<std::string> written = marked(cells[2], '`');
+    for (std::size_t k = 0; k < written.size() && k < words.size(); ++k) {
       char out[64] = "";
-      ASSERT_GT(parlanox_text_to_phonemes(m[1 + k].str().c_str(), out, sizeof out), 0) << m[1 + k];
-      EXPECT_EQ(std::string(out), m[3 + k].str()) << m[1 + k];
+      ASSERT_GT(parlanox_text_to_phonemes(words[k].c_str(), out, sizeof out), 0) << words[k];
+      EXPECT_EQ(std::string(out), written[k]) << words[k];
       ++checked;
     }
   }
