@@ -26,6 +26,8 @@ constexpr option_def option_table[] = {
     {0, "syllable-pitch", &tool_options::syllable_pitch},
     {0, "phoneme-input", &tool_options::phoneme_input},
     {'x', "phonemes", &tool_options::print_phonemes},
+    {0, "literal", &tool_options::literal},
+    {0, "print-text", &tool_options::print_text},
     {'q', "quiet", &tool_options::quiet},
     {0, "version", &tool_options::show_version},
     {'h', "help", &tool_options::show_help},
@@ -85,6 +87,12 @@ std::string check_combination(const tool_options& o) {
     return "-x prints phonemes instead of audio; leave out -w, --stdout and --raw";
   }
   if (o.print_phonemes && o.phoneme_input) return "-x and --phoneme-input cannot be combined";
+  if (o.print_text && (o.print_phonemes || o.output_file || o.to_stdout || o.raw || o.timings_file)) {
+    return "--print-text prints the prepared text instead of audio; leave out -x, -w, --stdout, --raw and --timings";
+  }
+  if (o.print_text && (o.literal || o.phoneme_input)) {
+    return "--print-text shows what preparation makes of text; leave out --literal and --phoneme-input";
+  }
   if (o.print_phonemes && o.timings_file) return "-x prints phonemes; leave out --timings";
   if (o.output_file && o.output_file->empty()) return "-w needs a file name";
   if (o.timings_file && o.timings_file->empty()) return "--timings needs a file name";
@@ -222,6 +230,17 @@ Voice:
       --syllable-pitch  raise every third vowel a little (heard with -m)
       --phoneme-input   the input is in the phoneme notation, as -x prints it;
                         each line is spoken on its own
+      --literal         read the text as the library does, byte for byte:
+                        no preparation, and "%N" and "!N" are inline codes
+
+Text is prepared before it is spoken: any UTF-8 becomes the plain text the
+engine reads well (accents and other scripts transliterated, curly quotes
+and dashes made plain), and numbers, money, dates, times, units,
+abbreviations, acronyms, symbols, URLs, e-mail addresses and emoji are
+written out as a listener expects. "%" and "!" before digits are then text.
+Plain sentences that need none of this are spoken exactly as with --literal.
+      --print-text      print the prepared text of each input line instead of
+                        speaking it
 
 Other:
   -j, --jobs N          render on N threads (default: one per processor); the
@@ -230,8 +249,9 @@ Other:
       --version         print the engine's version
   -h, --help            print this help
 
-Inline codes in the input: "%N" sets the rate and "!N" the pitch of what
-follows (N is one to three digits), e.g. "slow %150 slower !110 and lower".
+Inline codes (with --literal or --phoneme-input): "%N" sets the rate and "!N"
+the pitch of what follows (N is one to three digits), e.g.
+"slow %150 slower !110 and lower".
 
 Input of any length is spoken whole: it is cut into pieces at sentences,
 clauses and, where needed, words, and the audio is written as it is made.

@@ -22,6 +22,7 @@ struct reading_setup {
   bool audio = true;
   bool lines = false;  // no piece spans a line end
   int threads = 1;     // 0: one per processor
+  bool prepare = false;  // text preparation in front of the engine
 };
 
 struct reading_result {
@@ -46,6 +47,11 @@ reading_result read_aloud(input_source& in, const reading_setup& setup, const ch
 // spoken back with the phoneme input. Returns the bytes of phonemes written,
 // -1 when the input could not be read or -2 when out could not be written
 // (errno set either way).
-long long print_phonemes(input_source& in, std::FILE* out);
+long long print_phonemes(input_source& in, std::FILE* out, bool prepare);
+
+// Writes the prepared text of the input to out, line for line. Returns the
+// bytes written, -1 when the input could not be read or -2 when out could
+// not be written (errno set either way).
+long long print_prepared_text(input_source& in, std::FILE* out);
 
 }  // namespace parlanox_cli
