@@ -40,9 +40,11 @@ constexpr std::size_t LOOKAHEAD = 2 * PLAN_WINDOW;
 constexpr std::size_t PUSH_SLICE = 64 * 1024;
 // Worker threads a reader may have.
 constexpr int MAX_THREADS = 256;
+#ifdef PARLANOX_READER_PREPARE_BUILT
 // Input is prepared a line at a time; a line longer than this is prepared
 // in parts that end at a blank where one can be found.
 constexpr std::size_t PREPARE_SLICE = 16 * 1024;
+#endif
 
 bool is_line_end(char c) { return c == '\n' || c == '\r'; }
 
