@@ -1,0 +1,243 @@
+// The sample pass with AVX2: four lanes' doubles in one 256-bit vector, so
+// each vector operation is the scalar renderer's operation done for four
+// segments at once, and two such groups side by side, so that each chain
+// has another one to overlap with.
+//
+// The pass runs in three loops over the stretch, each with few enough
+// values that they all stay in registers: the tick accumulator, which finds
+// the ring word of every sample; the chip words and the noise, which give
+// the chip's output; and the output filter.
+//
+// This file alone is compiled for AVX2, and the batch renderer calls it only
+// where the processor has it. So that no code from it can stand in for
+// another file's, it calls nothing inline from the engine's headers (only
+// constants and plain records) and everything in it is local but the pass.
+#include <immintrin.h>
+
+#include "synth/chip_steps.h"
+#include "synth/render_lanes.h"
+
+namespace parlanox {
+namespace {
+
+constexpr int32_t GROUP = 4;  // lanes in one vector of doubles
+static_assert(LANES == 2 * GROUP, "two groups of four");
+
+// Lane fields to and from the vectors of a group.
+template <typename T>
+__m256i load_u64(const lane_set &s, int32_t first, T get) {
+  return _mm256_setr_epi64x(static_cast<int64_t>(get(s.lane[first])),
+                            static_cast<int64_t>(get(s.lane[first + 1])),
+                            static_cast<int64_t>(get(s.lane[first + 2])),
+                            static_cast<int64_t>(get(s.lane[first + 3])));
+}
+
+template <typename T>
+void store_u64(lane_set &s, int32_t first, __m256i v, T put) {
+  alignas(32) uint64_t values[GROUP];
+  _mm256_store_si256(reinterpret_cast<__m256i *>(values), v);
+  for (int32_t l = 0; l < GROUP; ++l) put(s.lane[first + l], values[l]);
+}
+
+__m256d load_double(const lane_set &s, int32_t first, double lane_state::*field) {
+  return _mm256_setr_pd(s.lane[first].*field, s.lane[first + 1].*field,
+                        s.lane[first + 2].*field, s.lane[first + 3].*field);
+}
+
+void store_double(lane_set &s, int32_t first, double lane_state::*field, __m256d v) {
+  alignas(32) double values[GROUP];
+  _mm256_store_pd(values, v);
+  for (int32_t l = 0; l < GROUP; ++l) s.lane[first + l].*field = values[l];
+}
+
+// ---- the tick accumulator: the ring index of every sample's word
+
+struct clock_group {
+  __m256d sum, step, whole;
+  __m256i ticks, whole_ticks, ring_mask, ring_first;
+};
+
+clock_group load_clock(const lane_set &s, int32_t first) {
+  return {load_double(s, first, &lane_state::clock_sum),
+          load_double(s, first, &lane_state::clock_step),
+          load_double(s, first, &lane_state::clock_whole),
+          load_u64(s, first, [](const lane_state &a) { return a.ticks; }),
+          load_u64(s, first, [](const lane_state &a) { return a.whole_ticks; }),
+          load_u64(s, first, [](const lane_state &a) { return a.ring_mask; }),
+          load_u64(s, first, [](const lane_state &a) { return a.ring_first; })};
+}
+
+void store_clock(lane_set &s, int32_t first, const clock_group &c) {
+  store_double(s, first, &lane_state::clock_sum, c.sum);
+  store_u64(s, first, c.ticks, [](lane_state &a, uint64_t v) { a.ticks = v; });
+}
+
+// tick_clock.h's step: both next sums, one kept.
+__attribute__((always_inline)) inline void clock_sample(clock_group &c, uint32_t *at) {
+  const __m256d one = _mm256_set1_pd(1.0);
+  __m256d left = _mm256_sub_pd(c.sum, c.whole);
+  __m256d extra = _mm256_cmp_pd(left, one, _CMP_GE_OQ);
+  __m256d after_extra = _mm256_add_pd(_mm256_sub_pd(left, one), c.step);
+  __m256d without = _mm256_add_pd(left, c.step);
+  c.sum = _mm256_blendv_pd(without, after_extra, extra);
+  c.ticks = _mm256_add_epi64(
+      c.ticks, _mm256_add_epi64(c.whole_ticks, _mm256_srli_epi64(_mm256_castpd_si256(extra), 63)));
+  __m256i index = _mm256_add_epi64(_mm256_and_si256(c.ticks, c.ring_mask), c.ring_first);
+  __m128i index32 = _mm256_castsi256_si128(
+      _mm256_permutevar8x32_epi32(index, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
+  _mm_store_si128(reinterpret_cast<__m128i *>(at), index32);
+}
+
+// ---- the chip: words and noise to the chip's output
+
+struct noise_group {
+  __m256i chip_acc, total, position, magic, period;
+  __m128i reg;
+};
+
+noise_group load_noise(const lane_set &s, int32_t first) {
+  return {load_u64(s, first, [](const lane_state &a) { return a.chip_acc; }),
+          load_u64(s, first, [](const lane_state &a) { return a.noise.total; }),
+          load_u64(s, first, [](const lane_state &a) { return a.noise.position; }),
+          load_u64(s, first, [](const lane_state &a) { return a.noise.magic; }),
+          load_u64(s, first, [](const lane_state &a) { return a.noise.period; }),
+          _mm_setr_epi32(static_cast<int>(s.lane[first].noise.reg),
+                         static_cast<int>(s.lane[first + 1].noise.reg),
+                         static_cast<int>(s.lane[first + 2].noise.reg),
+                         static_cast<int>(s.lane[first + 3].noise.reg))};
+}
+
+void store_noise(lane_set &s, int32_t first, const noise_group &n) {
+  store_u64(s, first, n.chip_acc, [](lane_state &a, uint64_t v) { a.chip_acc = v; });
+  store_u64(s, first, n.total, [](lane_state &a, uint64_t v) { a.noise.total = v; });
+  store_u64(s, first, n.position, [](lane_state &a, uint64_t v) { a.noise.position = v; });
+  store_u64(s, first, n.magic, [](lane_state &a, uint64_t v) { a.noise.magic = v; });
+  store_u64(s, first, n.period,
+            [](lane_state &a, uint64_t v) { a.noise.period = static_cast<uint32_t>(v); });
+  alignas(16) uint32_t reg[GROUP];
+  _mm_store_si128(reinterpret_cast<__m128i *>(reg), n.reg);
+  for (int32_t l = 0; l < GROUP; ++l) s.lane[first + l].noise.reg = reg[l];
+}
+
+// position + shifts, which stays below two cycles, reduced to one cycle.
+__attribute__((always_inline)) inline __m256i advance_position(__m256i position, __m256i shifts) {
+  __m256i p = _mm256_add_epi64(position, shifts);
+  __m256i past = _mm256_cmpgt_epi64(p, _mm256_set1_epi64x(YM_NOISE_CYCLE - 1));
+  return _mm256_sub_epi64(p, _mm256_and_si256(past, _mm256_set1_epi64x(YM_NOISE_CYCLE)));
+}
+
+__attribute__((always_inline)) inline __m128i low_halves(__m256i v) {
+  return _mm256_castsi256_si128(
+      _mm256_permutevar8x32_epi32(v, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
+}
+
+// noise_stretch.h's change_noise_period for the lanes whose register is not
+// the same as before, in the vectors: fold the shifts into the position and
+// carry the count into the new period. Written out here so that the loop
+// calls nothing, which would force every vector out of its register.
+__attribute__((always_inline)) inline void change_noise_period(noise_group &n, __m128i reg,
+                                                               __m128i same_reg) {
+  const __m256i one = _mm256_set1_epi64x(1);
+  __m256i shifts = _mm256_srli_epi64(_mm256_mul_epu32(n.total, n.magic), NOISE_MAGIC_SHIFT);
+  __m256i count = _mm256_sub_epi64(n.total, _mm256_mul_epu32(shifts, n.period));
+  __m256i position = advance_position(n.position, shifts);
+  // The chip plays register 0 as period 1. The values fit 32 bits, so the
+  // 32-bit maximum and minimum serve (the high halves are 0 on both sides).
+  __m256i period = _mm256_max_epu32(_mm256_cvtepu32_epi64(reg), one);
+  __m256i total = _mm256_min_epu32(count, _mm256_sub_epi64(period, one));
+  // floor(2^30 / period) + 1: the double quotient is within far less than
+  // 1/31 of the exact one, so its floor is exact.
+  __m256d quotient = _mm256_div_pd(_mm256_set1_pd(double(uint64_t{1} << NOISE_MAGIC_SHIFT)),
+                                   _mm256_cvtepi32_pd(low_halves(period)));
+  __m256i magic = _mm256_add_epi64(_mm256_cvtepu32_epi64(_mm256_cvttpd_epi32(quotient)), one);
+  __m256i keep = _mm256_cvtepi32_epi64(same_reg);
+  n.total = _mm256_blendv_epi8(total, n.total, keep);
+  n.position = _mm256_blendv_epi8(position, n.position, keep);
+  n.period = _mm256_blendv_epi8(period, n.period, keep);
+  n.magic = _mm256_blendv_epi8(magic, n.magic, keep);
+  n.reg = _mm_blendv_epi8(reg, n.reg, same_reg);
+}
+
+// The chip output of four lanes' sample, from their ring indices; written
+// over the indices.
+__attribute__((always_inline)) inline void chip_sample(noise_group &n, const int *ring,
+                                                       const int *noise_words, uint32_t *at) {
+  // Four loads rather than a gather: where the microcode makes gathers safe
+  // they are several times slower.
+  __m128i word = _mm_setr_epi32(ring[at[0]], ring[at[1]], ring[at[2]], ring[at[3]]);
+
+  n.chip_acc = _mm256_add_epi64(n.chip_acc, _mm256_set1_epi64x(CHIP_STEP_UNITS));
+  __m256i steps = _mm256_srli_epi64(n.chip_acc, CHIP_FRACTION_BITS);
+  n.chip_acc = _mm256_and_si256(n.chip_acc, _mm256_set1_epi64x(CHIP_ONE - 1));
+
+  __m128i reg = _mm_srli_epi32(word, 24);
+  __m128i same_reg = _mm_cmpeq_epi32(reg, n.reg);
+  if (_mm_movemask_ps(_mm_castsi128_ps(same_reg)) != 0xF) change_noise_period(n, reg, same_reg);
+  n.total = _mm256_add_epi64(n.total, steps);
+
+  // The noise bit of every lane counts only where the word has an amplitude
+  // for channel C.
+  __m256i position = advance_position(
+      n.position, _mm256_srli_epi64(_mm256_mul_epu32(n.total, n.magic), NOISE_MAGIC_SHIFT));
+  alignas(32) uint32_t bit_at[2 * GROUP];
+  _mm256_store_si256(reinterpret_cast<__m256i *>(bit_at), position);
+  __m128i bits = _mm_setr_epi32(noise_words[bit_at[0] >> 5], noise_words[bit_at[2] >> 5],
+                                noise_words[bit_at[4] >> 5], noise_words[bit_at[6] >> 5]);
+  __m128i bit = _mm_and_si128(
+      _mm_srlv_epi32(bits, _mm_and_si128(low_halves(position), _mm_set1_epi32(31))),
+      _mm_set1_epi32(1));
+  __m128i amplitude = _mm_and_si128(_mm_srli_epi32(word, 16), _mm_set1_epi32(0xFF));
+  __m128i output = _mm_add_epi32(_mm_and_si128(word, _mm_set1_epi32(0xFFFF)),
+                                 _mm_and_si128(amplitude, _mm_sub_epi32(_mm_setzero_si128(), bit)));
+  _mm_store_si128(reinterpret_cast<__m128i *>(at), output);
+}
+
+// ---- the output filter and the scaling, as render_plan.h writes them
+
+__attribute__((always_inline)) inline void filter_sample(__m256d &lp_out, __m128i &sums,
+                                                         const uint32_t *output, int16_t *stage) {
+  __m256d level = _mm256_cvtepi32_pd(_mm_load_si128(reinterpret_cast<const __m128i *>(output)));
+  lp_out = _mm256_add_pd(lp_out,
+                         _mm256_mul_pd(_mm256_set1_pd(FILTER_ALPHA), _mm256_sub_pd(level, lp_out)));
+  __m128i pcm32 = _mm256_cvttpd_epi32(_mm256_mul_pd(lp_out, _mm256_set1_pd(OUTPUT_GAIN)));
+  __m128i pcm16 = _mm_packs_epi32(pcm32, pcm32);  // the clamp to 16 bits
+  _mm_storel_epi64(reinterpret_cast<__m128i *>(stage), pcm16);
+  sums = _mm_add_epi32(sums, _mm_cvtepi16_epi32(pcm16));
+}
+
+}  // namespace
+
+void run_lanes_avx2(lane_set &s, const uint32_t *ring, int32_t count) {
+  // Two named groups rather than an array, so that they stay in registers.
+  clock_group clock_low = load_clock(s, 0), clock_high = load_clock(s, GROUP);
+  for (int32_t k = 0; k < count; ++k) {
+    clock_sample(clock_low, &s.scratch[k][0]);
+    clock_sample(clock_high, &s.scratch[k][GROUP]);
+  }
+  store_clock(s, 0, clock_low);
+  store_clock(s, GROUP, clock_high);
+
+  const auto *ring_words = reinterpret_cast<const int *>(ring);
+  const auto *noise_words = reinterpret_cast<const int *>(s.noise_bits);
+  noise_group noise_low = load_noise(s, 0), noise_high = load_noise(s, GROUP);
+  for (int32_t k = 0; k < count; ++k) {
+    chip_sample(noise_low, ring_words, noise_words, &s.scratch[k][0]);
+    chip_sample(noise_high, ring_words, noise_words, &s.scratch[k][GROUP]);
+  }
+  store_noise(s, 0, noise_low);
+  store_noise(s, GROUP, noise_high);
+
+  __m256d lp_low = load_double(s, 0, &lane_state::lp_out);
+  __m256d lp_high = load_double(s, GROUP, &lane_state::lp_out);
+  __m128i sums_low = _mm_setzero_si128(), sums_high = _mm_setzero_si128();
+  for (int32_t k = 0; k < count; ++k) {
+    filter_sample(lp_low, sums_low, &s.scratch[k][0], &s.stage[k][0]);
+    filter_sample(lp_high, sums_high, &s.scratch[k][GROUP], &s.stage[k][GROUP]);
+  }
+  store_double(s, 0, &lane_state::lp_out, lp_low);
+  store_double(s, GROUP, &lane_state::lp_out, lp_high);
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(s.sums), sums_low);
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(s.sums + GROUP), sums_high);
+}
+
+}  // namespace parlanox
