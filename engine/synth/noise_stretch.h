@@ -59,11 +59,12 @@ inline void change_noise_period(noise_stretch &n, uint32_t reg) {
   n.reg = reg;
 }
 
-// The noise bit after the steps counted in total.
+// The noise bit after the steps counted in total. A stretch of samples
+// shifts less than a cycle, so the position stays below two cycles, which
+// the table holds.
 inline int32_t noise_stretch_bit(const noise_stretch &n) {
-  auto position = static_cast<int32_t>(n.position + ((n.total * n.magic) >> NOISE_MAGIC_SHIFT));
-  if (position >= YM_NOISE_CYCLE) position -= YM_NOISE_CYCLE;
-  return noise_sequence_bit(position);
+  return noise_sequence_bit(
+      static_cast<int32_t>(n.position + ((n.total * n.magic) >> NOISE_MAGIC_SHIFT)));
 }
 
 }  // namespace parlanox

@@ -3,10 +3,10 @@
 // segments at once, and two such groups side by side, so that each chain
 // has another one to overlap with.
 //
-// The pass runs in three loops over the stretch, each with few enough
-// values that they all stay in registers: the tick accumulator, which finds
-// the ring word of every sample; the chip words and the noise, which give
-// the chip's output; and the output filter.
+// The pass runs in two loops over the stretch, each with few enough values
+// that they stay in registers: the tick accumulator, which finds the ring
+// word of every sample, with the chip words and the noise, which give the
+// chip's output; then the output filter.
 //
 // This file alone is compiled for AVX2, and the batch renderer calls it only
 // where the processor has it. So that no code from it can stand in for
@@ -73,7 +73,7 @@ void store_clock(lane_set &s, int32_t first, const clock_group &c) {
 }
 
 // tick_clock.h's step: both next sums, one kept.
-__attribute__((always_inline)) inline void clock_sample(clock_group &c, uint32_t *at) {
+__attribute__((always_inline)) inline void clock_sample(clock_group &c, uint64_t *at) {
   const __m256d one = _mm256_set1_pd(1.0);
   __m256d left = _mm256_sub_pd(c.sum, c.whole);
   __m256d extra = _mm256_cmp_pd(left, one, _CMP_GE_OQ);
@@ -82,10 +82,8 @@ __attribute__((always_inline)) inline void clock_sample(clock_group &c, uint32_t
   c.sum = _mm256_blendv_pd(without, after_extra, extra);
   c.ticks = _mm256_add_epi64(
       c.ticks, _mm256_add_epi64(c.whole_ticks, _mm256_srli_epi64(_mm256_castpd_si256(extra), 63)));
-  __m256i index = _mm256_add_epi64(_mm256_and_si256(c.ticks, c.ring_mask), c.ring_first);
-  __m128i index32 = _mm256_castsi256_si128(
-      _mm256_permutevar8x32_epi32(index, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
-  _mm_store_si128(reinterpret_cast<__m128i *>(at), index32);
+  _mm256_store_si256(reinterpret_cast<__m256i *>(at),
+                     _mm256_add_epi64(_mm256_and_si256(c.ticks, c.ring_mask), c.ring_first));
 }
 
 // ---- the chip: words and noise to the chip's output
@@ -119,11 +117,35 @@ void store_noise(lane_set &s, int32_t first, const noise_group &n) {
   for (int32_t l = 0; l < GROUP; ++l) s.lane[first + l].noise.reg = reg[l];
 }
 
+// Constants the loops read from memory: made with set1 they would be made
+// again inside the loops, for want of registers to keep them in.
+template <typename T, int N>
+struct alignas(32) lane_constant {
+  T value[N];
+};
+constexpr lane_constant<uint64_t, 4> CYCLE_MINUS_ONE = {{YM_NOISE_CYCLE - 1, YM_NOISE_CYCLE - 1,
+                                                         YM_NOISE_CYCLE - 1, YM_NOISE_CYCLE - 1}};
+constexpr lane_constant<uint64_t, 4> CYCLE = {
+    {YM_NOISE_CYCLE, YM_NOISE_CYCLE, YM_NOISE_CYCLE, YM_NOISE_CYCLE}};
+constexpr lane_constant<uint32_t, 4> LOW_FIVE_BITS = {{31, 31, 31, 31}};
+constexpr lane_constant<uint32_t, 4> LOW_BIT = {{1, 1, 1, 1}};
+constexpr lane_constant<uint32_t, 4> LOW_BYTE = {{0xFF, 0xFF, 0xFF, 0xFF}};
+constexpr lane_constant<uint32_t, 4> LOW_WORD = {{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}};
+
+template <typename T>
+__m256i wide(const lane_constant<T, 32 / sizeof(T)> &c) {
+  return _mm256_load_si256(reinterpret_cast<const __m256i *>(c.value));
+}
+template <typename T>
+__m128i narrow(const lane_constant<T, 4> &c) {
+  return _mm_load_si128(reinterpret_cast<const __m128i *>(c.value));
+}
+
 // position + shifts, which stays below two cycles, reduced to one cycle.
 __attribute__((always_inline)) inline __m256i advance_position(__m256i position, __m256i shifts) {
   __m256i p = _mm256_add_epi64(position, shifts);
-  __m256i past = _mm256_cmpgt_epi64(p, _mm256_set1_epi64x(YM_NOISE_CYCLE - 1));
-  return _mm256_sub_epi64(p, _mm256_and_si256(past, _mm256_set1_epi64x(YM_NOISE_CYCLE)));
+  __m256i past = _mm256_cmpgt_epi64(p, wide(CYCLE_MINUS_ONE));
+  return _mm256_sub_epi64(p, _mm256_and_si256(past, wide(CYCLE)));
 }
 
 __attribute__((always_inline)) inline __m128i low_halves(__m256i v) {
@@ -158,10 +180,10 @@ __attribute__((always_inline)) inline void change_noise_period(noise_group &n, _
   n.reg = _mm_blendv_epi8(reg, n.reg, same_reg);
 }
 
-// The chip output of four lanes' sample, from their ring indices; written
-// over the indices.
+// The chip output of four lanes' sample, from their ring indices.
 __attribute__((always_inline)) inline void chip_sample(noise_group &n, const int *ring,
-                                                       const int *noise_words, uint32_t *at) {
+                                                       const int *noise_words, const uint64_t *at,
+                                                       uint32_t *output) {
   // Four loads rather than a gather: where the microcode makes gathers safe
   // they are several times slower.
   __m128i word = _mm_setr_epi32(ring[at[0]], ring[at[1]], ring[at[2]], ring[at[3]]);
@@ -175,21 +197,26 @@ __attribute__((always_inline)) inline void chip_sample(noise_group &n, const int
   if (_mm_movemask_ps(_mm_castsi128_ps(same_reg)) != 0xF) change_noise_period(n, reg, same_reg);
   n.total = _mm256_add_epi64(n.total, steps);
 
-  // The noise bit of every lane counts only where the word has an amplitude
-  // for channel C.
-  __m256i position = advance_position(
+  __m128i constant = _mm_and_si128(word, narrow(LOW_WORD));
+  __m128i amplitude = _mm_and_si128(_mm_srli_epi32(word, 16), narrow(LOW_BYTE));
+  if (_mm_testz_si128(amplitude, amplitude) != 0) {
+    _mm_store_si128(reinterpret_cast<__m128i *>(output), constant);
+    return;
+  }
+  // The noise bit of every lane; it counts only where the word has an
+  // amplitude for channel C. The position stays below two cycles, which the
+  // table holds.
+  __m256i position = _mm256_add_epi64(
       n.position, _mm256_srli_epi64(_mm256_mul_epu32(n.total, n.magic), NOISE_MAGIC_SHIFT));
   alignas(32) uint32_t bit_at[2 * GROUP];
   _mm256_store_si256(reinterpret_cast<__m256i *>(bit_at), position);
   __m128i bits = _mm_setr_epi32(noise_words[bit_at[0] >> 5], noise_words[bit_at[2] >> 5],
                                 noise_words[bit_at[4] >> 5], noise_words[bit_at[6] >> 5]);
   __m128i bit = _mm_and_si128(
-      _mm_srlv_epi32(bits, _mm_and_si128(low_halves(position), _mm_set1_epi32(31))),
-      _mm_set1_epi32(1));
-  __m128i amplitude = _mm_and_si128(_mm_srli_epi32(word, 16), _mm_set1_epi32(0xFF));
-  __m128i output = _mm_add_epi32(_mm_and_si128(word, _mm_set1_epi32(0xFFFF)),
-                                 _mm_and_si128(amplitude, _mm_sub_epi32(_mm_setzero_si128(), bit)));
-  _mm_store_si128(reinterpret_cast<__m128i *>(at), output);
+      _mm_srlv_epi32(bits, _mm_and_si128(low_halves(position), narrow(LOW_FIVE_BITS))),
+      narrow(LOW_BIT));
+  _mm_store_si128(reinterpret_cast<__m128i *>(output),
+                  _mm_add_epi32(constant, _mm_and_si128(amplitude, _mm_sub_epi32(_mm_setzero_si128(), bit))));
 }
 
 // ---- the output filter and the scaling, as render_plan.h writes them
@@ -209,21 +236,19 @@ __attribute__((always_inline)) inline void filter_sample(__m256d &lp_out, __m128
 
 void run_lanes_avx2(lane_set &s, const uint32_t *ring, int32_t count) {
   // Two named groups rather than an array, so that they stay in registers.
+  const auto *ring_words = reinterpret_cast<const int *>(ring);
+  const auto *noise_words = reinterpret_cast<const int *>(s.noise_bits);
   clock_group clock_low = load_clock(s, 0), clock_high = load_clock(s, GROUP);
+  noise_group noise_low = load_noise(s, 0), noise_high = load_noise(s, GROUP);
   for (int32_t k = 0; k < count; ++k) {
-    clock_sample(clock_low, &s.scratch[k][0]);
-    clock_sample(clock_high, &s.scratch[k][GROUP]);
+    alignas(32) uint64_t at[LANES];
+    clock_sample(clock_low, &at[0]);
+    clock_sample(clock_high, &at[GROUP]);
+    chip_sample(noise_low, ring_words, noise_words, &at[0], &s.scratch[k][0]);
+    chip_sample(noise_high, ring_words, noise_words, &at[GROUP], &s.scratch[k][GROUP]);
   }
   store_clock(s, 0, clock_low);
   store_clock(s, GROUP, clock_high);
-
-  const auto *ring_words = reinterpret_cast<const int *>(ring);
-  const auto *noise_words = reinterpret_cast<const int *>(s.noise_bits);
-  noise_group noise_low = load_noise(s, 0), noise_high = load_noise(s, GROUP);
-  for (int32_t k = 0; k < count; ++k) {
-    chip_sample(noise_low, ring_words, noise_words, &s.scratch[k][0]);
-    chip_sample(noise_high, ring_words, noise_words, &s.scratch[k][GROUP]);
-  }
   store_noise(s, 0, noise_low);
   store_noise(s, GROUP, noise_high);
 
