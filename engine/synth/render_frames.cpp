@@ -120,13 +120,8 @@ void render_samples(wave_ticker &w, tick_clock &clock, int16_t *samples, int32_t
   for (int32_t first = 0, length = 0; first < sample_count; first += length) {
     length = sample_count - first < block ? sample_count - first : block;
     // Word 0 is the chip before the block's first tick.
-    wave_ticker ticking = w;  // a local the compiler can keep in registers
-    tick_words[0] = ticking.chip;
-    for (int32_t t = 1; t <= schedules[now].total; ++t) {
-      run_ticker_tick(ticking);
-      tick_words[t] = ticking.chip;
-    }
-    w = ticking;
+    tick_words[0] = w.chip;
+    run_ticker_ticks(w, tick_words, ~uint64_t{0}, 1, static_cast<uint64_t>(schedules[now].total));
     filter_block<WHOLE_TICKS>(o, tick_words, schedules[now], clock, schedules[1 - now],
                               samples + first, length);
     now = 1 - now;
