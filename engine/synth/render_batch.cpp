@@ -8,6 +8,7 @@
 #include "synth/render_batch.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "synth/cpu_features.h"
 #include "synth/render_frames.h"
@@ -23,7 +24,7 @@
 namespace parlanox {
 namespace {
 
-using lane_pass = void (*)(lane_set &, const uint32_t *, int32_t);
+using lane_pass = void (*)(lane_set &, const uint32_t *, int32_t, int32_t);
 
 // Jobs are ordered in groups of this many.
 constexpr int32_t ORDER_CAPACITY = 64;
@@ -158,6 +159,28 @@ void copy_stage(batch &b, int32_t count) {
 }
 #endif
 
+// Moves the job of lane `from`, which must be busy, to the idle lane `to`.
+void move_lane(batch &b, int32_t from, int32_t to) {
+  b.work[to] = b.work[from];
+  b.lanes.lane[to] = b.lanes.lane[from];
+  b.lanes.lane[to].ring_first = static_cast<uint64_t>(to) * RING_WORDS;
+  std::memcpy(b.ring + to * RING_WORDS, b.ring + from * RING_WORDS, sizeof(uint32_t) * RING_WORDS);
+  start_lane(b, from, nullptr);
+}
+
+// With no more than one group's worth of jobs left, they all go to the
+// first group, and the pass leaves the second out.
+int32_t gather_lanes(batch &b, int32_t busy) {
+  if (busy > LANE_GROUP) return 2;
+  int32_t to = 0;
+  for (int32_t from = LANE_GROUP; from < LANES; ++from) {
+    if (b.work[from].job == nullptr) continue;
+    while (b.work[to].job != nullptr) ++to;
+    move_lane(b, from, to);
+  }
+  return 1;
+}
+
 void render_in_lanes(lane_pass pass, job_queue &queue) {
   batch b;
   b.lanes.noise_bits = noise_bits.data();
@@ -168,6 +191,7 @@ void render_in_lanes(lane_pass pass, job_queue &queue) {
     if (b.work[l].job != nullptr) ++busy;
   }
   while (busy > 0) {
+    const int32_t groups = gather_lanes(b, busy);
     int32_t n = ROUND_SAMPLES;
     for (int32_t l = 0; l < LANES; ++l) {
       const lane_job &j = b.work[l];
@@ -183,7 +207,7 @@ void render_in_lanes(lane_pass pass, job_queue &queue) {
       fold_noise(a.noise);
       if (b.work[l].job != nullptr) run_ticks(b, l, a.ticks + (a.whole_ticks + 1) * n);
     }
-    pass(b.lanes, b.ring, n);
+    pass(b.lanes, b.ring, n, groups);
     copy_stage(b, n);
     for (int32_t l = 0; l < LANES; ++l) {
       lane_job &j = b.work[l];

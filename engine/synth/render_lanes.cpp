@@ -8,15 +8,20 @@
 
 namespace parlanox {
 
-void run_lanes_portable(lane_set &s, const uint32_t *ring, int32_t count) {
+void run_lanes_portable(lane_set &s, const uint32_t *ring, int32_t count, int32_t groups) {
+  // Idle lanes are left out: here they would cost as much as busy ones.
+  int32_t busy[LANES];
+  int32_t used = 0;
+  for (int32_t l = 0; l < groups * LANE_GROUP; ++l)
+    if (s.lane[l].ring_first != IDLE_WORD) busy[used++] = l;
   lane_state lanes[LANES];
   int32_t sums[LANES];
-  for (int32_t l = 0; l < LANES; ++l) {
-    lanes[l] = s.lane[l];
+  for (int32_t l = 0; l < used; ++l) {
+    lanes[l] = s.lane[busy[l]];
     sums[l] = 0;
   }
   for (int32_t k = 0; k < count; ++k) {
-    for (int32_t l = 0; l < LANES; ++l) {
+    for (int32_t l = 0; l < used; ++l) {
       lane_state &a = lanes[l];
       // The tick accumulator, as tick_clock.h does it; subtracting a whole
       // of 0.0 leaves the sum unchanged.
@@ -38,13 +43,13 @@ void run_lanes_portable(lane_set &s, const uint32_t *ring, int32_t count) {
 
       a.lp_out = low_pass(a.lp_out, static_cast<double>(output));
       int16_t pcm = scale_to_pcm(a.lp_out);
-      s.stage[k][l] = pcm;
+      s.stage[k][busy[l]] = pcm;
       sums[l] += pcm;
     }
   }
-  for (int32_t l = 0; l < LANES; ++l) {
-    s.lane[l] = lanes[l];
-    s.sums[l] = sums[l];
+  for (int32_t l = 0; l < used; ++l) {
+    s.lane[busy[l]] = lanes[l];
+    s.sums[busy[l]] = sums[l];
   }
 }
 

@@ -18,11 +18,14 @@ namespace parlanox {
 
 inline constexpr int32_t LANES = 8;
 inline constexpr int32_t ROUND_SAMPLES = 256;  // samples of one pass at most
-inline constexpr int32_t RING_WORDS = 1024;    // per lane, a power of two
+inline constexpr int32_t RING_WORDS = 512;     // per lane, a power of two
+// Lanes come in groups of four; a pass can leave the second group out.
+inline constexpr int32_t LANE_GROUP = 4;
 // Where an idle lane reads: a word of silence after the lanes' rings.
 inline constexpr uint32_t IDLE_WORD = LANES * RING_WORDS;
 
 static_assert((RING_WORDS & (RING_WORDS - 1)) == 0);
+static_assert(LANES == 2 * LANE_GROUP);
 // One pass adds at most 91 steps a sample to a total below 31, and the noise
 // position it reaches must stay within one more cycle.
 static_assert(31 + 91 * uint64_t{ROUND_SAMPLES} < NOISE_TOTAL_LIMIT);
@@ -50,12 +53,13 @@ struct lane_set {
   alignas(32) uint32_t scratch[ROUND_SAMPLES][LANES];  // for a pass's own use
 };
 
-// Makes `count` (1..ROUND_SAMPLES) samples in every lane. The ring holds
-// LANES * RING_WORDS + 1 words: the words of each lane's ticks up to at
-// least ticks + (whole_ticks + 1) * count, then IDLE_WORD.
-void run_lanes_portable(lane_set &s, const uint32_t *ring, int32_t count);
+// Makes `count` (1..ROUND_SAMPLES) samples in each of the first `groups`
+// (1 or 2) groups of lanes. The ring holds LANES * RING_WORDS + 1 words: the
+// words of each lane's ticks up to at least ticks + (whole_ticks + 1) *
+// count, then IDLE_WORD.
+void run_lanes_portable(lane_set &s, const uint32_t *ring, int32_t count, int32_t groups);
 #if PARLANOX_LANES_AVX2
-void run_lanes_avx2(lane_set &s, const uint32_t *ring, int32_t count);
+void run_lanes_avx2(lane_set &s, const uint32_t *ring, int32_t count, int32_t groups);
 #endif
 
 }  // namespace parlanox

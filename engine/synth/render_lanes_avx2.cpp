@@ -20,8 +20,8 @@
 namespace parlanox {
 namespace {
 
-constexpr int32_t GROUP = 4;  // lanes in one vector of doubles
-static_assert(LANES == 2 * GROUP, "two groups of four");
+constexpr int32_t GROUP = LANE_GROUP;  // lanes in one vector of doubles
+static_assert(GROUP == 4);
 
 // Lane fields to and from the vectors of a group.
 template <typename T>
@@ -232,37 +232,54 @@ __attribute__((always_inline)) inline void filter_sample(__m256d &lp_out, __m128
   sums = _mm_add_epi32(sums, _mm_cvtepi16_epi32(pcm16));
 }
 
-}  // namespace
-
-void run_lanes_avx2(lane_set &s, const uint32_t *ring, int32_t count) {
-  // Two named groups rather than an array, so that they stay in registers.
+// The pass over one group, or over two side by side: two named groups
+// rather than an array, so that they stay in registers.
+template <bool TWO>
+void run_groups(lane_set &s, const uint32_t *ring, int32_t count) {
   const auto *ring_words = reinterpret_cast<const int *>(ring);
   const auto *noise_words = reinterpret_cast<const int *>(s.noise_bits);
-  clock_group clock_low = load_clock(s, 0), clock_high = load_clock(s, GROUP);
-  noise_group noise_low = load_noise(s, 0), noise_high = load_noise(s, GROUP);
+  clock_group clock_low = load_clock(s, 0), clock_high{};
+  noise_group noise_low = load_noise(s, 0), noise_high{};
+  if (TWO) {
+    clock_high = load_clock(s, GROUP);
+    noise_high = load_noise(s, GROUP);
+  }
   for (int32_t k = 0; k < count; ++k) {
     alignas(32) uint64_t at[LANES];
     clock_sample(clock_low, &at[0]);
-    clock_sample(clock_high, &at[GROUP]);
+    if (TWO) clock_sample(clock_high, &at[GROUP]);
     chip_sample(noise_low, ring_words, noise_words, &at[0], &s.scratch[k][0]);
-    chip_sample(noise_high, ring_words, noise_words, &at[GROUP], &s.scratch[k][GROUP]);
+    if (TWO) chip_sample(noise_high, ring_words, noise_words, &at[GROUP], &s.scratch[k][GROUP]);
   }
   store_clock(s, 0, clock_low);
-  store_clock(s, GROUP, clock_high);
   store_noise(s, 0, noise_low);
-  store_noise(s, GROUP, noise_high);
+  if (TWO) {
+    store_clock(s, GROUP, clock_high);
+    store_noise(s, GROUP, noise_high);
+  }
 
-  __m256d lp_low = load_double(s, 0, &lane_state::lp_out);
-  __m256d lp_high = load_double(s, GROUP, &lane_state::lp_out);
+  __m256d lp_low = load_double(s, 0, &lane_state::lp_out), lp_high{};
   __m128i sums_low = _mm_setzero_si128(), sums_high = _mm_setzero_si128();
+  if (TWO) lp_high = load_double(s, GROUP, &lane_state::lp_out);
   for (int32_t k = 0; k < count; ++k) {
     filter_sample(lp_low, sums_low, &s.scratch[k][0], &s.stage[k][0]);
-    filter_sample(lp_high, sums_high, &s.scratch[k][GROUP], &s.stage[k][GROUP]);
+    if (TWO) filter_sample(lp_high, sums_high, &s.scratch[k][GROUP], &s.stage[k][GROUP]);
   }
   store_double(s, 0, &lane_state::lp_out, lp_low);
-  store_double(s, GROUP, &lane_state::lp_out, lp_high);
   _mm_storeu_si128(reinterpret_cast<__m128i *>(s.sums), sums_low);
-  _mm_storeu_si128(reinterpret_cast<__m128i *>(s.sums + GROUP), sums_high);
+  if (TWO) {
+    store_double(s, GROUP, &lane_state::lp_out, lp_high);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(s.sums + GROUP), sums_high);
+  }
+}
+
+}  // namespace
+
+void run_lanes_avx2(lane_set &s, const uint32_t *ring, int32_t count, int32_t groups) {
+  if (groups == 2)
+    run_groups<true>(s, ring, count);
+  else
+    run_groups<false>(s, ring, count);
 }
 
 }  // namespace parlanox

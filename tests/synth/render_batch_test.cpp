@@ -105,6 +105,13 @@ std::vector<batch_case> batch_cases() {
     cases.push_back({std::to_string(n) + " jobs",
                      std::vector<job_spec>(pool.begin(), pool.begin() + n)});
 
+  // The last lane to finish its first job takes the ninth, which outlasts
+  // the other first jobs: once few lanes are busy it moves to another lane.
+  batch_case late{"a late job changing lanes", {}};
+  for (int32_t j = 0; j < 8; ++j) late.jobs.push_back({random_frames(100 - j, 40 + j, 3), 79, 77});
+  late.jobs.push_back({random_frames(50, 60, 3), 79, 77});
+  cases.push_back(late);
+
   // More jobs than are ordered at once.
   batch_case many{"70 short jobs", {}};
   for (int32_t j = 0; j < 70; ++j)
