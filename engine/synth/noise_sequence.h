@@ -17,9 +17,8 @@ namespace parlanox {
 
 inline constexpr int32_t NOISE_START_POSITION = YM_NOISE_CYCLE - 1;
 
-// Bit j at byte j / 8, bit j % 8. The table holds two cycles, so that a
-// position below twice the cycle can be read without reducing it first.
-using noise_bit_table = std::array<uint8_t, (2 * YM_NOISE_CYCLE + 7) / 8>;
+// Bit j at byte j / 8, bit j % 8.
+using noise_bit_table = std::array<uint8_t, (YM_NOISE_CYCLE + 1) / 8>;
 
 // The first 24 bits come from stepping the register. After that the emitted
 // bits obey b[n] = b[n - 17] ^ b[n - 14] (the taps at bits 16 and 13), which
@@ -53,8 +52,6 @@ inline int32_t noise_sequence_bit(int32_t position) {
 // 131,071st shift, which brings the register back to 1, is 0.
 static_assert(noise_bits[0] == 0x01 && noise_bits[1] == 0x40 && noise_bits[2] == 0x02);
 static_assert((noise_bits[(YM_NOISE_CYCLE - 1) >> 3] >> ((YM_NOISE_CYCLE - 1) & 7) & 1) == 0);
-// The recurrence simply carries on into the second cycle.
-static_assert(noise_bits.size() * 8 >= 2 * YM_NOISE_CYCLE);
 
 // Noise shifts within one output sample's run of chip steps, 90 or 91 of
 // them at one period register value. With count steps carried since the last

@@ -60,11 +60,11 @@ inline void change_noise_period(noise_stretch &n, uint32_t reg) {
 }
 
 // The noise bit after the steps counted in total. A stretch of samples
-// shifts less than a cycle, so the position stays below two cycles, which
-// the table holds.
+// shifts less than a cycle, so the position stays below two cycles.
 inline int32_t noise_stretch_bit(const noise_stretch &n) {
-  return noise_sequence_bit(
-      static_cast<int32_t>(n.position + ((n.total * n.magic) >> NOISE_MAGIC_SHIFT)));
+  auto position = static_cast<int32_t>(n.position + ((n.total * n.magic) >> NOISE_MAGIC_SHIFT));
+  if (position >= YM_NOISE_CYCLE) position -= YM_NOISE_CYCLE;
+  return noise_sequence_bit(position);
 }
 
 }  // namespace parlanox

@@ -204,9 +204,8 @@ __attribute__((always_inline)) inline void chip_sample(noise_group &n, const int
     return;
   }
   // The noise bit of every lane; it counts only where the word has an
-  // amplitude for channel C. The position stays below two cycles, which the
-  // table holds.
-  __m256i position = _mm256_add_epi64(
+  // amplitude for channel C.
+  __m256i position = advance_position(
       n.position, _mm256_srli_epi64(_mm256_mul_epu32(n.total, n.magic), NOISE_MAGIC_SHIFT));
   alignas(32) uint32_t bit_at[2 * GROUP];
   _mm256_store_si256(reinterpret_cast<__m256i *>(bit_at), position);

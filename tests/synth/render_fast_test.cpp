@@ -41,13 +41,9 @@ TEST(NoiseSequence, MatchesTheShiftRegisterOverAFullCycle) {
   ym_select(ym, YM_REG_NOISE_PERIOD);
   ym_write(ym, 1);
   EXPECT_EQ(noise_sequence_bit(NOISE_START_POSITION), ym.noise_out) << "before the first shift";
-  // The table holds the sequence twice over; a position is read in either.
   for (int32_t j = 0; j < YM_NOISE_CYCLE + 100; ++j) {
     ym_clock(ym);
     ASSERT_EQ(noise_sequence_bit(j % YM_NOISE_CYCLE), ym.noise_out) << "shift " << j + 1;
-    if (j + YM_NOISE_CYCLE < 2 * YM_NOISE_CYCLE) {
-      ASSERT_EQ(noise_sequence_bit(j + YM_NOISE_CYCLE), ym.noise_out) << "shift " << j + 1;
-    }
   }
 }
 
