@@ -1,5 +1,7 @@
 #include "synth/cpu_features.h"
 
+#include <atomic>
+
 #if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
 #include <cpuid.h>
 #define PARLANOX_HAS_CPUID 1
@@ -30,9 +32,18 @@ bool detect_avx2() {
 }  // namespace
 
 bool cpu_has_avx2() {
-  // Asked once; the answer cannot change while the process runs.
-  static const bool has = detect_avx2();
-  return has;
+  // The answer cannot change while the process runs, and asking costs
+  // microseconds in a virtual machine, so it is kept. A plain atomic rather
+  // than a static initialised by a call: that would bring in the runtime's
+  // guard and, with it, start-up code. Two threads asking at once both
+  // store the same answer.
+  static std::atomic<int> known{0};  // 0 not yet asked, 1 no, 2 yes
+  int answer = known.load(std::memory_order_relaxed);
+  if (answer == 0) {
+    answer = detect_avx2() ? 2 : 1;
+    known.store(answer, std::memory_order_relaxed);
+  }
+  return answer == 2;
 }
 
 #else
