@@ -1,6 +1,7 @@
-// Where the audio goes: a WAV or raw file written beside its target and
-// renamed into place when complete, or standard output. Samples are
-// streamed as they come, so memory does not grow with the length.
+// Where the audio goes, as WAV or raw samples: an output_file (written
+// beside its target and renamed into place when complete, or a device,
+// FIFO, terminal or standard output written as it is). Samples are streamed
+// as they come, so memory does not grow with the length.
 #pragma once
 
 #include <array>
@@ -8,6 +9,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+
+#include "output_file.h"
 
 namespace parlanox_cli {
 
@@ -27,9 +30,12 @@ class audio_output {
   audio_output() = default;
   audio_output(const audio_output&) = delete;
   audio_output& operator=(const audio_output&) = delete;
-  ~audio_output();
 
-  // Creates a temporary file beside target. False with error() set on failure.
+  // Opens the output for target, following symbolic links: a file (new,
+  // or existing and writable) is written under a temporary name in its
+  // folder, with the existing file's permissions, and replaces it at
+  // finish(); anything else but a folder (a device, FIFO, terminal) is
+  // written directly; "-" is standard output. False with error() set.
   bool open_file(const std::filesystem::path& target, bool wav);
   // Writes to standard output; the header is fixed at the end when standard
   // output is a file that can be rewritten, else it says "unknown length".
@@ -38,30 +44,24 @@ class audio_output {
   // Appends samples (host order, written little-endian). The header goes
   // out with the first samples, so an output that gets no audio stays empty.
   bool write(const short* samples, std::size_t count);
-  // Completes the header and, for a file, renames it into place.
+  // Hands what was written on to the output at once (a pipe's reader hears
+  // it now).
+  bool flush();
+  // Completes the header and, for a file, renames it over its target.
   bool finish();
   // Leaves no partial file behind.
   void abandon();
 
   std::uint64_t samples_written() const { return samples_; }
-  // The temporary file being written, empty when there is none.
-  const std::filesystem::path& temporary_path() const { return temp_; }
-  const std::string& error() const { return error_; }
+  const std::string& error() const { return out_.error(); }
 
  private:
-  bool fail(const std::string& what);
   bool write_bytes(const void* data, std::size_t size);
 
-  std::FILE* file_ = nullptr;
-  bool own_file_ = false;
+  output_file out_;
   bool wav_ = true;
-  bool seekable_ = false;
   bool header_written_ = false;
   std::uint64_t samples_ = 0;
-  std::filesystem::path target_;
-  std::filesystem::path temp_;
-  std::string name_;  // for messages
-  std::string error_;
 };
 
 }  // namespace parlanox_cli

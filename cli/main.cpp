@@ -1,5 +1,4 @@
 // parlanox: speaks English text, or phoneme strings, to WAV or raw PCM.
-#include <csignal>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -8,12 +7,14 @@
 #include <vector>
 
 #include "audio_output.h"
-#include "input_window.h"
+#include "input_source.h"
 #include "options.h"
 #include "parlanox.h"
-#include "progress.h"
-#include "speak_run.h"
 #include "platform.h"
+#include "progress.h"
+#include "signals.h"
+#include "speak_run.h"
+#include "timings.h"
 
 namespace {
 
@@ -26,32 +27,13 @@ constexpr int EXIT_USAGE = 2;
 // Input shorter than this is done before a progress display would help.
 constexpr std::uint64_t LONG_INPUT = 4096;
 
-// The temporary output file, removed if a signal ends the run, so that an
-// interrupted run leaves nothing behind; empty when there is none.
-char pending_temp[4096];
-
-extern "C" void on_signal(int sig) {
-  if (pending_temp[0] != '\0') remove_file_from_handler(pending_temp);
-  std::signal(sig, SIG_DFL);
-  std::raise(sig);
-}
-
-// The first byte is written last, so the handler sees the whole path or none.
-void set_pending_temp(const std::filesystem::path& p) {
-  pending_temp[0] = '\0';
-  const std::string s = p.string();
-  if (s.empty() || s.size() >= sizeof pending_temp) return;
-  std::memcpy(pending_temp + 1, s.c_str() + 1, s.size());
-  pending_temp[0] = s[0];
-}
-
 int complain(const std::string& message, int status) {
   std::fprintf(stderr, "parlanox: %s\n", message.c_str());
   return status;
 }
 
 struct opened_input {
-  std::unique_ptr<input_window> window;
+  std::unique_ptr<input_source> source;
   std::FILE* file = nullptr;
   std::string name;  // for messages
   ~opened_input() {
@@ -62,12 +44,12 @@ struct opened_input {
 bool open_input(const tool_options& o, opened_input& in, std::string& error) {
   if (o.text) {
     in.name = "the command line";
-    in.window = std::make_unique<input_window>(*o.text);
+    in.source = std::make_unique<input_source>(*o.text);
     return true;
   }
   if (!o.input_file || *o.input_file == "-") {
     in.name = "standard input";
-    in.window = std::make_unique<input_window>(stdin, 0);
+    in.source = std::make_unique<input_source>(stdin, 0);
     return true;
   }
   in.name = "'" + *o.input_file + "'";
@@ -82,18 +64,46 @@ bool open_input(const tool_options& o, opened_input& in, std::string& error) {
     return false;
   }
   const std::uintmax_t size = std::filesystem::file_size(*o.input_file, ec);
-  in.window = std::make_unique<input_window>(in.file, ec ? 0 : static_cast<std::uint64_t>(size));
+  in.source = std::make_unique<input_source>(in.file, ec ? 0 : static_cast<std::uint64_t>(size));
   return true;
 }
 
-int run_phonemes(opened_input& in) {
-  const long long n = print_phonemes(*in.window, stdout);
-  if (n < 0) {
-    if (std::ferror(stdout)) return complain("cannot write standard output", EXIT_FAILED);
-    return complain("cannot read " + in.name + ": " + std::strerror(errno), EXIT_FAILED);
-  }
+int run_phonemes(const tool_options& o, opened_input& in) {
+  const long long n = print_phonemes(*in.source, stdout, !o.literal);
+  if (n == -2) return complain(std::string("cannot write standard output: ") + std::strerror(errno), EXIT_FAILED);
+  if (n < 0) return complain("cannot read " + in.name + ": " + std::strerror(errno), EXIT_FAILED);
   if (n == 0) return complain("the input gives nothing to say", EXIT_FAILED);
   return EXIT_OK;
+}
+
+int run_print_text(opened_input& in) {
+  const long long n = print_prepared_text(*in.source, stdout);
+  if (n == -2) return complain(std::string("cannot write standard output: ") + std::strerror(errno), EXIT_FAILED);
+  if (n < 0) return complain("cannot read " + in.name + ": " + std::strerror(errno), EXIT_FAILED);
+  return EXIT_OK;
+}
+
+// Two bytes of text, printable, for messages.
+std::string shown_chars(const char* text) {
+  std::string shown = "'";
+  for (int i = 0; i < 2 && text[i] != '\0'; ++i) {
+    const auto u = static_cast<unsigned char>(text[i]);
+    if (u >= 0x20 && u < 0x7F) {
+      shown += text[i];
+    } else {
+      char esc[8];
+      std::snprintf(esc, sizeof esc, "\\x%02X", u);
+      shown += esc;
+    }
+  }
+  return shown + "'";
+}
+
+std::string skip_place(const parlanox_reader_report& r) {
+  std::string where = "line " + std::to_string(r.first_skip_line) + ", column " +
+                      std::to_string(r.first_skip_column) + ": ";
+  if (r.first_skip_bad_name) return where + shown_chars(r.first_skip_text) + " begins no phoneme name";
+  return where + "this part gives no speech";
 }
 
 int run_speech(const tool_options& o, opened_input& in) {
@@ -101,7 +111,6 @@ int run_speech(const tool_options& o, opened_input& in) {
   const bool wav = !o.raw;
   if (o.output_file) {
     if (!out.open_file(*o.output_file, wav)) return complain(out.error(), EXIT_FAILED);
-    set_pending_temp(out.temporary_path());
   } else {
     if (!o.to_stdout && is_terminal(stdout)) {
       return complain(
@@ -111,65 +120,72 @@ int run_speech(const tool_options& o, opened_input& in) {
     }
     out.open_stdout(wav);
   }
+  timings_file timings;
+  if (o.timings_file && !timings.open(*o.timings_file)) {
+    return complain(timings.error(), EXIT_FAILED);
+  }
 
-  parlanox_voice* voice = parlanox_create();
-  if (voice == nullptr) return complain("out of memory", EXIT_FAILED);
-  if (o.rate) parlanox_set_rate(voice, *o.rate);
-  if (o.pitch) parlanox_set_pitch(voice, *o.pitch);
-  parlanox_set_monotone(voice, o.monotone ? 1 : 0);
-  parlanox_set_syllable_pitch(voice, o.syllable_pitch ? 1 : 0);
-  const int rate = parlanox_get_rate(voice);
-  const int pitch = parlanox_get_pitch(voice);
+  reading_setup setup;
+  setup.rate = o.rate.value_or(PARLANOX_DEFAULT_RATE);
+  setup.pitch = o.pitch.value_or(PARLANOX_DEFAULT_PITCH);
+  setup.monotone = o.monotone;
+  setup.syllable_pitch = o.syllable_pitch;
+  setup.phoneme_input = o.phoneme_input;
+  setup.smooth_joins = !o.exact_joins;
+  setup.threads = o.jobs;
+  setup.prepare = !o.literal && !o.phoneme_input;
 
-  input_window& input = *in.window;
+  input_source& input = *in.source;
   const std::uint64_t total = input.total_size();
   progress_line progress(stderr, !o.quiet && is_terminal(stderr) && (total == 0 || total >= LONG_INPUT));
-  const input_kind kind = o.phoneme_input ? input_kind::phonemes : input_kind::text;
-  bool write_failed = false;
+  // Into a pipe the audio goes on as each piece is done, so a listener
+  // hears a line while the next is still being typed.
+  const bool flush_each = !o.output_file;
+  std::string write_error;
+  std::uint64_t read_so_far = 0;
 
-  const run_result r = speak_input(input, voice, kind, rate, pitch, [&](const spoken_piece& p) {
-    if (p.samples == nullptr) return true;  // reported once, at the end
-    if (!out.write(p.samples, static_cast<std::size_t>(p.count))) {
-      write_failed = true;
-      return false;
-    }
-    progress.update(p.offset + p.text.size(), total,
-                    static_cast<double>(out.samples_written()) / PARLANOX_SAMPLE_RATE);
-    return true;
-  });
-  parlanox_destroy(voice);
+  const reading_result r = read_aloud(
+      input, setup,
+      [&](const parlanox_reader_chunk& c) {
+        if (!out.write(c.samples, static_cast<std::size_t>(c.sample_count)) ||
+            (flush_each && !out.flush())) {
+          write_error = out.error();
+          return false;
+        }
+        if (o.timings_file && !timings.write(c)) {
+          write_error = timings.error();
+          return false;
+        }
+        progress.update(read_so_far, total,
+                        static_cast<double>(out.samples_written()) / PARLANOX_SAMPLE_RATE);
+        return true;
+      },
+      [&](std::uint64_t n) { read_so_far = n; });
   progress.clear();
 
   auto fail = [&](const std::string& message, int status) {
-    set_pending_temp({});
     out.abandon();
+    timings.abandon();
     return complain(message, status);
   };
-  if (write_failed) return fail(out.error(), EXIT_FAILED);
-  if (r.read_failed) return fail("cannot read " + in.name + ": " + std::strerror(errno), EXIT_FAILED);
-  if (r.pieces_spoken == 0) {
-    if (r.first_skip) {
-      const skip_note& s = *r.first_skip;
-      return fail("no speech in the input: line " + std::to_string(s.line) + ", column " +
-                      std::to_string(s.column) + ": " + s.reason,
-                  EXIT_FAILED);
-    }
+  const parlanox_reader_report& report = r.report;
+  if (!write_error.empty()) return fail(write_error, EXIT_FAILED);
+  if (r.read_failed) return fail("cannot read " + in.name + ": " + std::strerror(r.read_error), EXIT_FAILED);
+  if (r.status < 0) return fail("out of memory", EXIT_FAILED);
+  if (report.pieces_spoken == 0) {
+    if (report.pieces_skipped > 0) return fail("no speech in the input: " + skip_place(report), EXIT_FAILED);
     return fail("the input gives nothing to say", EXIT_FAILED);
   }
-  const bool finished = out.finish();
-  set_pending_temp({});
-  if (!finished) return fail(out.error(), EXIT_FAILED);
-  if (!o.quiet && r.first_skip) {
-    const skip_note& s = *r.first_skip;
+  if (!out.finish()) return fail(out.error(), EXIT_FAILED);
+  if (o.timings_file && !timings.finish()) return fail(timings.error(), EXIT_FAILED);
+  if (!o.quiet && report.pieces_skipped > 0) {
     std::fprintf(stderr,
-                 "parlanox: warning: skipped %llu part(s) of the input that gave no speech; "
-                 "the first at line %llu, column %llu: %s\n",
-                 static_cast<unsigned long long>(r.pieces_skipped),
-                 static_cast<unsigned long long>(s.line),
-                 static_cast<unsigned long long>(s.column), s.reason.c_str());
+                 "parlanox: warning: skipped %lld part(s) of the input that gave no speech; "
+                 "the first at %s\n",
+                 report.pieces_skipped, skip_place(report).c_str());
   }
-  if (!o.quiet && r.cut_short) {
-    std::fprintf(stderr, "parlanox: warning: a word too long to speak in one go was cut short\n");
+  if (!o.quiet && report.words_cut > 0) {
+    std::fprintf(stderr, "parlanox: warning: a word too long to speak in one go was cut into parts\n");
   }
   return EXIT_OK;
 }
@@ -177,11 +193,7 @@ int run_speech(const tool_options& o, opened_input& in) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::signal(SIGINT, on_signal);
-  std::signal(SIGTERM, on_signal);
-#ifdef SIGPIPE
-  std::signal(SIGPIPE, SIG_IGN);  // a closed pipe is reported as a write error
-#endif
+  install_exit_signal_handlers();
 
   std::vector<std::string_view> args(argv + 1, argv + argc);
   const parsed_options parsed = parse_options(args);
@@ -201,5 +213,6 @@ int main(int argc, char** argv) {
   opened_input in;
   std::string error;
   if (!open_input(o, in, error)) return complain(error, EXIT_FAILED);
-  return o.print_phonemes ? run_phonemes(in) : run_speech(o, in);
+  if (o.print_text) return run_print_text(in);
+  return o.print_phonemes ? run_phonemes(o, in) : run_speech(o, in);
 }

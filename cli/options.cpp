@@ -17,12 +17,17 @@ constexpr option_def option_table[] = {
     {'w', "wav", nullptr},
     {0, "stdout", &tool_options::to_stdout},
     {0, "raw", &tool_options::raw},
+    {0, "timings", nullptr},
+    {0, "exact-joins", &tool_options::exact_joins},
     {'r', "rate", nullptr},
     {'p', "pitch", nullptr},
+    {'j', "jobs", nullptr},
     {'m', "monotone", &tool_options::monotone},
     {0, "syllable-pitch", &tool_options::syllable_pitch},
     {0, "phoneme-input", &tool_options::phoneme_input},
     {'x', "phonemes", &tool_options::print_phonemes},
+    {0, "literal", &tool_options::literal},
+    {0, "print-text", &tool_options::print_text},
     {'q', "quiet", &tool_options::quiet},
     {0, "version", &tool_options::show_version},
     {'h', "help", &tool_options::show_help},
@@ -57,6 +62,14 @@ std::string apply(tool_options& o, const option_def& s, const std::string& as_wr
     o.input_file = std::string(value);
   } else if (s.long_name == "wav") {
     o.output_file = std::string(value);
+  } else if (s.long_name == "timings") {
+    o.timings_file = std::string(value);
+  } else if (s.long_name == "jobs") {
+    const std::optional<int> v = parse_setting(value);
+    if (!v || *v < 1 || *v > 256) {
+      return as_written + " needs a number of threads from 1 to 256, not '" + std::string(value) + "'";
+    }
+    o.jobs = *v;
   } else {
     const std::optional<int> v = parse_setting(value);
     if (!v) {
@@ -74,7 +87,15 @@ std::string check_combination(const tool_options& o) {
     return "-x prints phonemes instead of audio; leave out -w, --stdout and --raw";
   }
   if (o.print_phonemes && o.phoneme_input) return "-x and --phoneme-input cannot be combined";
+  if (o.print_text && (o.print_phonemes || o.output_file || o.to_stdout || o.raw || o.timings_file)) {
+    return "--print-text prints the prepared text instead of audio; leave out -x, -w, --stdout, --raw and --timings";
+  }
+  if (o.print_text && (o.literal || o.phoneme_input)) {
+    return "--print-text shows what preparation makes of text; leave out --literal and --phoneme-input";
+  }
+  if (o.print_phonemes && o.timings_file) return "-x prints phonemes; leave out --timings";
   if (o.output_file && o.output_file->empty()) return "-w needs a file name";
+  if (o.timings_file && o.timings_file->empty()) return "--timings needs a file name";
   if (o.input_file && o.input_file->empty()) return "-f needs a file name";
   return "";
 }
@@ -190,8 +211,14 @@ Output:
       --stdout          write the WAV to standard output, e.g. | aplay
       --raw             leave out the WAV header: signed 16-bit little-endian
                         samples, mono, 22050 Hz (with -w or standard output)
+      --timings FILE    write where each sentence, word and phoneme begins as
+                        JSON lines: {"type":"word","sample":...,"seconds":...,
+                        "offset":...,"length":...,"text":...}; phonemes carry
+                        "phoneme", "stress" and "viseme" (a mouth shape, 0-21)
+      --exact-joins     join the pieces of a long input exactly as the library
+                        speaks them, without easing out the click at each join
   -x, --phonemes        print the phoneme string of each input line instead
-                        of audio (inline codes are kept as they stand)
+                        of audio (with "%N" and "!N" where rate and pitch change)
   With no output option the WAV goes to standard output when that is not a
   terminal.
 
@@ -203,17 +230,32 @@ Voice:
       --syllable-pitch  raise every third vowel a little (heard with -m)
       --phoneme-input   the input is in the phoneme notation, as -x prints it;
                         each line is spoken on its own
+      --literal         read the text as the library does, byte for byte:
+                        no preparation, and "%N" and "!N" are inline codes
+
+Text is prepared before it is spoken: any UTF-8 becomes the plain text the
+engine reads well (accents and other scripts transliterated, curly quotes
+and dashes made plain), and numbers, money, dates, times, units,
+abbreviations, acronyms, symbols, URLs, e-mail addresses and emoji are
+written out as a listener expects. "%" and "!" before digits are then text.
+Plain sentences that need none of this are spoken exactly as with --literal.
+      --print-text      print the prepared text of each input line instead of
+                        speaking it
 
 Other:
+  -j, --jobs N          render on N threads (default: one per processor); the
+                        output is the same for every N, -j 1 renders serially
   -q, --quiet           no progress display and no warnings
       --version         print the engine's version
   -h, --help            print this help
 
-Inline codes in the input: "%N" sets the rate and "!N" the pitch of what
-follows (N is one to three digits), e.g. "slow %150 slower !110 and lower".
+Inline codes (with --literal or --phoneme-input): "%N" sets the rate and "!N"
+the pitch of what follows (N is one to three digits), e.g.
+"slow %150 slower !110 and lower".
 
 Input of any length is spoken whole: it is cut into pieces at sentences,
 clauses and, where needed, words, and the audio is written as it is made.
+Standard input is spoken as it arrives, a line at a time when it comes slowly.
 A WAV written into a pipe cannot have its sizes filled in at the end; they
 are written as 0xFFFFFFFF ("to the end of the stream"), which aplay reads
 to its end, and sox and ffmpeg too, with a warning. A WAV file (-w, or

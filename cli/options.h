@@ -17,12 +17,20 @@ struct tool_options {
   std::optional<std::string> output_file;
   bool to_stdout = false;
   bool raw = false;
+  // The reader's events as JSON lines.
+  std::optional<std::string> timings_file;
+  bool exact_joins = false;
   // Voice settings; absent ones keep the library's defaults.
   std::optional<int> rate;
   std::optional<int> pitch;
+  // Threads that render: 0 means one per processor.
+  int jobs = 0;
   bool monotone = false;
   bool syllable_pitch = false;
   bool phoneme_input = false;
+  // Text is prepared (UTF-8, numbers, abbreviations...) unless literal.
+  bool literal = false;
+  bool print_text = false;
   bool print_phonemes = false;
   bool quiet = false;
   bool show_version = false;

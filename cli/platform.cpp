@@ -1,22 +1,167 @@
 #include "platform.h"
 
+#include <cerrno>
+
 #ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
 #include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+#include <cwctype>
+#include <string>
 #else
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 namespace parlanox_cli {
+namespace {
 
 #ifdef _WIN32
+std::FILE* fd_stream(int fd) { return _fdopen(fd, "wb"); }
+void close_fd(int fd) { _close(fd); }
+#else
+std::FILE* fd_stream(int fd) { return fdopen(fd, "wb"); }
+void close_fd(int fd) { close(fd); }
+#endif
+
+// The stream of a descriptor just opened, or null with errno kept.
+std::FILE* stream_of(int fd) {
+  if (fd < 0) return nullptr;
+  std::FILE* f = fd_stream(fd);
+  if (f == nullptr) {
+    const int e = errno;
+    close_fd(fd);
+    errno = e;
+  }
+  return f;
+}
+
+}  // namespace
+
+#ifdef _WIN32
+
 bool is_terminal(std::FILE* stream) { return _isatty(_fileno(stream)) != 0; }
 void set_binary_stdout() { _setmode(_fileno(stdout), _O_BINARY); }
-void remove_file_from_handler(const char* path) { _unlink(path); }
+void remove_file_from_handler(const wchar_t* path) { _wunlink(path); }
+
+bool names_unlisted_device(const std::filesystem::path& p) {
+  if (p.native().rfind(L"\\\\.\\", 0) == 0) return true;
+  std::wstring name = p.filename().native();
+  for (wchar_t& c : name) c = static_cast<wchar_t>(std::towupper(c));
+  if (name == L"CON" || name == L"PRN" || name == L"AUX" || name == L"NUL") return true;
+  return name.size() == 4 && (name.rfind(L"COM", 0) == 0 || name.rfind(L"LPT", 0) == 0) &&
+         name[3] >= L'1' && name[3] <= L'9';
+}
+
+std::FILE* open_existing_for_writing(const std::filesystem::path& p) {
+  return stream_of(_wopen(p.c_str(), _O_WRONLY | _O_BINARY));
+}
+
+std::FILE* create_new_file(const std::filesystem::path& p) {
+  return stream_of(_wopen(p.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                          _S_IREAD | _S_IWRITE));
+}
+
+bool may_write(const std::filesystem::path& p) { return _waccess(p.c_str(), 2) == 0; }
+
+// The one permission the C runtime knows is "read-only", and a read-only
+// target is refused before a replacement is made.
+bool match_permissions(std::FILE*, const std::filesystem::path*) { return true; }
+
+bool replace_file(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0) return true;
+  switch (GetLastError()) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: errno = ENOENT; break;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION: errno = EACCES; break;
+    case ERROR_NOT_SAME_DEVICE: errno = EXDEV; break;
+    case ERROR_DISK_FULL: errno = ENOSPC; break;
+    default: errno = EIO; break;
+  }
+  return false;
+}
+
+long long read_available(std::FILE* stream, char* buffer, std::size_t capacity) {
+  const unsigned int n = capacity > 1u << 30 ? 1u << 30 : static_cast<unsigned int>(capacity);
+  const int got = _read(_fileno(stream), buffer, n);
+  return got < 0 ? -1 : got;
+}
+bool input_waiting(std::FILE* stream) {
+  const HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+  switch (GetFileType(h)) {
+    case FILE_TYPE_DISK:
+      return true;
+    case FILE_TYPE_PIPE: {
+      DWORD available = 0;
+      return PeekNamedPipe(h, nullptr, 0, nullptr, &available, nullptr) && available > 0;
+    }
+    default:
+      return false;
+  }
+}
+
 #else
+
+long long read_available(std::FILE* stream, char* buffer, std::size_t capacity) {
+  while (true) {
+    const ssize_t got = ::read(fileno(stream), buffer, capacity);
+    if (got >= 0) return got;
+    if (errno != EINTR) return -1;
+  }
+}
+bool input_waiting(std::FILE* stream) {
+  pollfd p{fileno(stream), POLLIN, 0};
+  return ::poll(&p, 1, 0) > 0;
+}
+
 bool is_terminal(std::FILE* stream) { return isatty(fileno(stream)) != 0; }
 void set_binary_stdout() {}
 void remove_file_from_handler(const char* path) { unlink(path); }
+
+bool names_unlisted_device(const std::filesystem::path&) { return false; }
+
+std::FILE* open_existing_for_writing(const std::filesystem::path& p) {
+  return stream_of(open(p.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+}
+
+std::FILE* create_new_file(const std::filesystem::path& p) {
+  return stream_of(open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600));
+}
+
+bool may_write(const std::filesystem::path& p) {
+  return faccessat(AT_FDCWD, p.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+bool match_permissions(std::FILE* file, const std::filesystem::path* model) {
+  const int fd = fileno(file);
+  if (model == nullptr) {
+    // What creating the file with mode 0666 would have given.
+    const mode_t mask = umask(0);
+    umask(mask);
+    return fchmod(fd, 0666 & ~mask) == 0;
+  }
+  struct stat st;
+  if (stat(model->c_str(), &st) != 0) return false;
+  // Only the superuser may give a file away; anyone may keep a group they
+  // belong to. What cannot be kept stays the process's own, as for a new
+  // file. The owner goes first: changing it clears the set-id bits.
+  if ((st.st_uid != geteuid() || st.st_gid != getegid()) && fchown(fd, st.st_uid, st.st_gid) != 0 &&
+      fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
+    // Neither could be kept: the file stays the process's own.
+  }
+  return fchmod(fd, st.st_mode & 07777) == 0;
+}
+
+bool replace_file(const std::filesystem::path& from, const std::filesystem::path& to) {
+  return rename(from.c_str(), to.c_str()) == 0;
+}
+
 #endif
 
 }  // namespace parlanox_cli

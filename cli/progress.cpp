@@ -48,11 +48,4 @@ void progress_line::clear() {
   shown_ = 0;
 }
 
-void progress_line::message(const std::string& line) {
-  clear();
-  std::fprintf(out_, "%s\n", line.c_str());
-  std::fflush(out_);
-  drawn_ = false;
-}
-
 }  // namespace parlanox_cli

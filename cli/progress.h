@@ -19,8 +19,6 @@ class progress_line {
   void update(std::uint64_t done_bytes, std::uint64_t total_bytes, double audio_seconds);
   // Removes the line, leaving the cursor where it was before the first draw.
   void clear();
-  // Prints a line of its own without garbling the display.
-  void message(const std::string& line);
 
  private:
   std::FILE* out_;

@@ -1,61 +1,57 @@
-// Speaking an input of any length: the input is cut at its inline codes
-// into stretches, each stretch into pieces that one library call speaks
-// whole, and every piece's audio is handed on as soon as it is made.
+// Reading an input of any length aloud through the reader: the input is
+// pushed as it arrives, and each piece's chunk is handed on as soon as it is
+// made.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <functional>
-#include <optional>
-#include <string>
-#include <string_view>
 
-#include "cut_points.h"
-#include "input_window.h"
-#include "parlanox.h"
+#include "input_source.h"
+#include "parlanox_reader.h"
 
 namespace parlanox_cli {
 
-struct spoken_piece {
-  std::string_view text;  // exactly what was passed to the library
-  std::uint64_t offset;   // where it starts in the input
-  int rate;
-  int pitch;
-  const short* samples;  // nullptr when the piece gave no speech
-  int count;
+struct reading_setup {
+  int rate = 79;
+  int pitch = 77;
+  bool monotone = false;
+  bool syllable_pitch = false;
+  bool phoneme_input = false;
+  bool smooth_joins = true;
+  bool audio = true;
+  bool lines = false;  // no piece spans a line end
+  int threads = 1;     // 0: one per processor
+  bool prepare = false;  // text preparation in front of the engine
 };
 
-// Where a part of the input that gave no speech stands, and why.
-struct skip_note {
-  std::uint64_t line;
-  std::uint64_t column;
-  std::string reason;  // e.g. "'Hx' begins no phoneme name"
-};
-
-struct run_result {
-  std::uint64_t pieces_spoken = 0;
-  std::uint64_t pieces_skipped = 0;
-  std::optional<skip_note> first_skip;
+struct reading_result {
+  int status = 0;  // 0, PARLANOX_READER_STOPPED (the sink stopped it) or -1
   bool read_failed = false;
-  bool stopped = false;  // the sink asked to stop
-  bool cut_short = false;  // a single word too long for one call was cut at the frame limit
+  int read_error = 0;  // errno of a failed read
+  parlanox_reader_report report{};
 };
 
-// Called for every piece in order, including those that gave no speech
-// (samples null) when they held something to say; false stops the run.
-using piece_sink = std::function<bool(const spoken_piece&)>;
+// Called for every chunk in order; false stops the reading.
+using chunk_sink = std::function<bool(const parlanox_reader_chunk&)>;
 
-// Speaks the whole input with voice, whose flags the caller has set; rate
-// and pitch are the starting values, which inline codes then change.
-run_result speak_input(input_window& input, parlanox_voice* voice, input_kind kind,
-                       int rate, int pitch, const piece_sink& sink);
+// Reads the whole input aloud. Input is pushed as it comes; when no more is
+// at hand (a pipe whose writer is slow, a terminal), what is complete up to
+// the last line end is spoken at once. `consumed` (may be empty) hears the
+// bytes read so far, for progress.
+reading_result read_aloud(input_source& in, const reading_setup& setup, const chunk_sink& sink,
+                          const std::function<void(std::uint64_t)>& consumed = {});
 
-// Writes the phoneme string of every input line to out, one line each,
-// inline codes kept where they stand. Returns the bytes of phonemes written,
-// or -1 when the input could not be read or out could not be written.
-long long print_phonemes(input_window& input, std::FILE* out);
+// Writes the phoneme string of every input line to out, one line each, with
+// "%N" and "!N" where the rate or pitch changes, so that the output can be
+// spoken back with the phoneme input. Returns the bytes of phonemes written,
+// -1 when the input could not be read or -2 when out could not be written
+// (errno set either way).
+long long print_phonemes(input_source& in, std::FILE* out, bool prepare);
 
-// Two characters of text, printable, for messages.
-std::string shown_chars(std::string_view text);
+// Writes the prepared text of the input to out, line for line. Returns the
+// bytes written, -1 when the input could not be read or -2 when out could
+// not be written (errno set either way).
+long long print_prepared_text(input_source& in, std::FILE* out);
 
 }  // namespace parlanox_cli

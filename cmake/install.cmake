@@ -6,29 +6,35 @@ include(CMakePackageConfigHelpers)
 
 set(PARLANOX_CMAKE_DIR "${CMAKE_INSTALL_LIBDIR}/cmake/Parlanox")
 
-# The shared library with its SONAME chain (libparlanox.so -> .so.2 ->
-# .so.2.0.0); hosts that link it through the CMake package see the
+# The shared libraries with their SONAME chains (libparlanox.so -> .so.2 ->
+# .so.2.0.0): the engine, and the reader, its companion, which carries the
+# engine inside. Hosts that link them through the CMake package see the
 # installed header directory.
-install(TARGETS parlanox EXPORT ParlanoxTargets
+install(TARGETS parlanox parlanox_reader EXPORT ParlanoxTargets
   RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}"
   LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}"
   ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}"
   INCLUDES DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}")
 install(FILES "${PROJECT_SOURCE_DIR}/engine/api/parlanox.h"
+              "${PROJECT_SOURCE_DIR}/reader/parlanox_reader.h"
   DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}")
 
-# The static library is built as parlanox_static so it cannot clash with the
-# shared library's import library; installed, it takes the usual name
-# libparlanox.a beside libparlanox.so, so `-lparlanox` with -static (or
-# pkg-config --static) picks it. Only MSVC names both parlanox.lib, and there
-# it keeps its build name.
-if(MSVC)
-  set(PARLANOX_STATIC_NAME "parlanox_static${CMAKE_STATIC_LIBRARY_SUFFIX}")
-else()
-  set(PARLANOX_STATIC_NAME "${CMAKE_STATIC_LIBRARY_PREFIX}parlanox${CMAKE_STATIC_LIBRARY_SUFFIX}")
-endif()
-install(FILES "$<TARGET_FILE:parlanox_static>"
-  DESTINATION "${CMAKE_INSTALL_LIBDIR}" RENAME "${PARLANOX_STATIC_NAME}")
+# The static libraries are built as NAME_static so they cannot clash with
+# the shared libraries' import libraries; installed, they take the usual
+# names libparlanox.a and libparlanox_reader.a beside the shared ones, so
+# `-lparlanox` with -static (or pkg-config --static) picks them. Only MSVC
+# names both NAME.lib, and there they keep their build names. The static
+# reader needs the static engine.
+foreach(_plx_lib IN ITEMS parlanox parlanox_reader)
+  string(TOUPPER "${_plx_lib}" _plx_upper)
+  if(MSVC)
+    set(${_plx_upper}_STATIC_NAME "${_plx_lib}_static${CMAKE_STATIC_LIBRARY_SUFFIX}")
+  else()
+    set(${_plx_upper}_STATIC_NAME "${CMAKE_STATIC_LIBRARY_PREFIX}${_plx_lib}${CMAKE_STATIC_LIBRARY_SUFFIX}")
+  endif()
+  install(FILES "$<TARGET_FILE:${_plx_lib}_static>"
+    DESTINATION "${CMAKE_INSTALL_LIBDIR}" RENAME "${${_plx_upper}_STATIC_NAME}")
+endforeach()
 
 # The command-line tool, under whichever target name it is built. It links
 # the shared library; an RPATH relative to the tool lets it run from any
@@ -70,13 +76,15 @@ else()
     string(APPEND PARLANOX_PC_PREFIX "/..")
   endforeach()
 endif()
-configure_file("${CMAKE_CURRENT_LIST_DIR}/parlanox.pc.in"
-               "${PROJECT_BINARY_DIR}/parlanox.pc" @ONLY)
-install(FILES "${PROJECT_BINARY_DIR}/parlanox.pc"
-  DESTINATION "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
+foreach(_plx_pc IN ITEMS parlanox parlanox_reader)
+  configure_file("${CMAKE_CURRENT_LIST_DIR}/${_plx_pc}.pc.in"
+                 "${PROJECT_BINARY_DIR}/${_plx_pc}.pc" @ONLY)
+  install(FILES "${PROJECT_BINARY_DIR}/${_plx_pc}.pc"
+    DESTINATION "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
+endforeach()
 
-# CMake package: find_package(Parlanox) gives Parlanox::parlanox (shared)
-# and Parlanox::parlanox_static.
+# CMake package: find_package(Parlanox) gives Parlanox::parlanox and
+# Parlanox::parlanox_reader (shared) and their static forms.
 install(EXPORT ParlanoxTargets NAMESPACE Parlanox::
   DESTINATION "${PARLANOX_CMAKE_DIR}")
 configure_package_config_file("${CMAKE_CURRENT_LIST_DIR}/ParlanoxConfig.cmake.in"

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "fuzz_support.h"
+#include "text/phoneme_cut.h"
 
 using namespace fuzz_support;
 
@@ -25,12 +26,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     return 0;
   }
 
-  // Writers stop at out_size - 1, so a smaller buffer holds exactly the
-  // start of what a larger one holds.
+  // Writers stop at out_size - 1, or one byte earlier where that would split
+  // a phoneme name, so a smaller buffer holds the start of what a larger one
+  // holds, cut just as the whole string would be cut to fit.
   std::unique_ptr<char[]> out(new char[static_cast<size_t>(out_size)]);
   std::memset(out.get(), 'x', static_cast<size_t>(out_size));
   const int written = parlanox_text_to_phonemes(text.c_str(), out.get(), out_size);
-  const int expected = std::min(std::max(full_length, 0), out_size - 1);
+  const int fits = std::min(std::max(full_length, 0), out_size - 1);
+  const int expected = full_length > fits ? parlanox::whole_names_length(full, fits) : fits;
+  FUZZ_CHECK(expected >= fits - 1);
   FUZZ_CHECK(written == (expected > 0 ? expected : -1));
   FUZZ_CHECK(std::memcmp(out.get(), full, static_cast<size_t>(expected)) == 0);
   FUZZ_CHECK(out[static_cast<size_t>(expected)] == '\0');

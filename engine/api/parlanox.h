@@ -42,6 +42,15 @@
  * Memory
  *   The library allocates only the voice and the sample blocks it hands out;
  *   it reads no files or environment and keeps no state between calls.
+ *
+ * Stack
+ *   The deepest call, a speak call while it renders, uses about 24 KB of the
+ *   calling thread's stack (measured on x86-64 with GCC 12, optimised and
+ *   unoptimised alike; up to 26 KB under AddressSanitizer); a transcription
+ *   alone uses under 2 KB. A thread that calls the library needs a stack of
+ *   at least PARLANOX_MIN_STACK_SIZE bytes (64 KB), which leaves room for
+ *   other compilers and for what the thread itself keeps there. The default
+ *   thread stacks of common systems are larger.
  */
 #ifndef PARLANOX_H
 #define PARLANOX_H
@@ -59,6 +68,9 @@
 /* Defaults of a new voice. */
 #define PARLANOX_DEFAULT_RATE 79
 #define PARLANOX_DEFAULT_PITCH 77
+
+/* The smallest stack, in bytes, of a thread that calls the library. */
+#define PARLANOX_MIN_STACK_SIZE 65536
 
 #if defined(_WIN32)
 #  define PARLANOX_API
@@ -139,10 +151,16 @@ PARLANOX_API int parlanox_get_syllable_pitch(const parlanox_voice *voice);
  * parlanox_text_to_phonemes - writes the phoneme string of an English text
  * into out, NUL-terminated, without synthesising it. The string is what
  * parlanox_speak_phonemes() accepts. Output that does not fit is cut
- * silently at out_size - 1 bytes.
+ * silently after the last phoneme name that fits whole, so that it can
+ * still be spoken: at out_size - 1 bytes, or at out_size - 2 where the
+ * last byte would be the first letter of a name. The rest of the text is
+ * then ignored. A result from 1 to out_size - 3 therefore means the whole
+ * text was transcribed; after a larger one, a larger buffer may hold more.
  * Returns: the number of bytes written before the NUL, or -1 when text or
- *          out is NULL, out_size is 0 or less (out is then untouched), or
- *          the text gives nothing to say (out is then an empty string).
+ *          out is NULL, out_size is 0 or less (out is then untouched), the
+ *          text gives nothing to say, or nothing fits: out_size 1 holds no
+ *          character, so it always gives -1, and out_size 2 gives -1 when
+ *          the first name has two letters (out is then an empty string).
  * Threads: may be called from any thread at any time.
  */
 PARLANOX_API int parlanox_text_to_phonemes(const char *text, char *out, int out_size);

@@ -3,10 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "api/phonemes_to_frames.h"
-#include "frames/speech_frame.h"
 #include "synth/render_batch.h"
-#include "text/text_to_phonemes.h"
+#include "text/phoneme_cut.h"
 
 namespace parlanox {
 namespace {
@@ -15,25 +13,44 @@ namespace {
 // that the renderer can run several side by side (render_batch.h).
 constexpr int32_t RENDER_GROUP = 8;
 
-// The segment's frames into `frames` (MAX_FRAMES records); 0 or less when
-// the segment gives no speech.
-int32_t segment_frames(const speech_segment &seg, int32_t mode, speech_frame *frames) {
-  char buf[SEGMENT_TEXT_MAX + 1];
+}  // namespace
+
+int32_t segment_frames(const speech_segment &seg, int32_t mode, speech_frame *frames,
+                       segment_trace *trace) {
+  char text_buf[SEGMENT_TEXT_MAX + 1];
   char phoneme_buf[PHONEME_BUFFER_SIZE];
-  const int32_t len = seg.length < SEGMENT_TEXT_MAX ? seg.length : SEGMENT_TEXT_MAX;
+  char *buf = trace != nullptr && mode != INPUT_TEXT ? trace->phonemes : text_buf;
+  int32_t len = seg.length < SEGMENT_TEXT_MAX ? seg.length : SEGMENT_TEXT_MAX;
+  // A longer phoneme stretch is cut where no name is split, or the cut alone
+  // would make the parser refuse all of it.
+  if (mode == INPUT_PHONEMES && seg.length > len) len = whole_names_length(seg.text, len);
   std::memcpy(buf, seg.text, static_cast<size_t>(len));
   buf[len] = '\0';
 
   const char *phonemes = buf;
+  if (trace != nullptr) trace->phoneme_length = len;
   if (mode == INPUT_TEXT) {
-    if (text_to_phoneme_string(buf, phoneme_buf, PHONEME_BUFFER_SIZE) < 1) return 0;
-    phonemes = phoneme_buf;
+    char *out = trace != nullptr ? trace->phonemes : phoneme_buf;
+    const int32_t r = text_to_phoneme_string(buf, out, PHONEME_BUFFER_SIZE,
+                                             trace != nullptr ? &trace->tokens : nullptr);
+    if (trace != nullptr) trace->phoneme_length = r;
+    if (r < 1) {
+      if (trace != nullptr) {
+        trace->slots.slot_count = 0;
+        trace->slots.frames_wanted = 0;
+        trace->slots.origins.failed_at = -1;
+      }
+      return -1;
+    }
+    phonemes = out;
   }
-  std::memset(frames, 0, sizeof(speech_frame) * MAX_FRAMES);
-  return phonemes_to_frames(phonemes, frames, MAX_FRAMES, seg.monotone, seg.syllable_pitch);
-}
 
-}  // namespace
+  if (frames != nullptr) std::memset(frames, 0, sizeof(speech_frame) * MAX_FRAMES);
+  const int32_t frame_count =
+      phonemes_to_frames(phonemes, frames, MAX_FRAMES, seg.monotone, seg.syllable_pitch,
+                         trace != nullptr ? &trace->slots : nullptr);
+  return frame_count < 1 ? -1 : frame_count;
+}
 
 int32_t synthesize_segments(const speech_segment *segs, int32_t count, int32_t mode,
                             int16_t **samples, int32_t *num_samples) {
@@ -56,7 +73,7 @@ int32_t synthesize_segments(const speech_segment *segs, int32_t count, int32_t m
     int32_t made = 0;
     for (int32_t i = first; i < count && i < first + group; ++i) {
       speech_frame *own = frames + static_cast<size_t>(made) * MAX_FRAMES;
-      const int32_t frame_count = segment_frames(segs[i], mode, own);
+      const int32_t frame_count = segment_frames(segs[i], mode, own, nullptr);
       if (frame_count < 1) continue;
       jobs[made++] = {own, frame_count, segs[i].rate, segs[i].pitch, nullptr, 0};
     }

@@ -12,6 +12,19 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
+bool begins_inline_code(const char *text, int64_t available) {
+  return available >= 2 && (text[0] == '%' || text[0] == '!') && is_digit(text[1]);
+}
+
+inline_code read_inline_code(const char *text, int64_t available) {
+  int32_t value = 0;
+  int32_t length = 1;
+  for (; length <= CODE_MAX_DIGITS && length < available && is_digit(text[length]); ++length) {
+    value = value * 10 + (text[length] - '0');
+  }
+  return inline_code{text[0] == '%', clamp_setting(value), length};
+}
+
 int32_t split_segments(const char *input, int32_t rate, int32_t pitch, speech_segment *segs,
                        int32_t capacity) {
   if (input == nullptr || segs == nullptr) return 0;
@@ -33,20 +46,13 @@ int32_t split_segments(const char *input, int32_t rate, int32_t pitch, speech_se
   };
 
   while (*scan != '\0') {
-    const char c = *scan;
-    if ((c == '%' || c == '!') && is_digit(scan[1])) {
+    // The string is NUL-terminated, so two bytes can always be looked at
+    // and a code's digits end at the NUL.
+    if (begins_inline_code(scan, 2)) {
       emit(scan);
-      ++scan;
-      int32_t value = 0;
-      for (int digits = 0; digits < 3 && is_digit(*scan); ++digits, ++scan) {
-        value = value * 10 + (*scan - '0');
-      }
-      value = clamp_setting(value);
-      if (c == '%') {
-        rate = value;
-      } else {
-        pitch = value;
-      }
+      const inline_code code = read_inline_code(scan, CODE_MAX_DIGITS + 1);
+      (code.sets_rate ? rate : pitch) = code.value;
+      scan += code.length;
       stretch = scan;
     } else {
       ++scan;

@@ -19,6 +19,24 @@ struct speech_segment {
 // One speak call handles at most this many segments.
 constexpr int32_t MAX_SEGMENTS = 32;
 
+// Most digits an inline code reads; a further digit is ordinary input.
+constexpr int32_t CODE_MAX_DIGITS = 3;
+
+// An inline code: "%" (rate) or "!" (pitch) followed by a decimal digit.
+struct inline_code {
+  bool sets_rate;
+  int32_t value;   // clamped to 20..200
+  int32_t length;  // bytes, the sign included: 2..4
+};
+
+// True when text[0] and text[1] begin an inline code (text holds at least
+// `available` bytes; fewer than 2 never begin one).
+bool begins_inline_code(const char *text, int64_t available);
+
+// Reads the code at text, which begins_inline_code accepted; it reads at most
+// `available` bytes, so a code whose last digits are not there yet reads short.
+inline_code read_inline_code(const char *text, int64_t available);
+
 // Cuts input at every "%" or "!" followed by a digit (one to three digits
 // form the code's value) and writes the non-empty stretches between codes,
 // in order, with the rate and pitch in force for each. Sets only text,

@@ -11,10 +11,19 @@ uint8_t upper(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(
 }  // namespace
 
 int32_t parse_phonemes(const char *phonemes, phoneme_slot *slots, int32_t capacity) {
+  return parse_phonemes(phonemes, slots, capacity, nullptr);
+}
+
+int32_t parse_phonemes(const char *phonemes, phoneme_slot *slots, int32_t capacity,
+                       parse_trace *trace) {
+  if (trace != nullptr) trace->failed_at = -1;
   // The two closing slots always need room.
   if (phonemes == nullptr || slots == nullptr || capacity < 2) return -1;
+  if (trace != nullptr && capacity > MAX_SLOTS) return -1;
 
-  const uint8_t *cursor = reinterpret_cast<const uint8_t *>(phonemes);
+  const auto *start = reinterpret_cast<const uint8_t *>(phonemes);
+  const uint8_t *cursor = start;
+  auto offset = [&](const uint8_t *at) { return static_cast<int32_t>(at - start); };
   int32_t n = 0;
   while (*cursor != 0 && n < capacity - 2) {
     slots[n] = end_slot();
@@ -29,10 +38,15 @@ int32_t parse_phonemes(const char *phonemes, phoneme_slot *slots, int32_t capaci
     }
     const uint8_t c2 = upper(*cursor);
     const int32_t code = find_phoneme(c, c2);
-    if (code < 0) return -1;
+    if (code < 0) {
+      if (trace != nullptr) trace->failed_at = offset(cursor - 1);
+      return -1;
+    }
+    if (trace != nullptr) trace->name_offset[n] = offset(cursor - 1);
     if (phoneme_table[index_of(static_cast<uint16_t>(code))].name[1] != ' ' && c2 != 0) ++cursor;
     slots[n++] = phoneme_slot{static_cast<uint16_t>(code), 0, 0};
   }
+  if (trace != nullptr) trace->name_offset[n] = trace->name_offset[n + 1] = offset(cursor);
   slots[n++] = phoneme_slot{code_of(ROW_BLANK), 0, 0};
   slots[n++] = end_slot();
   return n;

@@ -15,4 +15,17 @@ namespace parlanox {
 // begins no name, a null argument or a capacity below 2.
 int32_t parse_phonemes(const char *phonemes, phoneme_slot *slots, int32_t capacity);
 
+// Where the slots of one parse came from: the byte offset of each slot's
+// name in the string (the two closing slots get the offset where reading
+// stopped), and the offset of the character that begins no name, or -1.
+struct parse_trace {
+  int32_t name_offset[MAX_SLOTS];
+  int32_t failed_at;
+};
+
+// The same, also filling *trace when it is not null. capacity must not
+// exceed MAX_SLOTS when a trace is given.
+int32_t parse_phonemes(const char *phonemes, phoneme_slot *slots, int32_t capacity,
+                       parse_trace *trace);
+
 }  // namespace parlanox

@@ -35,6 +35,16 @@ struct render_plan {
 bool plan_render(const speech_frame *frames, int32_t frame_count, int32_t rate, int32_t pitch,
                  int16_t *const *out, render_plan &plan);
 
+// The timing alone: false for no frames, pitch <= 0 or a length past 32 bits.
+bool plan_timing(int32_t frame_count, int32_t rate, int32_t pitch, render_plan &plan);
+
+// The sample in which each frame's first tick runs, so where its sound
+// begins in the rendered block: starts[0 .. frame_count-1], non-decreasing,
+// starts[0] = 0. Frame 0 runs ticks_per_frame - 1 ticks and every later
+// frame ticks_per_frame, counted by the renderer's own tick clock. Returns
+// the block's sample count, or -1 as plan_timing fails.
+int32_t frame_start_samples(int32_t frame_count, int32_t rate, int32_t pitch, int32_t *starts);
+
 // The filter, written out so that both renderers round the same way.
 inline double low_pass(double lp_out, double level) {
   return lp_out + FILTER_ALPHA * (level - lp_out);

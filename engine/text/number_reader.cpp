@@ -1,9 +1,8 @@
 #include "text/number_reader.h"
 
 #include "data/number_words.h"
-#include "text/append_text.h"
 #include "text/dictionary.h"
-#include "text/rule_engine.h"
+#include "text/phoneme_cut.h"
 #include "text/stress.h"
 #include "text/text_bytes.h"
 
@@ -12,7 +11,7 @@ namespace {
 
 constexpr int32_t GROUP_COUNT = 5;
 constexpr int32_t NUMBER_WORD_SIZE = 64;   // one word, at most 63 characters
-constexpr int32_t STRESSED_SIZE = 256;
+constexpr int32_t STRESSED_SIZE = 256;     // a rule-made word, at most 255 bytes
 
 }  // namespace
 
@@ -99,7 +98,8 @@ int32_t number_to_words(const char *text, char *out, int32_t capacity) {
   return pos;
 }
 
-int32_t number_words_to_phonemes(const char *words, char *out, int32_t start, int32_t capacity) {
+int32_t number_words_to_phonemes(const char *words, char *out, int32_t start, int32_t capacity,
+                                 bool *cut) {
   if (words == nullptr || out == nullptr) return 0;
   int32_t total = 0;
   const char *p = words;
@@ -112,12 +112,15 @@ int32_t number_words_to_phonemes(const char *words, char *out, int32_t start, in
     word[n] = '\0';
 
     const char *pron = dict_lookup(word);
-    char stressed[STRESSED_SIZE];
-    if (pron == nullptr) {
-      mark_stress(rules_to_phonemes(word), stressed, STRESSED_SIZE);
-      pron = stressed;
+    char stressed[STRESSED_BUFFER_SIZE];
+    if (pron == nullptr) pron = stressed_rule_pronunciation(word, STRESSED_SIZE - 1, stressed);
+    const int32_t appended = append_whole_names(out, start + total, capacity, pron);
+    total += appended;
+    // A later, shorter word could still squeeze in behind a cut one.
+    if (pron[appended] != '\0') {
+      if (cut != nullptr) *cut = true;
+      break;
     }
-    total += append_text(out, start + total, capacity, pron);
   }
   return total;
 }

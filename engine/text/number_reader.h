@@ -27,7 +27,11 @@ int32_t number_to_words(const char *text, char *out, int32_t capacity);
 
 // Appends the phonemes of blank-separated words at out[start] onward, never
 // at or beyond index capacity - 1, without NUL; returns the bytes appended.
-int32_t number_words_to_phonemes(const char *words, char *out, int32_t start, int32_t capacity);
+// A pronunciation that does not fit whole is cut after its last whole
+// phoneme name (phoneme_cut.h) and is the last one appended; *cut, when
+// given, then becomes true.
+int32_t number_words_to_phonemes(const char *words, char *out, int32_t start, int32_t capacity,
+                                 bool *cut = nullptr);
 
 }  // namespace parlanox
 

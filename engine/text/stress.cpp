@@ -1,6 +1,7 @@
 #include "text/stress.h"
 
 #include "data/stress_vowels.h"
+#include "text/phoneme_cut.h"
 #include "text/text_bytes.h"
 
 namespace parlanox {
@@ -41,6 +42,15 @@ int32_t mark_stress(const char *source, char *destination, int32_t capacity) {
   while (*s != '\0' && count < capacity - 1) destination[count++] = *s++;
   destination[count] = '\0';
   return count;
+}
+
+const char *stressed_rule_pronunciation(const char *word, int32_t max_length,
+                                        char (&stressed)[STRESSED_BUFFER_SIZE]) {
+  // Marked whole first, so that the cut sees which name the bytes at the
+  // limit belong to.
+  const int32_t length = mark_stress(rules_to_phonemes(word), stressed, STRESSED_BUFFER_SIZE);
+  if (length > max_length) stressed[whole_names_length(stressed, max_length)] = '\0';
+  return stressed;
 }
 
 }  // namespace parlanox

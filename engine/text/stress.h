@@ -5,7 +5,12 @@
 
 #include <cstdint>
 
+#include "text/rule_engine.h"
+
 namespace parlanox {
+
+// Room for any rule output with the digit mark_stress inserts, and its NUL.
+inline constexpr int32_t STRESSED_BUFFER_SIZE = RULE_OUTPUT_SIZE + 1;
 
 // 1 if the two characters, as they stand, name a stressable vowel; the
 // names are upper case, so callers fold first.
@@ -18,6 +23,13 @@ int32_t is_stress_vowel(char a, char b);
 // written only with its whole vowel and when it still fits. Returns the
 // bytes written before the NUL.
 int32_t mark_stress(const char *source, char *destination, int32_t capacity);
+
+// The pronunciation of a word by rule with its primary stress, as the
+// tokenizer and the number reader speak it: rules_to_phonemes, mark_stress,
+// then cut after whole phoneme names to at most max_length bytes
+// (phoneme_cut.h). Returns stressed.
+const char *stressed_rule_pronunciation(const char *word, int32_t max_length,
+                                        char (&stressed)[STRESSED_BUFFER_SIZE]);
 
 }  // namespace parlanox
 

@@ -1,9 +1,8 @@
 #include "text/text_to_phonemes.h"
 
-#include "text/append_text.h"
 #include "text/dictionary.h"
 #include "text/number_reader.h"
-#include "text/rule_engine.h"
+#include "text/phoneme_cut.h"
 #include "text/stress.h"
 #include "text/text_bytes.h"
 
@@ -11,9 +10,36 @@ namespace parlanox {
 namespace {
 
 constexpr int32_t NUMBER_TEXT_SIZE = 256;  // holds the longest spelled number, 179 characters
-constexpr int32_t STRESSED_SIZE = 256;
 
-// The pause mark a punctuation character writes, or 0 for any other byte.
+// Appends a pronunciation, cut after whole names if it does not fit; sets
+// cut in that case.
+int32_t append_pronunciation(const char *pron, char *out, int32_t position, int32_t out_size,
+                             bool &cut) {
+  const int32_t appended = append_whole_names(out, position, out_size, pron);
+  cut = pron[appended] != '\0';
+  return appended;
+}
+
+// Appends the pronunciation of one word and returns the bytes appended; sets
+// cut when it did not fit whole, which ends the output.
+int32_t pronounce_word(const char *word, char *out, int32_t position, int32_t out_size,
+                       bool &cut) {
+  if (contains_digit(word) != 0) {
+    char numtext[NUMBER_TEXT_SIZE];
+    if (number_to_words(word, numtext, NUMBER_TEXT_SIZE) > 0) {
+      return number_words_to_phonemes(numtext, out, position, out_size, &cut);
+    }
+  }
+  if (const char *pron = dict_lookup(word)) {
+    return append_pronunciation(pron, out, position, out_size, cut);
+  }
+  char stressed[STRESSED_BUFFER_SIZE];
+  return append_pronunciation(stressed_rule_pronunciation(word, STRESSED_TEXT_SIZE - 1, stressed),
+                              out, position, out_size, cut);
+}
+
+}  // namespace
+
 char punctuation_mark(uint8_t c) {
   switch (c) {
     case '.': return '.';
@@ -29,22 +55,6 @@ char punctuation_mark(uint8_t c) {
 
 bool ends_word(uint8_t c) { return c == 0 || is_space_byte(c) || punctuation_mark(c) != 0; }
 
-// Appends the pronunciation of one word and returns the bytes appended.
-int32_t pronounce_word(const char *word, char *out, int32_t position, int32_t out_size) {
-  if (contains_digit(word) != 0) {
-    char numtext[NUMBER_TEXT_SIZE];
-    if (number_to_words(word, numtext, NUMBER_TEXT_SIZE) > 0) {
-      return number_words_to_phonemes(numtext, out, position, out_size);
-    }
-  }
-  if (const char *pron = dict_lookup(word)) return append_text(out, position, out_size, pron);
-  char stressed[STRESSED_SIZE];
-  mark_stress(rules_to_phonemes(word), stressed, STRESSED_SIZE);
-  return append_text(out, position, out_size, stressed);
-}
-
-}  // namespace
-
 int32_t contains_digit(const char *s) {
   if (s == nullptr) return 0;
   for (const char *p = s; *p != '\0'; ++p) {
@@ -54,10 +64,33 @@ int32_t contains_digit(const char *s) {
 }
 
 int32_t text_to_phoneme_string(const char *text, char *out, int32_t out_size) {
+  return text_to_phoneme_string(text, out, out_size, nullptr);
+}
+
+int32_t text_to_phoneme_string(const char *text, char *out, int32_t out_size,
+                               token_trace *trace) {
   if (text == nullptr || out == nullptr || out_size <= 0) return -1;
-  const auto *cursor = reinterpret_cast<const uint8_t *>(text);
+  if (trace != nullptr) {
+    trace->count = 0;
+    trace->complete = true;
+  }
+  const auto *start = reinterpret_cast<const uint8_t *>(text);
+  const auto *cursor = start;
   int32_t position = 0;
-  while (*cursor != 0 && position < out_size - 1) {
+  auto record = [&](const uint8_t *from, int32_t phonemes_from, bool word) {
+    if (trace == nullptr) return;
+    if (trace->count == TOKEN_TRACE_CAPACITY) {
+      trace->complete = false;
+      return;
+    }
+    trace->tokens[trace->count++] =
+        text_token{static_cast<int32_t>(from - start), static_cast<int32_t>(cursor - start),
+                   phonemes_from, position, word};
+  };
+  // Set when a word was cut to fit: the rest of the text is ignored, as it
+  // is when the output is full to the byte.
+  bool cut = false;
+  while (*cursor != 0 && position < out_size - 1 && !cut) {
     const uint8_t c = *cursor;
     if (is_space_byte(c)) {
       ++cursor;
@@ -66,17 +99,21 @@ int32_t text_to_phoneme_string(const char *text, char *out, int32_t out_size) {
     if (const char mark = punctuation_mark(c)) {
       out[position++] = mark;
       ++cursor;
+      record(cursor - 1, position - 1, false);
       continue;
     }
     // A word: its first 127 bytes are kept, the rest up to the next
     // delimiter passed over; the delimiter stays for the next pass.
+    const uint8_t *word_start = cursor;
+    const int32_t word_position = position;
     char word[WORD_MAX_LENGTH + 1];
     int32_t length = 0;
     for (; !ends_word(*cursor); ++cursor) {
       if (length < WORD_MAX_LENGTH) word[length++] = static_cast<char>(*cursor);
     }
     word[length] = '\0';
-    position += pronounce_word(word, out, position, out_size);
+    position += pronounce_word(word, out, position, out_size, cut);
+    record(word_start, word_position, true);
   }
   out[position] = '\0';
   return position > 0 ? position : -1;

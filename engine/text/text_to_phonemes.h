@@ -13,16 +13,51 @@
 namespace parlanox {
 
 inline constexpr int32_t WORD_MAX_LENGTH = 127;  // longer words are cut
+// Room for one rule-made pronunciation after stress marking, NUL included.
+inline constexpr int32_t STRESSED_TEXT_SIZE = 256;
+
+// The seven marks . ! ? , ; : - end a word and write a pause mark; 0 for any
+// other byte.
+char punctuation_mark(uint8_t c);
+
+// True for the bytes that end a word: NUL, whitespace and the seven marks.
+bool ends_word(uint8_t c);
+
+// Where one word or punctuation mark of the text went: its bytes in the text
+// and the bytes of its pronunciation in the phoneme string. A word's text
+// includes the bytes past the 127 that were passed over.
+struct text_token {
+  int32_t text_start, text_end;
+  int32_t phonemes_start, phonemes_end;
+  bool is_word;
+};
+
+// The tokens of one call, in order. Tokens past the capacity are not
+// recorded; `complete` then says so.
+inline constexpr int32_t TOKEN_TRACE_CAPACITY = 512;
+struct token_trace {
+  text_token tokens[TOKEN_TRACE_CAPACITY];
+  int32_t count;
+  bool complete;
+};
 
 // 1 if the string holds a decimal digit, else 0.
 int32_t contains_digit(const char *s);
 
-// Writes the phoneme string of text into out (out_size bytes, NUL included),
-// cutting silently at out_size - 1 bytes. Returns the bytes written before
-// the NUL; -1 when text or out is null or out_size is 0 or less (out is not
-// touched), or when there is nothing to say (out is then empty). Allocates
-// nothing; safe to call on several threads at once.
+// Writes the phoneme string of text into out (out_size bytes, NUL included).
+// Output that does not fit is cut silently, after the last phoneme name that
+// fits whole (with the digits and marks after it that fit), and the rest of
+// the text is ignored, so the string always parses. Returns the bytes
+// written before the NUL; -1 when text or out is null or out_size is 0 or
+// less (out is not touched), or when there is nothing to say or not even
+// the first name fits (out is then empty). Allocates nothing; safe to call
+// on several threads at once.
 int32_t text_to_phoneme_string(const char *text, char *out, int32_t out_size);
+
+// The same, also recording in *trace (when not null) where every word and
+// mark went. The phoneme string is the same as without a trace.
+int32_t text_to_phoneme_string(const char *text, char *out, int32_t out_size,
+                               token_trace *trace);
 
 }  // namespace parlanox
 

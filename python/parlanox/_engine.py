@@ -1,25 +1,36 @@
-"""Voices, speech and transcription over the library's C interface."""
+"""Voices, speech and transcription over the libraries' C interfaces.
+
+A voice lives in the engine library, which keeps and clamps its settings;
+speech goes through the reader library, which takes text of any length.
+"""
 import ctypes
 import operator
-from array import array
 
 from ._errors import ParlanoxError
 from ._library import library
+from ._reader import (SAMPLE_RATE, nothing_said, reader_settings, reader_supports,
+                      speak_whole, stream_chunks)
 
-SAMPLE_RATE = 22050
-"""Samples per second of every result: signed 16-bit mono."""
+__all__ = ["SAMPLE_RATE", "Voice", "text_to_phonemes", "version"]
 
 _INT32_MIN, _INT32_MAX = -(2**31), 2**31 - 1
 
 # text_to_phonemes starts with this many bytes and grows the buffer while the
-# result fills it, so long texts are not cut; the growth stops at the cap.
+# result may have been cut, so long texts are not cut; the growth stops at
+# the cap. The engine cuts at size - 1 bytes, or at size - 2 rather than
+# split a phoneme name, so a result of size - 2 or more may be cut.
 _PHONEME_BUFFER = 4096
 _PHONEME_BUFFER_CAP = 1 << 22
 
 
 def _c_string(value, encoding, what):
     """Bytes for a NUL-terminated argument; str is encoded, bytes pass."""
-    data = value.encode(encoding) if isinstance(value, str) else bytes(value)
+    if isinstance(value, str):
+        data = value.encode(encoding)
+    elif isinstance(value, (bytes, bytearray, memoryview)):
+        data = bytes(value)
+    else:
+        raise TypeError(f"{what} must be str or bytes, not {type(value).__name__}")
     if b"\0" in data:
         raise ValueError(f"{what} contains a NUL character")
     return data
@@ -115,37 +126,83 @@ class Voice:
         return (f"<parlanox.Voice rate={self.rate} pitch={self.pitch} "
                 f"monotone={self.monotone} syllable_pitch={self.syllable_pitch}>")
 
-    def speak(self, text):
-        """Speaks English text (str, encoded as UTF-8, or bytes).
+    def _settings(self, phonemes, smooth_joins, prepare, threads):
+        # The voice's four settings at the time of the call, and the call's own.
+        return reader_settings(rate=self.rate, pitch=self.pitch, monotone=self.monotone,
+                               syllable_pitch=self.syllable_pitch, phonemes=phonemes,
+                               smooth_joins=smooth_joins, prepare=_prepare_value(prepare),
+                               threads=threads)
+
+    def speak(self, text, *, phonemes=False, smooth_joins=False, prepare=None, threads=None):
+        """Speaks a text of any length (str, encoded as UTF-8, or bytes).
+
+        The reader cuts the text where the engine needs it cut, so nothing
+        is lost at any length; the result is what parlanox_speak gives for
+        each piece, back to back. phonemes=True reads the text in the
+        phoneme notation, as speak_phonemes() does. smooth_joins=True eases
+        each piece in from where the one before ended, removing the clicks
+        at the joins (only the first 128 samples of a piece change).
+        prepare=True or False turns the reader's text preparation on or off
+        where the reader library has it (None leaves its default). threads
+        is how many threads render pieces side by side (0: one per
+        processor; None: the reader's default, the calling thread alone);
+        the samples are the same for any number.
 
         Returns the samples as array('h'): signed 16-bit mono at 22050 Hz,
         at least one. Raises ParlanoxError when the text gives no speech.
         """
-        data = _encode_text(text)
-        return self._speak("parlanox_speak", data, text)
+        data = _encode_phonemes(text) if phonemes else _encode_text(text)
+        settings = self._settings(phonemes, smooth_joins, prepare, threads)
+        samples, report = speak_whole(settings, data)
+        if report.pieces_spoken < 1 or not samples:
+            raise nothing_said(report, data.decode("utf-8", "replace"), phonemes)
+        return samples
 
-    def speak_phonemes(self, phonemes):
+    def speak_phonemes(self, phonemes, *, smooth_joins=False):
         """Speaks a phoneme string, such as one from text_to_phonemes().
 
         Returns array('h') as speak() does; raises ParlanoxError when nothing
-        in the string can be spoken.
+        in the string can be spoken, naming the first characters that begin
+        no phoneme name.
         """
-        return self._speak("parlanox_speak_phonemes", _encode_phonemes(phonemes), phonemes)
+        return self.speak(phonemes, phonemes=True, smooth_joins=smooth_joins)
 
-    def _speak(self, function, data, original):
-        samples = ctypes.POINTER(ctypes.c_short)()
-        count = ctypes.c_int(0)
-        result = getattr(self._lib, function)(self._live(), data, ctypes.byref(samples),
-                                              ctypes.byref(count))
-        try:
-            if result != 0 or not samples or count.value < 1:
-                raise ParlanoxError(f"{function} failed: nothing to say in {original!r}")
-            out = array("h")
-            out.frombytes(ctypes.string_at(samples, count.value * 2))
-            return out
-        finally:
-            if samples:
-                self._lib.parlanox_free_samples(samples)
+    def stream(self, source, *, phonemes=False, smooth_joins=False, flush=False, prepare=None,
+               threads=None):
+        """Yields Chunks (samples with their events) as the reader makes them.
+
+        source is a text (str or bytes), read whole, or an iterable of lines
+        (a list, a file, a generator), each pushed into the reader as it is
+        taken, with a line end added to an item that has none; the chunks a
+        push completes come before the next item is taken, and the rest when
+        the iterable ends. flush=True speaks everything up to each item's
+        line end before the next item is taken, for input that must be heard
+        as it comes (a log, a chat), at the price of cutting any sentence
+        that runs across lines. phonemes, smooth_joins, prepare and threads
+        are as for speak(). Nothing to say gives no chunks.
+
+        Stopping early (break, close(), or dropping the generator) stops
+        the reader at once and frees it. The voice's settings are read when
+        stream() is called.
+        """
+        encode = _encode_phonemes if phonemes else _encode_text
+        settings = self._settings(phonemes, smooth_joins, prepare, threads)
+        if isinstance(source, (str, bytes, bytearray, memoryview)):
+            return stream_chunks(settings, [encode(source)], False)
+        return stream_chunks(settings, _lines(source, encode), flush)
+
+
+def _prepare_value(prepare):
+    # Off is the reader's default, so asking for it needs no support.
+    if prepare is None or (not prepare and not reader_supports("prepare")):
+        return None
+    return bool(prepare)
+
+
+def _lines(items, encode):
+    for item in items:
+        data = encode(item)
+        yield data if data.endswith(b"\n") else data + b"\n"
 
 
 def text_to_phonemes(text):
@@ -153,7 +210,7 @@ def text_to_phonemes(text):
 
     Returns a str (one character per byte of the engine's notation), or ""
     when the text holds nothing to say. The buffer starts at 4096 bytes and
-    grows while the result fills it, so texts are transcribed whole up to
+    grows while the result may fill it, so texts are transcribed whole up to
     4 MiB of phonemes.
     """
     data = _encode_text(text)
@@ -162,7 +219,7 @@ def text_to_phonemes(text):
     while True:
         out = ctypes.create_string_buffer(size)
         written = lib.parlanox_text_to_phonemes(data, out, size)
-        if written < size - 1 or size >= _PHONEME_BUFFER_CAP:
+        if written < size - 2 or size >= _PHONEME_BUFFER_CAP:
             break
         size *= 4
     return out.raw[:max(written, 0)].decode("latin-1")

@@ -1,9 +1,11 @@
-"""Speech and transcription through the engine, and the release of every block."""
+"""Speech and transcription through the engine, and every reader freed."""
 import unittest
 from array import array
 
 import parlanox
-from parlanox._library import library
+import parlanox._reader
+
+from .support import ReaderSpy
 
 TEXT = "Hello, world. This is a test of the voice."
 
@@ -55,25 +57,55 @@ class SpeakTest(unittest.TestCase):
             flat.syllable_pitch = True
             self.assertNotEqual(flat.speak(TEXT), monotone)
 
-    def test_every_block_is_released_once(self):
-        lib = library()
-        original = lib.parlanox_free_samples
-        released = []
+    def test_every_reader_is_destroyed_once(self):
+        spy = ReaderSpy(self)
+        self.voice.speak("Hello.")
+        self.voice.speak_phonemes("/HAXLOW1")
+        with self.assertRaises(parlanox.ParlanoxError):
+            self.voice.speak("")
+        self.assertEqual(len(spy.created), 3)
+        self.assertTrue(all(spy.created))
+        self.assertTrue(spy.all_freed())
 
-        def spy(block):
-            released.append(block)
-            original(block)
+    def test_a_text_past_one_engine_call_is_spoken_whole(self):
+        # 40 sentences: more than the 32 stretches one parlanox_speak call
+        # takes, and more than its 511 characters.
+        sentence = "This sentence is one of many. "
+        one = len(self.voice.speak(sentence))
+        self.assertGreater(len(self.voice.speak(sentence * 40)), 35 * one)
 
-        lib.parlanox_free_samples = spy
-        try:
-            self.voice.speak("Hello.")
-            self.voice.speak_phonemes("/HAXLOW1")
-            with self.assertRaises(parlanox.ParlanoxError):
-                self.voice.speak("")
-        finally:
-            lib.parlanox_free_samples = original
-        self.assertEqual(len(released), 2)
-        self.assertTrue(all(released))
+    def test_a_setting_the_reader_refuses_is_an_error(self):
+        with self.assertRaisesRegex(parlanox.ParlanoxError, "refused threads = 300"):
+            self.voice.speak("Hello.", threads=300)
+
+    def test_preparation_is_asked_of_the_reader_library(self):
+        # Off is the reader's default, so it needs no support.
+        self.assertEqual(self.voice.speak("Hello.", prepare=False), self.voice.speak("Hello."))
+        if parlanox._reader.reader_supports("prepare"):
+            self.assertTrue(self.voice.speak("Hello.", prepare=True))
+        else:
+            with self.assertRaisesRegex(parlanox.ParlanoxError, "no setting 'prepare'"):
+                self.voice.speak("Hello.", prepare=True)
+
+    def test_prepared_text_is_the_readers_and_events_point_into_the_input(self):
+        self.assertEqual(parlanox.prepare_text("Caf\u00e9 costs $5.\nDr. Smith"),
+                         "Cafe costs five dollars.\nDoctor Smith")
+        self.assertEqual(parlanox.prepare_text("Plain words, left alone."), "Plain words, left alone.")
+        text = "Na\u00efve caf\u00e9 at 12:30."
+        words = [e for chunk in self.voice.stream(text, prepare=True)
+                 for e in chunk.events if e.type == "word"]
+        data = text.encode("utf-8")
+        self.assertEqual([data[e.offset:e.offset + e.length].decode() for e in words][:2],
+                         ["Na\u00efve", "caf\u00e9"])
+        self.assertEqual(words[0].text, "Na\u00efve")
+        # The samples are those of the prepared text, read literally.
+        self.assertEqual(self.voice.speak(text, prepare=True),
+                         self.voice.speak(parlanox.prepare_text(text)))
+
+    def test_a_bad_phoneme_name_is_named_with_its_place(self):
+        with self.assertRaisesRegex(parlanox.ParlanoxError,
+                                    r"line 2, column 1 \('HEH'\) begins no phoneme name"):
+            self.voice.speak_phonemes("\nHEH1LOW")
 
 
 class TextToPhonemesTest(unittest.TestCase):
@@ -83,3 +115,7 @@ class TextToPhonemesTest(unittest.TestCase):
     def test_long_text_is_not_cut_at_the_first_buffer(self):
         # 1000 dictionary words give 8000 bytes, twice the first buffer.
         self.assertEqual(parlanox.text_to_phonemes("hello " * 1000), "/HAXLOW1" * 1000)
+
+    def test_a_buffer_cut_before_a_split_name_still_grows(self):
+        # 4095 bytes would end in the A of AX, so the engine stops at 4094.
+        self.assertEqual(parlanox.text_to_phonemes("hello I " * 500), "/HAXLOW1AY1" * 500)

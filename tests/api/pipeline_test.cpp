@@ -111,6 +111,17 @@ TEST_F(VoiceFixture, LongSegmentIsSpokenFromItsFirst511Characters) {
   EXPECT_EQ(whole.samples, cut.samples);
 }
 
+// With a digit after every vowel the parser reaches byte 511, which here is
+// the A of AY: the stretch is cut before it instead of refused.
+TEST_F(VoiceFixture, LongPhonemeSegmentIsNotCutInsideAName) {
+  std::string long_input;
+  while (long_input.size() < 600) long_input += "AY1";
+  const Speech whole = phonemes(long_input);
+  ASSERT_EQ(whole.result, 0);
+  EXPECT_EQ(whole.samples, phonemes(long_input.substr(0, 510)).samples);
+  EXPECT_EQ(phonemes(long_input.substr(0, 511)).result, -1);
+}
+
 TEST_F(VoiceFixture, VoiceSettingsReachTheRendererAndTheFrames) {
   parlanox_set_rate(voice, 120);
   parlanox_set_pitch(voice, 60);

@@ -1,145 +1,95 @@
-// A whole book through the tool: every word spoken, no piece cut short,
-// inline codes in force across pieces, and memory that does not grow with
-// the length of the text.
+// Long and streaming input through the tool: a book is the reader's output
+// in small memory, and standard input is spoken as it arrives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "book_text.h"
-#include "input_window.h"
-#include "phoneme_scan.h"
-#include "piece_planner.h"
+#include "parlanox_reader.h"
 #include "scratch_dir.h"
-#include "speak_run.h"
 #include "speech_files.h"
 #include "tool_runner.h"
 
 namespace {
 
-using namespace parlanox_cli;
-
-struct piece_record {
-  std::string text;
-  std::uint64_t offset;
-  int rate, pitch, count;
+struct collected {
+  std::vector<short> samples;
+  long long events = 0;
 };
 
-// Rate and pitch in force at each offset, read from the codes before it.
-struct settings_at {
-  int rate = 79, pitch = 77;
-};
-settings_at settings_before(const std::string& text, std::size_t offset) {
-  settings_at s;
-  for (std::size_t i = 0; i + 1 < offset; ++i) {
-    if ((text[i] != '%' && text[i] != '!') || !std::isdigit(static_cast<unsigned char>(text[i + 1]))) {
-      continue;
-    }
-    int v = 0;
-    std::size_t k = i + 1;
-    for (; k < text.size() && k < i + 4 && std::isdigit(static_cast<unsigned char>(text[k])); ++k) {
-      v = v * 10 + (text[k] - '0');
-    }
-    v = std::min(200, std::max(20, v));
-    (text[i] == '%' ? s.rate : s.pitch) = v;
-    i = k - 1;
-  }
-  return s;
+int collect(void* user, const parlanox_reader_chunk* c) {
+  auto& out = *static_cast<collected*>(user);
+  out.samples.insert(out.samples.end(), c->samples, c->samples + c->sample_count);
+  out.events += c->event_count;
+  return 0;
 }
 
-// Removes inline codes; what remains of a gap between pieces must be blank.
-bool only_codes_and_blanks(const std::string& gap) {
-  for (std::size_t i = 0; i < gap.size(); ++i) {
-    const char c = gap[i];
-    if ((c == '%' || c == '!') && i + 1 < gap.size() && std::isdigit(static_cast<unsigned char>(gap[i + 1]))) {
-      std::size_t k = i + 1;
-      while (k < gap.size() && k < i + 4 && std::isdigit(static_cast<unsigned char>(gap[k]))) ++k;
-      i = k - 1;
-    } else if (!std::isspace(static_cast<unsigned char>(c))) {
-      return false;
-    }
-  }
-  return true;
+// What the reader gives for a text pushed whole, with smooth joins (the
+// tool's default) or without.
+collected reader_output(const std::string& text, bool smooth = true) {
+  collected out;
+  parlanox_reader* r = parlanox_reader_create(collect, &out);
+  parlanox_reader_set(r, PARLANOX_READER_SMOOTH_JOINS, smooth);
+  parlanox_reader_push(r, text.data(), static_cast<long long>(text.size()));
+  parlanox_reader_finish(r);
+  parlanox_reader_destroy(r);
+  return out;
 }
 
-TEST(LongText, ABookIsSpokenWholeInPiecesThatFit) {
+TEST(LongText, ABookThroughTheToolIsTheReadersOutputInSmallMemory) {
   const std::string book = make_book(5200);
-  ASSERT_GE(std::count(book.begin(), book.end(), ' '), 5000);
   const scratch_dir dir;
   write_bytes(dir.path() / "book.txt", book);
 
-  const tool_run r = run_tool({"-q", "-f", "book.txt", "-w", "book.wav"}, {.cwd = dir.path()});
+  const tool_run r = run_tool(
+      {"-q", "--literal", "-j", "4", "-f", "book.txt", "-w", "book.wav", "--timings", "book.jsonl"},
+      {.cwd = dir.path()});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
-  // Far less than the audio (about 80 MB): it is streamed, not held.
+  // Far less than the audio (about 80 MB): it is streamed, not held, with a
+  // few pieces in flight on the worker threads.
   EXPECT_LT(r.peak_rss_kb, 16 * 1024);
   const wav_file w = parse_wav(read_bytes(dir.path() / "book.wav"));
   ASSERT_TRUE(w.ok);
+  const collected expected = reader_output(book);
+  EXPECT_EQ(w.samples.size(), expected.samples.size());
+  EXPECT_TRUE(w.samples == expected.samples);
 
-  // The same run in this process, piece by piece.
-  std::vector<piece_record> pieces;
-  std::vector<short> joined;
-  input_window input{std::string(book)};
-  parlanox_voice* voice = parlanox_create();
-  const run_result result = speak_input(input, voice, input_kind::text, 79, 77, [&](const spoken_piece& p) {
-    pieces.push_back({std::string(p.text), p.offset, p.rate, p.pitch, p.count});
-    if (p.samples != nullptr) joined.insert(joined.end(), p.samples, p.samples + p.count);
-    return true;
-  });
-  parlanox_destroy(voice);
-  EXPECT_EQ(result.pieces_skipped, 0u);
-  EXPECT_FALSE(result.cut_short);
-
-  // The file is the pieces' audio, end to end.
-  EXPECT_EQ(w.data_size, 2 * joined.size());
-  EXPECT_TRUE(w.samples == joined);
-
-  // Every piece fits one call, and together they hold the whole text.
-  std::size_t end_of_last = 0, word_cuts = 0;
-  for (const piece_record& p : pieces) {
-    ASSERT_GE(p.offset, end_of_last);
-    EXPECT_TRUE(only_codes_and_blanks(book.substr(end_of_last, p.offset - end_of_last))) << p.offset;
-    EXPECT_EQ(book.substr(p.offset, p.text.size()), p.text);
-    EXPECT_LE(p.text.size(), MAX_PIECE_CHARS);
-    EXPECT_LT(library_phonemes(p.text).size(), 511u) << p.text;
-    EXPECT_LE(count_slots(library_phonemes(p.text)), SLOT_CAPACITY) << p.text;
-    EXPECT_GT(p.count, 0) << p.text;
-    EXPECT_NE(p.count, samples_at_frame_limit(p.rate, p.pitch)) << p.text;
-    const settings_at s = settings_before(book, p.offset);
-    EXPECT_EQ(p.rate, s.rate) << p.offset;
-    EXPECT_EQ(p.pitch, s.pitch) << p.offset;
-    const std::size_t last = p.text.find_last_not_of(" \n");
-    word_cuts += last != std::string::npos && std::string(".?!\",;").find(p.text[last]) == std::string::npos;
-    end_of_last = p.offset + p.text.size();
+  std::istringstream timings(read_bytes(dir.path() / "book.jsonl"));
+  long long lines = 0;
+  for (std::string line; std::getline(timings, line); ++lines) {
+    ASSERT_EQ(line.rfind("{\"type\":\"", 0), 0u) << line;
+    ASSERT_EQ(line.back(), '}') << line;
   }
-  EXPECT_TRUE(only_codes_and_blanks(book.substr(end_of_last)));
-  EXPECT_GT(pieces.size(), 100u);
-  EXPECT_GT(word_cuts, 0u);  // the sentences without marks had to be cut between words
+  EXPECT_EQ(lines, expected.events);
+
+  const tool_run exact = run_tool({"-q", "--literal", "--exact-joins", "-f", "book.txt", "--raw", "--stdout"},
+                                  {.cwd = dir.path()});
+  ASSERT_EQ(exact.status, 0) << exact.err;
+  EXPECT_TRUE(parse_raw(exact.out) == reader_output(book, false).samples);
 }
 
-// Long vowels give many frames per slot, more than the first estimate
-// allows for: the first pieces reach the frame limit and are cut again.
-TEST(LongText, PiecesThatReachTheFrameLimitAreCutAgain) {
-  std::string vowels;
-  for (int i = 0; i < 250; ++i) vowels += "AA>";
-  std::string spoken_text;
-  int pieces = 0;
-  input_window input{std::string(vowels)};
-  parlanox_voice* voice = parlanox_create();
-  const run_result result =
-      speak_input(input, voice, input_kind::phonemes, 79, 77, [&](const spoken_piece& p) {
-        ++pieces;
-        EXPECT_NE(p.count, samples_at_frame_limit(p.rate, p.pitch)) << p.text.size();
-        EXPECT_TRUE(library_speech(std::string(p.text), {.phonemes = true}) ==
-                    std::vector<short>(p.samples, p.samples + p.count));
-        spoken_text += p.text;
-        return true;
-      });
-  parlanox_destroy(voice);
-  EXPECT_EQ(result.pieces_spoken, static_cast<std::uint64_t>(pieces));
-  EXPECT_FALSE(result.cut_short);
-  EXPECT_EQ(spoken_text, vowels);
-  EXPECT_GT(pieces, 4);
+TEST(LongText, StandardInputIsSpokenLineByLineAsItArrives) {
+  const std::string first = "The first line is heard at once.\n";
+  const std::string rest = "The second line comes later.\n";
+  const std::vector<short> first_audio = reader_output(first).samples;
+  ASSERT_FALSE(first_audio.empty());
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--raw", "--stdout"}, std::vector<std::string>{"-f", "-", "--stdout"}}) {
+    const bool raw = args[0] == "--raw";
+    const std::size_t header = raw ? 0 : 44;
+    const line_by_line_run r = feed_line_by_line(args, first, rest, header + 2 * first_audio.size());
+    ASSERT_EQ(r.status, 0);
+    EXPECT_TRUE(r.first_before_rest) << args[0];
+    const std::vector<short> all = raw ? parse_raw(r.out) : parse_wav(r.out).samples;
+    // The first line as the reader says it alone, then the second.
+    ASSERT_GE(all.size(), first_audio.size());
+    EXPECT_TRUE(std::equal(first_audio.begin(), first_audio.end(), all.begin()));
+    EXPECT_GT(all.size(), first_audio.size() + 22050);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,16 @@
 #include <string>
 #include <vector>
 
+// Names of the entries of a folder, sorted.
+inline std::vector<std::string> sorted_entries(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    names.push_back(e.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 class scratch_dir {
  public:
   scratch_dir() {
@@ -24,14 +34,7 @@ class scratch_dir {
 
   const std::filesystem::path& path() const { return path_; }
   // Names of the entries, sorted.
-  std::vector<std::string> entries() const {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(path_)) {
-      names.push_back(e.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> entries() const { return sorted_entries(path_); }
 
  private:
   std::filesystem::path path_;

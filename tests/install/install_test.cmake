@@ -60,6 +60,8 @@ function(step_tree)
   run(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}")
   foreach(path IN ITEMS
           "${INCLUDEDIR}/parlanox.h" "${LIBDIR}/libparlanox.so.${VERSION}" "${LIBDIR}/libparlanox.a"
+          "${INCLUDEDIR}/parlanox_reader.h" "${LIBDIR}/libparlanox_reader.so.${VERSION}"
+          "${LIBDIR}/libparlanox_reader.a" "${LIBDIR}/pkgconfig/parlanox_reader.pc"
           "${LIBDIR}/pkgconfig/parlanox.pc" "${LIBDIR}/cmake/Parlanox/ParlanoxConfig.cmake"
           "${LIBDIR}/cmake/Parlanox/ParlanoxConfigVersion.cmake"
           "${LIBDIR}/cmake/Parlanox/ParlanoxTargets.cmake")
@@ -186,6 +188,7 @@ function(step_readme_snippets)
   file(READ "${SOURCE_DIR}/README.md" text)
   set(ENV{PYTHONPATH} "${SOURCE_DIR}/python")
   set(ENV{PARLANOX_LIBRARY} "${LIB}/libparlanox.so.${SOVERSION}")
+  set(ENV{PARLANOX_READER_LIBRARY} "${LIB}/libparlanox_reader.so.${SOVERSION}")
   get_filename_component(python_dir "${PYTHON}" DIRECTORY)
   set(ENV{PATH} "${python_dir}:$ENV{PATH}")  # the README says python3
   set(ran 0)
@@ -213,7 +216,7 @@ function(step_readme_snippets)
       math(EXPR ran "${ran} + 1")
     endif()
   endwhile()
-  expect("ran;EQUAL;3" "expected 3 runnable README snippets, found ${ran}")
+  expect("ran;EQUAL;4" "expected 4 runnable README snippets, found ${ran}")
 endfunction()
 
 cmake_language(CALL step_${STEP})

@@ -103,9 +103,11 @@ TEST(BadInput, OneMegabyteText) {
   const speech expected = speak(parlanox_speak, voice.get(), text.substr(0, 511));
   EXPECT_EQ(expected.result, 0);
   EXPECT_EQ(speak(parlanox_speak, voice.get(), text), expected);
+  // The 511th byte would be the A of JAH1MPS's AH, so the cut falls before it.
   const reliability::transcription t = transcribe(text);
-  EXPECT_EQ(t.result, 511);
-  EXPECT_EQ(t.phonemes.size(), 511u);
+  EXPECT_EQ(t.result, 510);
+  EXPECT_EQ(t.phonemes.size(), 510u);
+  EXPECT_EQ(t.phonemes.substr(501), "ZIH1ZZIYJ");
 }
 
 TEST(BadInput, LongPhonemeStrings) {
@@ -198,7 +200,7 @@ TEST(BadInput, TinyOutputBuffers) {
     const char *phonemes;
   };
   const tiny_case cases[] = {
-      {"hello", 1, -1, ""},  {"hello", 2, 1, "/"},  {"xyzzy", 1, -1, ""},
+      {"hello", 1, -1, ""},  {"hello", 2, -1, ""},  {"xyzzy", 1, -1, ""},
       {"xyzzy", 2, 1, " "},  {"?!", 2, 1, "?"},     {" ", 2, -1, ""},
   };
   for (const tiny_case &c : cases) {

@@ -4,8 +4,11 @@
 // in this process, so the text front end meets its first use concurrently.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <functional>
 #include <latch>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -98,6 +101,79 @@ TEST(Threads, OneVoiceOnlyReadGivesTheSerialResults) {
   const outcome serial = run_calls(voice.get(), 0);
   ASSERT_EQ(serial.spoken_texts.front().result, 0);
   for (int t = 0; t < THREADS; ++t) EXPECT_EQ(parallel[t], serial) << "thread " << t;
+}
+
+// Long input: more stretches than one call speaks, each with words long
+// enough for the rules and the number reader, and a phoneme string of as
+// many stretches.
+std::string long_text() {
+  std::string s;
+  for (int i = 0; i < 40; ++i) {
+    s += '%';
+    s += std::to_string(60 + i);
+    s += " Its checksum is 41579d4a9c3051ce68233f69c35e323ad32bb113e021edd6e1319277f834cc61,"
+         " and 999999999999999 grains; ";
+    s.append(127, 'a');
+    s += ". ";
+  }
+  return s;
+}
+
+std::string long_phonemes() {
+  std::string s;
+  for (int i = 0; i < 40; ++i) {
+    s += '!';
+    s += std::to_string(60 + i);
+    for (int k = 0; k < 60; ++k) s += "/HAXLOW1 AY1 ";
+  }
+  return s;
+}
+
+struct deep_calls {
+  speech text;
+  speech phonemes;
+  transcription transcribed;
+  bool operator==(const deep_calls &) const = default;
+};
+
+void PrintTo(const deep_calls &d, std::ostream *os) {
+  *os << "text " << testing::PrintToString(d.text) << ", phonemes "
+      << testing::PrintToString(d.phonemes) << ", transcription of " << d.transcribed.result;
+}
+
+deep_calls make_deep_calls(const std::string &text, const std::string &phonemes) {
+  const reliability::voice_ptr voice = reliability::make_voice();
+  return {reliability::speak(parlanox_speak, voice.get(), text),
+          reliability::speak(parlanox_speak_phonemes, voice.get(), phonemes),
+          reliability::transcribe(text, 1 << 16)};
+}
+
+// The stack the header names is enough for the deepest calls: a thread with
+// exactly that much gives the results of the main thread.
+TEST(Threads, CallsFitTheDocumentedStack) {
+  struct job {
+    std::string text = long_text();
+    std::string phonemes = long_phonemes();
+    deep_calls result;
+  } work;
+  const deep_calls expected = make_deep_calls(work.text, work.phonemes);
+  ASSERT_EQ(expected.text.result, 0);
+  ASSERT_EQ(expected.phonemes.result, 0);
+  ASSERT_GT(expected.transcribed.result, 511);
+
+  pthread_attr_t attributes;
+  ASSERT_EQ(pthread_attr_init(&attributes), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, PARLANOX_MIN_STACK_SIZE), 0);
+  pthread_t thread;
+  const auto run = [](void *arg) -> void * {
+    auto *j = static_cast<job *>(arg);
+    j->result = make_deep_calls(j->text, j->phonemes);
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attributes, run, &work), 0);
+  ASSERT_EQ(pthread_join(thread, nullptr), 0);
+  pthread_attr_destroy(&attributes);
+  EXPECT_EQ(work.result, expected);
 }
 
 }  // namespace

@@ -110,7 +110,11 @@ TEST(NumberWordsToPhonemes, AppendsDictionaryPronunciationsBackToBack) {
       {"", 0, 256, ""},
       {"     ", 0, 256, ""},
       {"forty five", 3, 256, "FAO1RTIY" "FAY1V"},
-      {"forty five", 0, 11, "FAO1RTIY" "FA"},
+      // A pronunciation that does not fit is cut after a whole name (F, not
+      // the F and A of FAY1V) and ends the appending, even where a later
+      // word would still begin in the room left (W of WAH1N behind E|Y).
+      {"forty five", 0, 11, "FAO1RTIY" "F"},
+      {"one eight one", 0, 7, "WAH1N"},
       {"forty five", 10, 11, ""},
       {"xyzzy", 0, 256, " ZIH1ZZIY"},
   };
@@ -122,6 +126,16 @@ TEST(NumberWordsToPhonemes, AppendsDictionaryPronunciationsBackToBack) {
     EXPECT_EQ(std::string(out + c.start, static_cast<size_t>(n)), c.appended) << c.words;
     EXPECT_EQ(out[c.start + n], '.') << "no NUL is written";
   }
+}
+
+TEST(NumberWordsToPhonemes, ReportsACutPronunciation) {
+  char out[256];
+  bool cut = false;
+  EXPECT_EQ(number_words_to_phonemes("one eight one", out, 0, 256, &cut), 14);
+  EXPECT_FALSE(cut);
+  EXPECT_EQ(number_words_to_phonemes("one eight one", out, 0, 8, &cut), 7);
+  EXPECT_TRUE(cut);
+  EXPECT_EQ(std::string(out, 7), "WAH1NEY");
 }
 
 TEST(NumberWordsToPhonemes, CutsRunsLongerThan63Characters) {

@@ -41,6 +41,33 @@ TEST(MarkStress, CutsLongSourcesAtTheCapacity) {
   EXPECT_EQ(std::string(out), source.substr(0, 255));
 }
 
+struct rule_word_case {
+  std::string word;
+  std::string pronunciation;
+};
+
+// Words whose rule output passes 255 bytes once stressed are cut after
+// their last whole name, never inside one (127 letters A would end in the A
+// of AE, the hex checksum in the I of THRIY).
+TEST(StressedRulePronunciation, CutsLongWordsAfterWholeNames) {
+  std::string aes;
+  for (int i = 0; i < 124; ++i) aes += "AE";
+  const rule_word_case cases[] = {
+      {"xyzzy", " ZIH1ZZIY"},
+      {std::string(126, 'a'), " AE1" + aes + "UH1"},
+      {std::string(127, 'a'), " AE1" + aes + "AE"},
+      {"41579d4a9c3051ce68233f69c35e323ad32bb113e021edd6e1319277f834cc61",
+       "  FOH12R WAH2N FAY2V SEH2VUN NAY2NDIY2 FOH2RAE1 NAY2NSIY2 THRIY2 ZIH2ROW FAY2V WAH2NSIY "
+       "SIH2KS EY2T TUW2 THRIY2 THRIY2EH2F SIH2KS NAY2NSIY2 THRIY2 FAY2VIY2 THRIY2 TUW2 THRIY2AED "
+       "THRIY2 TUW2B WAH2N WAH2N THRIY2IY2 ZIH2ROW TUW2 WAH2NEHD SIH2KSIY2 WAH2N THR"},
+  };
+  for (const rule_word_case &c : cases) {
+    char stressed[STRESSED_BUFFER_SIZE];
+    EXPECT_EQ(stressed_rule_pronunciation(c.word.c_str(), 255, stressed), stressed);
+    EXPECT_EQ(std::string(stressed), c.pronunciation) << c.word;
+  }
+}
+
 TEST(IsStressVowel, KnowsTheVowelNames) {
   EXPECT_EQ(is_stress_vowel('E', 'Y'), 1);
   EXPECT_EQ(is_stress_vowel('E', 'H'), 1);

@@ -69,9 +69,16 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Capacity, TextToPhonemes,
     testing::Values(transcribe_case{"hello", 5, 4, "/HAX"}, transcribe_case{"hello", 1, -1, ""},
-                    transcribe_case{"hello", 2, 1, "/"}, transcribe_case{"?!", 2, 1, "?"},
-                    transcribe_case{"xyzzy", 3, 2, " Z"},
-                    transcribe_case{"hello world", 9, 8, "/HAXLOW1"}));
+                    // The output is cut after whole names: the / of /H alone is none,
+                    // nor the O of OW; a stress digit is cut like any byte.
+                    transcribe_case{"hello", 2, -1, ""}, transcribe_case{"hello", 3, 2, "/H"},
+                    transcribe_case{"hello", 7, 5, "/HAXL"},
+                    transcribe_case{"hello", 8, 7, "/HAXLOW"},
+                    transcribe_case{"?!", 2, 1, "?"}, transcribe_case{"xyzzy", 3, 2, " Z"},
+                    transcribe_case{"hello world", 9, 8, "/HAXLOW1"},
+                    // A cut word ends the output, even with room left for the mark.
+                    transcribe_case{"hello hello.", 10, 8, "/HAXLOW1"},
+                    transcribe_case{"8 8.", 6, 4, "EY1T"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Numbers, TextToPhonemes,

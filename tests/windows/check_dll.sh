@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Checks the built parlanox.dll from the outside, as a Windows loader sees it:
+# Checks a built DLL (parlanox.dll, parlanox_reader.dll) from the outside, as
+# a Windows loader sees it:
 #   - it exports exactly the expected names, undecorated, and nothing else;
 #   - it imports only DLLs that every Windows x64 system has;
 #   - loading and unloading run nothing of the engine's own: the engine's
@@ -39,16 +40,17 @@ if [ "$exports" != "$want" ]; then
   fail "exports differ from the expected ${#expected[@]} names"
   diff <(echo "$want") <(echo "$exports") | sed 's/^/  /' || true
 fi
-grep -q '^Name[[:space:]].* parlanox\.dll$' <<<"$headers" || fail "the export table does not name parlanox.dll"
+base=$(basename "$dll" .dll)
+grep -q "^Name[[:space:]].* $base\.dll\$" <<<"$headers" || fail "the export table does not name $base.dll"
 
 # The export list the linker wrote beside the DLL, for hosts that make their
 # own import library from it.
-def="$(dirname "$dll")/parlanox.def"
+def="$(dirname "$dll")/$base.def"
 if [ -e "$def" ]; then
   listed=$(sed -n 's/^[[:space:]]*\(parlanox_[A-Za-z0-9_]*\).*$/\1/p' "$def" | sort)
   [ "$listed" = "$want" ] || fail "$def does not list exactly the expected names"
 else
-  fail "no parlanox.def beside the DLL"
+  fail "no $base.def beside the DLL"
 fi
 
 # ---- imports: only system DLLs
@@ -79,9 +81,12 @@ symbols=$("$nm" --defined-only "$dll")
 address_of() {
   awk -v n="$1" '$3 == n {print $1; exit}' <<<"$symbols"
 }
-# The function symbol at an address (not a section or label symbol).
+# The function symbol at an address (not a section or label symbol); a
+# start-up function known only by its section is named after it.
 name_at() {
-  awk -v a="$1" 'tolower($1) == a && $3 !~ /^\./ && $2 ~ /^[Tt]$/ {print $3; exit}' <<<"$symbols"
+  awk -v a="$1" 'tolower($1) == a && $3 !~ /^\./ && $2 ~ /^[Tt]$/ {print $3; found = 1; exit}
+                 END {if (!found) exit 1}' <<<"$symbols" ||
+    awk -v a="$1" 'tolower($1) == a && $3 ~ /^\.text\.startup\./ {sub(/^\.text\.startup\./, "", $3); print $3; exit}' <<<"$symbols"
 }
 # Prints the 64-bit little-endian words stored from address FROM to TO.
 qwords() {
@@ -94,8 +99,11 @@ qwords() {
 add_hex() { printf '%016x' $((0x$1 + $2)); }
 
 # Runtime start-up code that mingw links into every DLL: libgcc's frame
-# registration and the C runtime's own initialisation and TLS support.
+# registration and the C runtime's own initialisation and TLS support; and,
+# in a DLL whose code can throw (the reader's), libstdc++'s emergency pool
+# for exceptions.
 allowed=" register_frame_ctor pre_c_init pre_cpp_init __dyn_tls_init __dyn_tls_dtor "
+allowed+="_GLOBAL__sub_I__ZN9__gnu_cxx9__freeresEv "
 check_entries() {  # LIST_NAME ENTRY...
   local list=$1 entry name
   shift

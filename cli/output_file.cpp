@@ -1,0 +1,182 @@
+#include "output_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+#include <system_error>
+
+#include "platform.h"
+#include "signals.h"
+
+namespace parlanox_cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Links followed before giving up, as the kernel does.
+constexpr int MAX_LINKS = 40;
+
+// Where the chain of symbolic links from p ends (p itself when it is no
+// link); the end need not exist.
+bool follow_links(fs::path p, fs::path& end, std::error_code& ec) {
+  for (int links = 0; links <= MAX_LINKS; ++links) {
+    if (!fs::is_symlink(fs::symlink_status(p, ec))) {
+      end = p;
+      return true;
+    }
+    const fs::path to = fs::read_symlink(p, ec);
+    if (ec) return false;
+    p = to.is_absolute() ? to : p.parent_path() / to;
+  }
+  ec = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+  return false;
+}
+
+std::string quoted(const std::filesystem::path& p) {
+  std::string q = "'";
+  q += p.string();
+  q += '\'';
+  return q;
+}
+
+}  // namespace
+
+output_file::~output_file() { abandon(); }
+
+bool output_file::fail(const std::string& what) {
+  error_ = what;
+  return false;
+}
+
+bool output_file::fail_with_errno(int error) {
+  return fail("cannot write " + name_ + ": " + std::strerror(error));
+}
+
+bool output_file::open(const std::filesystem::path& target) {
+  if (target == "-") return open_stdout();
+  name_ = quoted(target);
+  std::error_code ec;
+  if (!follow_links(target, destination_, ec)) return fail("cannot write " + name_ + ": " + ec.message());
+  if (names_unlisted_device(destination_)) return open_in_place(destination_);
+  const fs::file_status status = fs::status(destination_, ec);
+  if (ec && status.type() != fs::file_type::not_found) {
+    return fail("cannot write " + name_ + ": " + ec.message());
+  }
+  switch (status.type()) {
+    case fs::file_type::not_found:
+      return open_replacement(destination_, false);
+    case fs::file_type::directory:
+      return fail("cannot write " + name_ + ": it is a directory");
+    case fs::file_type::regular:
+      // The folder's permissions would allow the rename; the file's decide.
+      if (!may_write(destination_)) return fail_with_errno(errno);
+      return open_replacement(destination_, true);
+    default:
+      return open_in_place(destination_);
+  }
+}
+
+bool output_file::open_replacement(const std::filesystem::path& destination, bool replaces) {
+  // A short random name beside the file: any name that fits its folder
+  // leaves room for it, the rename at the end is atomic, and a run that
+  // fails or is interrupted never leaves a half-written file under the name.
+  static constexpr char LETTERS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device rd;
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof LETTERS - 2);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = ".parlanox-";
+    for (int i = 0; i < 6; ++i) name += LETTERS[pick(rd)];
+    const fs::path temp = destination.parent_path() / name;
+    int error = 0;
+    {
+      const signals_deferred deferred;
+      file_ = create_new_file(temp);
+      if (file_ != nullptr) temp_slot_ = hold_pending_temp(temp);
+      error = errno;
+    }
+    if (file_ == nullptr) {
+      if (error == EEXIST) continue;
+      if (!replaces) return fail_with_errno(error);
+      return fail("cannot write " + name_ + ": no new file can be made beside it: " + std::strerror(error));
+    }
+    temp_ = temp;
+    own_file_ = true;
+    seekable_ = true;
+    if (!match_permissions(file_, replaces ? &destination : nullptr)) {
+      const int error = errno;
+      abandon();
+      return fail_with_errno(error);
+    }
+    return true;
+  }
+  return fail("cannot write " + name_ + ": no free temporary name beside it");
+}
+
+bool output_file::open_in_place(const std::filesystem::path& destination) {
+  file_ = open_existing_for_writing(destination);
+  if (file_ == nullptr) return fail_with_errno(errno);
+  own_file_ = true;
+  seekable_ = false;  // a device or pipe: the header says "to the end"
+  return true;
+}
+
+bool output_file::open_stdout() {
+  name_ = "standard output";
+  set_binary_stdout();
+  file_ = stdout;
+  own_file_ = false;
+  seekable_ = std::ftell(stdout) == 0 && std::fseek(stdout, 0, SEEK_CUR) == 0;
+  return true;
+}
+
+bool output_file::write(const void* data, std::size_t size) {
+  if (file_ == nullptr) return fail("no output is open");
+  if (std::fwrite(data, 1, size, file_) != size) return fail_with_errno(errno);
+  return true;
+}
+
+bool output_file::rewrite_start(const void* data, std::size_t size) {
+  if (file_ == nullptr || !seekable_) return fail("the output cannot be rewritten");
+  if (std::fseek(file_, 0, SEEK_SET) != 0) return fail_with_errno(errno);
+  if (!write(data, size)) return false;
+  if (std::fseek(file_, 0, SEEK_END) != 0) return fail_with_errno(errno);
+  return true;
+}
+
+bool output_file::flush() {
+  if (file_ == nullptr) return fail("no output is open");
+  if (std::fflush(file_) != 0) return fail_with_errno(errno);
+  return true;
+}
+
+bool output_file::finish() {
+  if (file_ == nullptr) return fail("no output is open");
+  if (std::fflush(file_) != 0 || std::ferror(file_)) return fail_with_errno(errno);
+  if (!own_file_) {
+    file_ = nullptr;
+    return true;
+  }
+  const int closed = std::fclose(file_);
+  file_ = nullptr;
+  if (closed != 0) return fail_with_errno(errno);
+  if (temp_.empty()) return true;  // written in place
+  if (!replace_file(temp_, destination_)) return fail_with_errno(errno);
+  temp_.clear();
+  release_pending_temp(temp_slot_);
+  temp_slot_ = -1;
+  return true;
+}
+
+void output_file::abandon() {
+  if (own_file_ && file_ != nullptr) std::fclose(file_);
+  file_ = nullptr;
+  if (!temp_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove(temp_, ec);
+    temp_.clear();
+    release_pending_temp(temp_slot_);  // only now: a signal before this still removes it
+    temp_slot_ = -1;
+  }
+}
+
+}  // namespace parlanox_cli

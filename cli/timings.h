@@ -1,0 +1,41 @@
+// The reader's events as JSON lines, one object a line:
+//   {"type":"sentence","sample":0,"seconds":0.000000,"offset":0,"length":13,"text":"Hello, world."}
+//   {"type":"word","sample":0,"seconds":0.000000,"offset":0,"length":5,"text":"Hello"}
+//   {"type":"phoneme","sample":0,"seconds":0.000000,"phoneme":"/H","stress":0,"viseme":12}
+#pragma once
+
+#include <string>
+
+#include "parlanox_reader.h"
+
+namespace parlanox_cli {
+
+// The JSON line of one event, without its line end. Text that is not valid
+// UTF-8 has each bad byte replaced by U+FFFD, so the line is always valid.
+std::string event_json(const parlanox_reader_event& event);
+
+// A JSON string literal holding `text`.
+std::string json_string(const char* text, std::size_t length);
+
+}  // namespace parlanox_cli
+
+#include <filesystem>
+
+#include "output_file.h"
+
+namespace parlanox_cli {
+
+// A timings file, written like the audio (see output_file).
+class timings_file {
+ public:
+  bool open(const std::filesystem::path& target) { return out_.open(target); }
+  bool write(const parlanox_reader_chunk& chunk);
+  bool finish() { return out_.finish(); }
+  void abandon() { out_.abandon(); }
+  const std::string& error() const { return out_.error(); }
+
+ private:
+  output_file out_;
+};
+
+}  // namespace parlanox_cli

@@ -1,0 +1,47 @@
+// The input not yet spoken: what has been pushed, kept only until its
+// pieces are done, so that memory does not grow with the input.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace parlanox::reader {
+
+struct text_position {
+  std::uint64_t offset;  // bytes from the start of the input
+  std::uint64_t line;    // from 1
+  std::uint64_t column;  // from 1, in bytes
+};
+
+// The text the planner reads. Without preparation it is the input itself;
+// with it, the prepared text, each byte with the input offset it came from.
+class input_text {
+ public:
+  // Adds bytes at the end; a NUL reads as a blank, as the engine's strings
+  // could not hold it. `origins`, when given, holds size + 1 input offsets:
+  // each byte's (prepared text), then the one just past the text; without
+  // it the bytes are the input's own.
+  void append(const char *bytes, std::size_t size, const std::uint64_t *origins = nullptr);
+  // The bytes not yet consumed.
+  std::string_view view() const { return std::string_view(buffer_).substr(start_); }
+  void consume(std::size_t n);
+  // Where view()[i] stands in the input. For prepared text the line and
+  // column count the prepared text, whose line ends are the input's.
+  text_position position_of(std::size_t i) const;
+  // The input offset view()[i] came from; i may be view().size(), the end.
+  std::uint64_t origin_of(std::size_t i) const;
+  std::uint64_t offset() const { return origin_of(0); }
+
+ private:
+  std::string buffer_;
+  std::vector<std::uint64_t> origins_;  // parallel to buffer_, for prepared text
+  std::uint64_t end_origin_ = 0;        // the input offset just past the text
+  std::size_t start_ = 0;
+  std::uint64_t consumed_ = 0;
+  std::uint64_t line_ = 1;
+  std::uint64_t column_ = 1;
+};
+
+}  // namespace parlanox::reader

@@ -1,0 +1,352 @@
+/*
+ * parlanox_reader.h - the Parlanox reader: text of any length, spoken in
+ * order with timing events.
+ *
+ * The engine (parlanox.h) speaks at most 32 stretches of 511 characters and
+ * about ten seconds each per call, and cuts longer input silently. The
+ * reader is its companion library: it takes text of any length, given whole
+ * or pushed a piece at a time, cuts it into pieces at sentences, clauses
+ * and, where needed, words so that no piece loses anything to the engine's
+ * limits, speaks each piece with the engine, and hands the audio on in order
+ * through a callback, with events that mark where each sentence, word and
+ * phoneme begins. Memory stays bounded whatever the length of the input.
+ *
+ * It is plain C (C99 and later, and C++), uses only int, long long, short,
+ * char and pointers, and is a library of its own (libparlanox_reader,
+ * parlanox_reader.dll) built from the engine's code. A host links it alone;
+ * it needs parlanox.h only for the PARLANOX_ constants it names.
+ *
+ * Use
+ *   parlanox_reader *r = parlanox_reader_create(on_audio, my_data);
+ *   parlanox_reader_set(r, PARLANOX_READER_RATE, 90);      optional
+ *   parlanox_reader_push(r, text, length);                 any number of times
+ *   parlanox_reader_finish(r);                             the input ends
+ *   parlanox_reader_destroy(r);
+ *
+ * Audio
+ *   Signed 16-bit samples, native byte order, mono, 22050 Hz, delivered in
+ *   chunks, one chunk a piece (a piece is at most about ten seconds). By
+ *   default the output is exactly the pieces' parlanox_speak() blocks back
+ *   to back. Every piece starts from rest, about -13,100, and the one before
+ *   ends near 0, so the joins click; PARLANOX_READER_SMOOTH_JOINS removes
+ *   the clicks by easing each piece in from the level where the one before
+ *   ended (over its first 128 samples, about 6 ms), leaving the rest of the
+ *   sound and every length and position unchanged.
+ *
+ * Inline codes
+ *   "%N" and "!N" (one to three digits, clamped to 20..200) set the rate and
+ *   the pitch of what follows, exactly as in parlanox_speak(), and keep
+ *   their effect across pieces to the end of the input.
+ *
+ * Results
+ *   Functions that can fail return an int: 0 on success,
+ *   PARLANOX_READER_STOPPED (1) when a callback asked to stop, and -1 on
+ *   failure (a NULL argument, memory that cannot be had, a call in the
+ *   wrong state). A failed reader gives -1 from then on; destroy it.
+ *
+ * Threads
+ *   A reader is used by one thread at a time. Its callback runs on the
+ *   thread that called push, flush or finish, inside that call, and must
+ *   not call the reader's functions. Different readers may be used on
+ *   different threads at once; they share nothing writable.
+ */
+#ifndef PARLANOX_READER_H
+#define PARLANOX_READER_H
+
+#if defined(_WIN32)
+#  define PARLANOX_READER_API
+#elif defined(PARLANOX_READER_BUILDING) && defined(__GNUC__)
+#  define PARLANOX_READER_API __attribute__((visibility("default")))
+#else
+#  define PARLANOX_READER_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct parlanox_reader parlanox_reader;
+
+/* Result of a call after the callback asked to stop. */
+#define PARLANOX_READER_STOPPED 1
+
+/* Event types. */
+#define PARLANOX_EVENT_SENTENCE 1
+#define PARLANOX_EVENT_WORD 2
+#define PARLANOX_EVENT_PHONEME 3
+
+/*
+ * Mouth shapes of phoneme events: the 22 visemes of the Windows speech
+ * interface (SAPI's SP_VISEME_0 .. SP_VISEME_21), with the sounds of each.
+ */
+#define PARLANOX_VISEME_SILENCE 0 /* pauses, glottal stop */
+#define PARLANOX_VISEME_AE_AX_AH 1
+#define PARLANOX_VISEME_AA 2
+#define PARLANOX_VISEME_AO 3
+#define PARLANOX_VISEME_EY_EH_UH 4
+#define PARLANOX_VISEME_ER 5
+#define PARLANOX_VISEME_Y_IY_IH_IX 6
+#define PARLANOX_VISEME_W_UW 7
+#define PARLANOX_VISEME_OW 8
+#define PARLANOX_VISEME_AW 9
+#define PARLANOX_VISEME_OY 10
+#define PARLANOX_VISEME_AY 11
+#define PARLANOX_VISEME_H 12
+#define PARLANOX_VISEME_R 13
+#define PARLANOX_VISEME_L 14
+#define PARLANOX_VISEME_S_Z 15
+#define PARLANOX_VISEME_SH_CH_J_ZH 16
+#define PARLANOX_VISEME_TH_DH 17
+#define PARLANOX_VISEME_F_V 18
+#define PARLANOX_VISEME_D_T_N 19
+#define PARLANOX_VISEME_K_G_NG 20
+#define PARLANOX_VISEME_P_B_M 21
+#define PARLANOX_VISEME_COUNT 22
+
+/*
+ * One event. Events come in the chunk whose audio they mark, ordered by
+ * sample; at one sample a sentence comes before its first word and a word
+ * before its first phoneme.
+ *
+ * sample   the first sample of what the event marks, counted from the start
+ *          of the whole output (not of the chunk). A phoneme starts where
+ *          its first speech frame starts in the rendered audio; a word
+ *          where its first phoneme does, and its phonemes lie between its
+ *          start and the next word's; a sentence where its first word does.
+ * offset   sentences and words: the byte offset, in the whole input as
+ *          pushed, of the text they came from (with preparation too);
+ *          phonemes: -1.
+ * length   sentences and words: that text's length in bytes. A sentence
+ *          runs from its first word to its closing mark; one longer than
+ *          the reader looks ahead (about 1 KB past its piece) is given as
+ *          far as it was seen. Phonemes: 0.
+ * text     sentences and words: those bytes (length of them, not
+ *          NUL-terminated), valid only during the callback; phonemes: NULL.
+ * phoneme  phonemes: the name in the engine's notation ("AX", "/H", "."; the
+ *          blank pause is " "), NUL-terminated; otherwise empty.
+ * stress   phonemes: the stress digit 1..9, or 0.
+ * viseme   phonemes: a PARLANOX_VISEME_ value; otherwise 0.
+ */
+typedef struct parlanox_reader_event {
+  int type;
+  long long sample;
+  long long offset;
+  int length;
+  const char *text;
+  char phoneme[3];
+  int stress;
+  int viseme;
+} parlanox_reader_event;
+
+/*
+ * One chunk: the audio of one piece of the input and its events. All
+ * pointers are valid only during the callback.
+ *
+ * samples, sample_count  the piece's audio; with PARLANOX_READER_AUDIO off,
+ *                        NULL and 0 (the events still carry positions).
+ * first_sample           where samples[0] stands in the whole output.
+ * length_samples         the piece's length in samples, audio on or off.
+ * events, event_count    the events of the piece, possibly none.
+ * phonemes               the piece's phoneme string, NUL-terminated.
+ * text, text_length      the piece's text as the engine read it.
+ * offset                 the byte offset of the piece in the input.
+ * line                   the input line (from 1) where the piece starts.
+ * rate, pitch            the settings it was spoken with.
+ */
+typedef struct parlanox_reader_chunk {
+  const short *samples;
+  int sample_count;
+  long long first_sample;
+  int length_samples;
+  const parlanox_reader_event *events;
+  int event_count;
+  const char *phonemes;
+  const char *text;
+  int text_length;
+  long long offset;
+  long long line;
+  int rate;
+  int pitch;
+} parlanox_reader_chunk;
+
+/*
+ * The callback: called once for every piece that gave speech, in input
+ * order. Return 0 to go on, anything else to stop: the call that is
+ * delivering returns PARLANOX_READER_STOPPED at once, nothing more is
+ * delivered, and every later call returns PARLANOX_READER_STOPPED too.
+ */
+typedef int (*parlanox_reader_callback)(void *user, const parlanox_reader_chunk *chunk);
+
+/*
+ * Settings, for parlanox_reader_set() / parlanox_reader_get(). They may be
+ * set only before the first push; later, set returns -1.
+ *
+ * PARLANOX_READER_RATE, _PITCH   20..200, clamped (default 79 and 77).
+ * PARLANOX_READER_MONOTONE       0 or 1 (any non-zero is 1), as the voice's.
+ * PARLANOX_READER_SYLLABLE_PITCH 0 or 1, as the voice's.
+ * PARLANOX_READER_PHONEMES       1: the input is in the phoneme notation
+ *                                (as for parlanox_speak_phonemes), and each
+ *                                line is spoken on its own. Default 0.
+ * PARLANOX_READER_SMOOTH_JOINS   1: ease each piece in from where the one
+ *                                before ended (see Audio). Default 0.
+ * PARLANOX_READER_AUDIO          0: make no audio, only the chunks' phonemes
+ *                                and events, with their positions. Default 1.
+ * PARLANOX_READER_LINES          1: every line end ends a piece, so no piece
+ *                                spans two lines. Default 0.
+ * PARLANOX_READER_THREADS        threads that render: 1 (the default) renders
+ *                                in the calling thread; N > 1 starts N worker
+ *                                threads that render pieces side by side,
+ *                                still delivered in order, on the calling
+ *                                thread; 0 takes one per processor (get then
+ *                                tells how many). The output is the same, sample
+ *                                for sample and event for event, for any
+ *                                number. With workers, push may return before
+ *                                the pieces it completed are delivered; they
+ *                                come with a later push, and flush and finish
+ *                                deliver everything. 0..256, else -1.
+ * PARLANOX_READER_PREPARE        1: prepare the text first: any UTF-8 (invalid
+ *                                bytes are read as Windows-1252) becomes the
+ *                                plain ASCII the engine reads well: other
+ *                                scripts transliterated, numbers, money,
+ *                                dates, times, units, abbreviations,
+ *                                acronyms, symbols, URLs, e-mail addresses
+ *                                and emoji written out as a listener expects.
+ *                                Plain sentences that need none of this are
+ *                                left as they are. Events still point into
+ *                                the input as pushed; chunks show the text
+ *                                the engine read. Each line is prepared on
+ *                                its own. Default 0; -1 in a build without
+ *                                preparation (the WebAssembly one).
+ * PARLANOX_READER_KEEP_CODES     with preparation, 1 keeps "%N" and "!N" as
+ *                                rate and pitch codes; 0 (the default) reads
+ *                                them as text ("50%" is fifty percent, "!911"
+ *                                keeps its number). Without preparation the
+ *                                codes are always codes.
+ */
+#define PARLANOX_READER_RATE 1
+#define PARLANOX_READER_PITCH 2
+#define PARLANOX_READER_MONOTONE 3
+#define PARLANOX_READER_SYLLABLE_PITCH 4
+#define PARLANOX_READER_PHONEMES 5
+#define PARLANOX_READER_SMOOTH_JOINS 6
+#define PARLANOX_READER_AUDIO 7
+#define PARLANOX_READER_LINES 8
+#define PARLANOX_READER_THREADS 9
+#define PARLANOX_READER_PREPARE 10
+#define PARLANOX_READER_KEEP_CODES 11
+
+/*
+ * parlanox_reader_create - a new reader that delivers to callback, passing
+ * user back unchanged.
+ * Returns: the reader, owned by the caller until parlanox_reader_destroy(),
+ *          or NULL when callback is NULL or memory cannot be had.
+ */
+PARLANOX_READER_API parlanox_reader *parlanox_reader_create(parlanox_reader_callback callback,
+                                                            void *user);
+
+/*
+ * parlanox_reader_destroy - releases the reader and everything it holds,
+ * whether or not the input was finished. Nothing is delivered.
+ * NULL: accepted, does nothing.
+ */
+PARLANOX_READER_API void parlanox_reader_destroy(parlanox_reader *reader);
+
+/*
+ * parlanox_reader_set / parlanox_reader_get - a setting (see above).
+ * set returns 0, or -1 for a NULL reader, an unknown setting, or a push
+ * already made. get returns the value, or -1 for a NULL reader or an
+ * unknown setting.
+ */
+PARLANOX_READER_API int parlanox_reader_set(parlanox_reader *reader, int setting, int value);
+PARLANOX_READER_API int parlanox_reader_get(const parlanox_reader *reader, int setting);
+
+/*
+ * parlanox_reader_push - adds length bytes of text (length -1: text is
+ * NUL-terminated) to the input. Every piece that the text so far completes
+ * is spoken and delivered before the call returns (with worker threads, it
+ * may come with a later call; see PARLANOX_READER_THREADS); the rest waits for more
+ * input, parlanox_reader_flush() or parlanox_reader_finish(). The bytes are
+ * copied as needed; text may be reused when the call returns. How the input
+ * is divided among pushes never changes the output. A NUL byte inside
+ * length bytes reads as a blank.
+ * Returns: 0, PARLANOX_READER_STOPPED, or -1 (NULL reader or text, length
+ *          below -1, after finish, memory).
+ */
+PARLANOX_READER_API int parlanox_reader_push(parlanox_reader *reader, const char *text,
+                                             long long length);
+
+/*
+ * parlanox_reader_flush - speaks and delivers everything pushed so far up
+ * to its last line end, as if the input ended there, without ending it. For
+ * input that arrives line by line (a log, a chat) that must be heard as it
+ * comes; a host calls it when no more input is at hand. Output then depends
+ * on where the flushes fell.
+ * Returns: as parlanox_reader_push().
+ */
+PARLANOX_READER_API int parlanox_reader_flush(parlanox_reader *reader);
+
+/*
+ * parlanox_reader_finish - ends the input: speaks and delivers all that is
+ * left. Later pushes return -1.
+ * Returns: as parlanox_reader_push(); finishing twice returns -1.
+ */
+PARLANOX_READER_API int parlanox_reader_finish(parlanox_reader *reader);
+
+/*
+ * What the reading did so far, for messages.
+ *
+ * pieces_spoken, pieces_skipped  pieces that gave speech, and those that
+ *                   gave none although they held something to say (in the
+ *                   phoneme notation, a piece with a character that begins
+ *                   no name is skipped whole, as parlanox_speak_phonemes
+ *                   skips such a stretch).
+ * samples           samples of output so far.
+ * first_skip_offset, first_skip_line, first_skip_column
+ *                   where the first skipped piece stands, or -1, -1, -1;
+ *                   for a bad name, where the characters that begin no name
+ *                   stand. Line and column count from 1, in bytes.
+ * first_skip_text   the first bytes there (up to 3), NUL-terminated.
+ * first_skip_bad_name  1 when the first skip was a character that begins no
+ *                   phoneme name.
+ * words_cut         pieces that had to be cut inside a word, because one
+ *                   word alone was too long for the engine.
+ */
+typedef struct parlanox_reader_report {
+  long long pieces_spoken;
+  long long pieces_skipped;
+  long long samples;
+  long long first_skip_offset;
+  long long first_skip_line;
+  long long first_skip_column;
+  char first_skip_text[4];
+  int first_skip_bad_name;
+  long long words_cut;
+} parlanox_reader_report;
+
+/*
+ * parlanox_reader_get_report - fills *report.
+ * Returns: 0, or -1 for a NULL argument.
+ */
+PARLANOX_READER_API int parlanox_reader_get_report(const parlanox_reader *reader,
+                                                   parlanox_reader_report *report);
+
+/*
+ * parlanox_reader_prepare_text - the text that PARLANOX_READER_PREPARE
+ * makes of text (length bytes, or NUL-terminated when length is -1), with
+ * keep_codes as PARLANOX_READER_KEEP_CODES. Writes at most out_size - 1
+ * bytes of it and a NUL to out (out may be NULL when out_size is 0, to ask
+ * for the length).
+ * Returns: the prepared text's length in bytes (without the NUL), which may
+ *          exceed out_size - 1; -1 for a NULL text, a bad length or size,
+ *          memory, or a build without preparation.
+ * Threads: may be called from any thread at any time.
+ */
+PARLANOX_READER_API long long parlanox_reader_prepare_text(const char *text, long long length,
+                                                           int keep_codes, char *out,
+                                                           long long out_size);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* PARLANOX_READER_H */

@@ -1,0 +1,56 @@
+// Choosing the next piece of a stretch: as long as one engine call speaks it
+// whole, with nothing lost to the engine's limits, and ending at the most
+// natural cut.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "api/pipeline.h"
+#include "cut_points.h"
+#include "frames/speech_frame.h"
+
+namespace parlanox::reader {
+
+// What shapes a piece's frames. Rate and pitch act only in the renderer.
+struct frame_settings {
+  input_kind kind;
+  int32_t monotone;
+  int32_t syllable_pitch;
+};
+
+// One engine run of a piece's text, up to its frames, with the trace of
+// where everything went.
+struct piece_run {
+  parlanox::segment_trace trace;
+  parlanox::speech_frame frames[parlanox::MAX_FRAMES];
+  int32_t frame_count;  // -1 when the piece gives no speech
+};
+
+// Runs text through the engine's stages up to the frames; with
+// measure_only, up to the slots, which is all a fit needs.
+void run_piece(std::string_view text, const frame_settings &settings, piece_run &run,
+               bool measure_only = false);
+
+// True when the run lost nothing to a limit: the text within the characters
+// a call reads, the phoneme string within its buffer, every slot (inserted
+// ones too) within the array, every frame within the frame buffer. A run
+// that gives no speech loses nothing either.
+bool lost_nothing(std::string_view text, const frame_settings &settings, const piece_run &run);
+
+struct piece_choice {
+  std::size_t length;  // at least 1 when the stretch is not empty
+  bool inside_word;    // no cut between words fitted, so a word was cut
+  // Phoneme input: the piece holds a character that begins no name and is
+  // skipped whole.
+  bool bad_name;
+};
+
+// The next piece of `stretch`; `whole` says the stretch ends within it (so
+// all of it may be one piece). `run` is scratch, left holding the run of
+// the chosen piece.
+piece_choice choose_piece(std::string_view stretch, bool whole, const frame_settings &settings,
+                          piece_run &run);
+
+}  // namespace parlanox::reader

@@ -1,0 +1,94 @@
+// Pieces between planning and delivery. Planning is serial and cheap; the
+// renderer is where the time goes, so with worker threads the pieces in
+// flight are rendered side by side and handed back in input order. Every
+// piece renders the same whoever renders it, so the output is the same for
+// any number of threads.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frames/speech_frame.h"
+#include "piece_events.h"
+#include "worker_threads.h"
+
+namespace parlanox::reader {
+
+// One planned piece: its frames and settings, and everything its chunk
+// carries, copied out of the input so the input can move on.
+struct piece_job {
+  std::vector<speech_frame> frames;
+  int32_t rate = 0;
+  int32_t pitch = 0;
+  int32_t length_samples = 0;
+  int64_t first_sample = 0;
+  std::string text;  // the piece and the input after it that its events name
+  std::size_t piece_length = 0;
+  std::string phonemes;
+  std::vector<piece_event> events;
+  // Where each sentence and word came from in the input as pushed (with
+  // preparation, not the text read): its offset and length, and those
+  // bytes, copied, from source_offset on.
+  struct source_span {
+    uint64_t offset;
+    uint32_t length;
+  };
+  std::vector<source_span> event_sources;
+  std::string source_text;
+  uint64_t source_offset = 0;
+  uint64_t offset = 0;
+  uint64_t line = 0;
+  bool make_audio = true;
+
+  // Set by the renderer.
+  std::vector<int32_t> event_samples;  // each event's sample within the piece
+  int16_t *samples = nullptr;  // std::calloc block, or null
+  bool rendered = false;
+  bool failed = false;
+
+  ~piece_job();
+};
+
+// Works out where the job's frames start, and so its events' samples, and
+// renders its audio (when it wants any); `rendered` is left to the caller,
+// who sets it under the queue's lock. Touches only the job.
+void render_job(piece_job &job);
+
+class piece_queue {
+ public:
+  // workers 0: jobs are rendered by the thread that waits for them. Fewer
+  // workers may start than asked for when the system refuses more.
+  explicit piece_queue(int32_t workers);
+  ~piece_queue();
+  piece_queue(const piece_queue &) = delete;
+  piece_queue &operator=(const piece_queue &) = delete;
+
+  // Pieces in flight at most; push waits for room through front().
+  std::size_t capacity() const { return capacity_; }
+  std::size_t size() const;
+  void push(std::unique_ptr<piece_job> job);
+  // The oldest job, once rendered; null when the queue is empty.
+  std::unique_ptr<piece_job> pop_rendered();
+  // The oldest job if it is rendered already; null otherwise. Never waits
+  // and never renders.
+  std::unique_ptr<piece_job> pop_if_rendered();
+  // Drops every job, waiting for those being rendered.
+  void clear();
+
+ private:
+  void work();
+  mutable worker_lock lock_;
+  worker_condition wake_workers_;
+  worker_condition job_done_;
+  std::deque<std::unique_ptr<piece_job>> jobs_;
+  std::size_t next_to_render_ = 0;  // index into jobs_
+  std::size_t rendering_ = 0;
+  bool closing_ = false;
+  std::size_t capacity_;
+  std::vector<worker_thread> workers_;
+};
+
+}  // namespace parlanox::reader

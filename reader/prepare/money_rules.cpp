@@ -1,0 +1,164 @@
+// Amounts of money, with the currency sign before ("$5.99", "-$5",
+// "$1.5 million", "$5-10", "$15/hr") or after ("5 EUR sign", "99 cent
+// sign"), cents and pence said as such.
+#include <string>
+
+#include "number_reading.h"
+#include "reading_tables.h"
+#include "script_to_ascii.h"
+
+namespace parlanox::reader::preparation {
+namespace {
+
+// A currency sign written before or after the amount.
+struct money_unit {
+  std::string one, many, cent_one, cent_many;
+};
+
+money_unit money_of(char32_t sign) {
+  if (const currency *c = find_currency(sign)) {
+    return {std::string(c->one), std::string(c->many), std::string(c->cent_one), std::string(c->cent_many)};
+  }
+  const std::string name = character_name(sign);
+  return {name, name, "", ""};
+}
+
+bool currency_at(const reading &r, size_t k, char32_t &sign) {
+  if (r.is_symbol(k, '$')) {
+    sign = U'$';
+    return true;
+  }
+  if (r.is_marker(k, MARK_CURRENCY)) {
+    sign = r.w.value_at(r.at(k));
+    return true;
+  }
+  return false;
+}
+
+// "million", "bn", "k" after an amount of money.
+size_t match_scale(const reading &r, size_t j, std::string &scale) {
+  static constexpr std::pair<std::string_view, std::string_view> words[] = {
+      {"thousand", "thousand"}, {"million", "million"}, {"billion", "billion"}, {"trillion", "trillion"}};
+  static constexpr std::pair<std::string_view, std::string_view> suffixes[] = {
+      {"k", "thousand"}, {"K", "thousand"}, {"m", "million"}, {"M", "million"}, {"mn", "million"},
+      {"bn", "billion"}, {"b", "billion"}, {"B", "billion"}, {"tn", "trillion"}};
+  if (r.is_gap(j) && r.is(j + 1, atom_kind::letters) && !r.is_alnum(j + 2)) {
+    for (const auto &[w, s] : words) {
+      if (r.text(j + 1) == w) return scale = s, j + 2;
+    }
+  }
+  if (r.is(j, atom_kind::letters) && !r.is_alnum(j + 1)) {
+    for (const auto &[w, s] : suffixes) {
+      if (r.text(j) == w) return scale = s, j + 1;
+    }
+  }
+  return j;
+}
+
+void say_money(sayer &say, const number &n, const money_unit &u, const std::string &scale,
+               uint32_t unit_at) {
+  const bool cents = n.decimal && n.fraction.size() == 2 && !u.cent_one.empty() && scale.empty();
+  if (!cents) {
+    say_number(say, n);
+    if (!scale.empty()) say(scale, unit_at);
+    say(n.is_one() && scale.empty() ? u.one : u.many, unit_at);
+    return;
+  }
+  if (n.sign != 0) say(n.sign == '-' ? "minus" : "plus", n.sign_at);
+  const unsigned long long whole = n.integer.empty() ? 0 : digits_value(n.integer);
+  const unsigned long long part = digits_value(n.fraction);
+  if (whole > 0 || part == 0) {
+    say(number_words(n.integer.empty() ? "0" : n.integer), n.integer_at);
+    say(whole == 1 ? u.one : u.many, unit_at);
+  }
+  if (part > 0) {
+    if (whole > 0) say("and", n.point_at);
+    say(number_words(n.fraction), n.fraction_at);
+    say(part == 1 ? u.cent_one : u.cent_many, n.fraction_at);
+  }
+}
+
+}  // namespace
+
+size_t read_money_before(reading &r, size_t i) {
+  size_t k = i;
+  char sign_char = 0;
+  uint32_t sign_at = 0;
+  if ((r.is_symbol(k, '-') || r.is_symbol(k, '+')) && r.starts_token(k)) {
+    sign_char = r.w.text[r.at(k)], sign_at = r.at(k);
+    ++k;
+  }
+  char32_t sign;
+  if (!currency_at(r, k, sign)) return i;
+  const uint32_t unit_at = r.at(k);
+  ++k;
+  if (r.is_gap(k) && r.is(k + 1, atom_kind::digits)) ++k;
+  number n;
+  if (!parse_number(r, k, sign_char == 0, n)) return i;
+  if (sign_char != 0) n.sign = sign_char, n.sign_at = sign_at;
+  const money_unit u = money_of(sign);
+  sayer say{r, r.at(i)};
+  // A range of amounts: "$5-10", "$5-$10".
+  if (r.is_symbol(n.last, '-')) {
+    size_t m = n.last + 1;
+    char32_t again;
+    if (currency_at(r, m, again) && again == sign) ++m;
+    number to;
+    if (parse_number(r, m, false, to) && !r.is_alnum(to.last)) {
+      say_number(say, n);
+      say("to", r.at(n.last));
+      say_number(say, to);
+      say(u.many, unit_at);
+      return to.last;
+    }
+  }
+  // "EUR-sign 3,50": comma decimals, as written where that sign is used.
+  if (sign != U'$' && !n.decimal && !n.grouped && r.is_symbol(n.last, ',') && r.is_digits(n.last + 1, 2, 2) &&
+      !r.is_alnum(n.last + 2)) {
+    n.decimal = true;
+    n.point_at = r.at(n.last), n.fraction_at = r.at(n.last + 1);
+    n.fraction = std::string(r.text(n.last + 1));
+    n.last += 2;
+  }
+  std::string scale;
+  size_t end = match_scale(r, n.last, scale);
+  if (scale.empty() && r.is_alnum(end)) return i;
+  say_money(say, n, u, scale, unit_at);
+  // "$15/hr", "$1,200/month".
+  if (r.is_symbol(end, '/') && r.is(end + 1, atom_kind::letters) && !r.is_alnum(end + 2)) {
+    const unit *per = find_unit(r.text(end + 1));
+    say("per", r.at(end));
+    say(per != nullptr ? per->one : r.text(end + 1), r.at(end + 1));
+    end += 2;
+  }
+  return end;
+}
+
+// The sign after the amount may come after comma decimals, as written
+// where such signs follow ("3,50 EUR sign").
+size_t read_money_after(reading &r, size_t i, number &n) {
+  size_t j = n.last;
+  char32_t sign = 0;
+  size_t end = 0;
+  if (!n.decimal && !n.grouped && r.is_symbol(j, ',') && r.is_digits(j + 1, 2, 2)) {
+    const size_t k = r.is_gap(j + 2) ? j + 3 : j + 2;
+    if (r.is_marker(k, MARK_CURRENCY)) {
+      n.decimal = true;
+      n.point_at = r.at(j), n.fraction_at = r.at(j + 1);
+      n.fraction = std::string(r.text(j + 1));
+      sign = r.w.value_at(r.at(k));
+      end = k + 1;
+    }
+  }
+  const size_t k = r.is_gap(j) ? j + 1 : j;
+  if (end == 0 && r.is_marker(k, MARK_CURRENCY)) {
+    sign = r.w.value_at(r.at(k));
+    end = k + 1;
+  }
+  if (end == 0) return 0;
+  sayer say{r, r.at(i)};
+  say_money(say, n, money_of(sign), "", r.at(end - 1));
+  return end;
+}
+
+}  // namespace parlanox::reader::preparation

@@ -1,0 +1,378 @@
+// Numbers as people write them: separators, decimals, signs, percentages,
+// degrees, units, ordinals, decades, years, fractions, ranges, dimensions,
+// versions and phone numbers. Money, times and dates have files of their
+// own; read_number tries them all.
+#include <string>
+#include <vector>
+
+#include "number_reading.h"
+#include "reading_tables.h"
+
+namespace parlanox::reader::preparation {
+
+// [sign] digits [,ddd ...] [.digits] or [sign] .digits, starting at atom i.
+bool parse_number(const reading &r, size_t i, bool allow_sign, number &n) {
+  n = number{};
+  if (allow_sign && (r.is_symbol(i, '-') || r.is_symbol(i, '+')) &&
+      (r.is(i + 1, atom_kind::digits) || (r.is_symbol(i + 1, '.') && r.is(i + 2, atom_kind::digits)))) {
+    n.sign = r.w.text[r.at(i)];
+    n.sign_at = r.at(i);
+    ++i;
+  }
+  if (r.is(i, atom_kind::digits)) {
+    n.integer_at = r.at(i);
+    n.integer = std::string(r.text(i));
+    ++i;
+    if (n.integer.size() <= 3) {
+      while (r.is_symbol(i, ',') && r.is_digits(i + 1, 3, 3)) {
+        n.integer += r.text(i + 1);
+        n.grouped = true;
+        i += 2;
+      }
+    }
+  } else if (!r.is_symbol(i, '.')) {
+    return false;
+  }
+  if (r.is_symbol(i, '.') && r.is(i + 1, atom_kind::digits)) {
+    n.decimal = true;
+    n.point_at = r.at(i);
+    n.fraction_at = r.at(i + 1);
+    n.fraction = std::string(r.text(i + 1));
+    i += 2;
+  }
+  if (n.integer.empty() && !n.decimal) return false;
+  n.last = i;
+  return true;
+}
+
+void say_number(sayer &say, const number &n) {
+  if (n.sign != 0) say(n.sign == '-' ? "minus" : "plus", n.sign_at);
+  if (!n.integer.empty()) say(number_words(n.integer), n.integer_at);
+  if (n.decimal) {
+    say("point", n.point_at);
+    say(digit_words(n.fraction), n.fraction_at);
+  }
+}
+
+namespace {
+
+// Groups of digits joined by dashes, read digit by digit with a pause
+// between groups: 555-1234, 1-800-555-0199. Returns the atoms of the
+// groups, or none when the digits are no phone number.
+std::vector<size_t> phone_groups(const reading &r, size_t i, size_t &end) {
+  std::vector<size_t> groups{i};
+  size_t k = i + 1;
+  while (r.is_symbol(k, '-') && r.is(k + 1, atom_kind::digits)) {
+    groups.push_back(k + 1);
+    k += 2;
+  }
+  end = k;
+  const bool local = groups.size() == 2 && r.text(groups[0]).size() == 3 && r.text(groups[1]).size() == 4 &&
+                     !(r.text(groups[0]).back() == '0' && r.text(groups[1]).back() == '0');
+  if (r.is_alnum(k) || (groups.size() < 3 && !local)) groups.clear();
+  return groups;
+}
+
+void say_phone(sayer &say, reading &r, const std::vector<size_t> &groups) {
+  for (size_t g = 0; g < groups.size(); ++g) {
+    if (g > 0) r.out.mark(',', r.at(groups[g] - 1));
+    say(digit_words(r.text(groups[g])), r.at(groups[g]));
+  }
+}
+
+// 1.2.3 (a version: "one point two point three") and 192.168.0.1 (an
+// address: "... dot ...").
+size_t read_dotted(reading &r, size_t i) {
+  std::vector<size_t> groups{i};
+  size_t k = i + 1;
+  while (r.is_symbol(k, '.') && r.is(k + 1, atom_kind::digits)) {
+    groups.push_back(k + 1);
+    k += 2;
+  }
+  if (groups.size() < 3 || r.is_alnum(k)) return i;
+  sayer say{r, r.at(i)};
+  for (size_t g = 0; g < groups.size(); ++g) {
+    if (g > 0) say(groups.size() == 3 ? "point" : "dot", r.at(groups[g] - 1));
+    say(number_words(r.text(groups[g])), r.at(groups[g]));
+  }
+  return k;
+}
+
+// What follows a number and says what it counts: percent, degrees, units.
+struct measure {
+  size_t last;
+  std::string one, many;
+  uint32_t at;
+};
+
+bool match_unit(const reading &r, size_t k, bool attached, measure &m) {
+  if (r.is_marker(k, MARK_MICRO) && r.is(k + 1, atom_kind::letters) && !r.is_alnum(k + 2)) {
+    const unit *u = find_unit(r.text(k + 1));
+    if (u == nullptr || r.text(k + 1).size() != 1) return false;
+    m = {k + 2, "micro" + std::string(u->one), "micro" + std::string(u->many), r.at(k)};
+    return true;
+  }
+  if (!r.is(k, atom_kind::letters)) return false;
+  const unit *u = find_unit(r.text(k));
+  if (u == nullptr || (u->attached_only && !attached)) return false;
+  size_t end = k + 1;
+  std::string prefix;
+  if (r.is_marker(end, MARK_SQUARED)) prefix = "square ", ++end;
+  else if (r.is_marker(end, MARK_CUBED)) prefix = "cubic ", ++end;
+  m = {end, prefix + std::string(u->one), prefix + std::string(u->many), r.at(k)};
+  // "km/h": per the second unit.
+  if (r.is_symbol(end, '/') && r.is(end + 1, atom_kind::letters) && !r.is_alnum(end + 2)) {
+    if (const unit *per = find_unit(r.text(end + 1))) {
+      m.one += " per " + std::string(per->one);
+      m.many += " per " + std::string(per->one);
+      m.last = end + 2;
+    }
+  }
+  if (r.is_alnum(m.last) || (r.is_symbol(m.last, '\'') && r.is_alnum(m.last + 1))) return false;
+  return true;
+}
+
+bool match_measure(const reading &r, size_t j, measure &m) {
+  const size_t k = r.is_gap(j) ? j + 1 : j;
+  if (r.is_symbol(k, '%')) {
+    m = {k + 1, "percent", "percent", r.at(k)};
+    return true;
+  }
+  if (r.is_marker(k, MARK_DEGREE)) {
+    m = {k + 1, "degree", "degrees", r.at(k)};
+    std::string scale;
+    if (r.is_word(k + 1, "C")) scale = " Celsius";
+    if (r.is_word(k + 1, "F")) scale = " Fahrenheit";
+    if (r.is_word(k + 1, "K")) scale = " kelvin";
+    if (!scale.empty() && !r.is_alnum(k + 2)) {
+      m.one += scale, m.many += scale, m.last = k + 2;
+    }
+    return true;
+  }
+  return match_unit(r, k, k == j, m);
+}
+
+// Denominators people read as fractions; "9/11" and "12/18" are not.
+bool is_fraction_denominator(unsigned long long d) {
+  return (d >= 2 && d <= 10) || d == 12 || d == 16 || d == 20 || d == 25 || d == 32 || d == 50 || d == 64 ||
+         d == 100 || d == 1000;
+}
+
+// AD, BC, BCE, CE after a year.
+bool is_era(const reading &r, size_t k) {
+  const std::string_view e = r.text(k);
+  return r.is(k, atom_kind::letters) && (e == "AD" || e == "BC" || e == "BCE" || e == "CE") && !r.is_alnum(k + 1);
+}
+
+// "from 1990 to 2020": a year, a joining word, and this number.
+bool follows_year(const reading &r, size_t i) {
+  if (i < 4 || !r.is_gap(i - 1) || !r.is_gap(i - 3) || !r.is_digits(i - 4, 4, 4)) return false;
+  const std::string_view joining = r.text(i - 2);
+  return r.is(i - 2, atom_kind::letters) &&
+         (joining == "to" || joining == "and" || joining == "or" || joining == "through" || joining == "until") &&
+         !year_words(r.text(i - 4)).empty();
+}
+
+// A number with what follows it, or nothing when it is a plain integer the
+// engine reads as it is.
+size_t read_general(reading &r, size_t i) {
+  number n;
+  if (i > 0 && (r.is(i - 1, atom_kind::letters) || r.is(i - 1, atom_kind::digits))) return i;
+  const bool sign_allowed = r.starts_token(i) || (i > 0 && (r.is_symbol(i - 1, '=') || r.is_symbol(i - 1, '(')));
+  if (!parse_number(r, i, sign_allowed, n)) return i;
+  size_t j = n.last;
+  sayer say{r, r.at(i)};
+
+  // Ordinals: 1st, 22nd, 103rd, 1,000th.
+  if (n.sign == 0 && !n.decimal && r.is(j, atom_kind::letters) && is_ordinal_suffix(r.text(j)) &&
+      !r.is_alnum(j + 1)) {
+    say(ordinal_words(n.integer), r.at(i));
+    return j + 1;
+  }
+  // Decades: 1990s, 1990's, 80s.
+  if (n.plain()) {
+    size_t s = j;
+    if (r.is_symbol(s, '\'')) ++s;
+    if (r.is_word(s, "s") && !r.is_alnum(s + 1)) {
+      const std::string decade = decade_words(n.integer);
+      if (!decade.empty()) {
+        say(decade, r.at(i));
+        return s + 1;
+      }
+    }
+  }
+  // Dimensions and multiples: 4x4, 1920x1080, 2x.
+  if (n.plain() && (r.is_word(j, "x") || r.is_word(j, "X"))) {
+    if (r.is(j + 1, atom_kind::digits)) {
+      say(number_words(n.integer), r.at(i));
+      size_t k = j;
+      while ((r.is_word(k, "x") || r.is_word(k, "X")) && r.is(k + 1, atom_kind::digits)) {
+        say("by", r.at(k));
+        say(number_words(r.text(k + 1)), r.at(k + 1));
+        k += 2;
+      }
+      return k;
+    }
+    if (!r.is_alnum(j + 1)) {
+      say(number_words(n.integer) + " times", r.at(i));
+      return j + 1;
+    }
+  }
+  // Ranges: 3-5, 1990-95, 10-20%, 5-10 km.
+  if (r.is_symbol(j, '-') && r.is(j + 1, atom_kind::digits)) {
+    number to;
+    if (parse_number(r, j + 1, false, to) && !r.is_alnum(to.last) && !r.is_symbol(to.last, '-')) {
+      const std::string from_year = n.plain() ? year_words(n.integer) : "";
+      if (!from_year.empty()) {
+        say(from_year, r.at(i));
+      } else {
+        say_number(say, n);
+      }
+      say("to", r.at(j));
+      const std::string to_year = to.plain() && !from_year.empty() ? year_words(to.integer) : "";
+      if (!to_year.empty()) {
+        say(to_year, to.integer_at);
+      } else {
+        say_number(say, to);
+      }
+      measure m;
+      if (match_measure(r, to.last, m)) {
+        say(m.many, m.at);
+        return m.last;
+      }
+      return to.last;
+    }
+  }
+  // Fractions: 1/2, 3/4, 24/7.
+  if (n.plain() && r.is_symbol(j, '/') && r.is(j + 1, atom_kind::digits) && !r.is_alnum(j + 2) &&
+      !r.is_symbol(j + 2, '/')) {
+    const std::string_view den = r.text(j + 1);
+    const unsigned long long a = digits_value(n.integer), b = digits_value(den);
+    if (a >= b || !is_fraction_denominator(b)) {
+      // "24/7", "50/50", "9/11": two numbers; "3/2000": "over".
+      say(number_words(n.integer), r.at(i));
+      say(b > 1000 ? "over " + number_words(den) : number_words(den), r.at(j + 1));
+    } else {
+      say(fraction_words(n.integer, den), r.at(i));
+      measure m;
+      if (match_measure(r, j + 2, m)) {
+        say(m.one, m.at);
+        return m.last;
+      }
+    }
+    return j + 2;
+  }
+  // A whole number and a fraction: 1 1/2 is "one and a half".
+  if (n.plain() && r.is_gap(j) && r.is(j + 1, atom_kind::digits) && r.is_symbol(j + 2, '/') &&
+      r.is_digits(j + 3, 1, 3) && !r.is_alnum(j + 4) && !r.is_symbol(j + 4, '/')) {
+    const std::string_view num = r.text(j + 1), den = r.text(j + 3);
+    if (digits_value(num) < digits_value(den) && digits_value(num) > 0) {
+      say(number_words(n.integer) + " and", r.at(i));
+      std::string part = fraction_words(num, den);
+      if (digits_value(num) == 1) part = "a" + part.substr(part.find(' '));
+      say(part, r.at(j + 1));
+      return j + 4;
+    }
+  }
+  // Feet and inches: 6'2".
+  if (n.plain() && r.is_symbol(j, '\'') && r.is_digits(j + 1, 1, 2) && digits_value(r.text(j + 1)) < 12) {
+    size_t end = j + 2;
+    if (r.is_symbol(end, '"')) ++end;
+    if (!r.is_alnum(end)) {
+      say(number_words(n.integer) + (n.is_one() ? " foot" : " feet"), r.at(i));
+      say(number_words(r.text(j + 1)), r.at(j + 1));
+      return end;
+    }
+  }
+  // Money with the sign after it.
+  if (const size_t end = read_money_after(r, i, n); end != 0) return end;
+  // Percent, degrees and units.
+  measure m;
+  if (match_measure(r, j, m)) {
+    say_number(say, n);
+    say(n.is_one() ? m.one : m.many, m.at);
+    return m.last;
+  }
+  if (r.is(j, atom_kind::letters) && n.plain()) return read_mixed(r, i);
+  if (!n.plain()) {
+    say_number(say, n);  // "1.5x": the letters follow as a word of their own
+    return j;
+  }
+  // Plain integers. The engine reads them as cardinals itself, which is
+  // right for most; years, leading zeros and very long ones are not.
+  const std::string_view digits = n.integer;
+  if (digits.size() > MAX_NUMBER_DIGITS || (digits.size() > 1 && digits[0] == '0')) {
+    say(digit_words(digits), r.at(i));
+    return j;
+  }
+  const std::string year = year_words(digits);
+  const size_t era = r.is_gap(j) ? j + 1 : j;
+  const bool has_era = is_era(r, era);
+  if (has_era && digits.size() <= 4) {
+    say(year.empty() ? number_words(digits) : year, r.at(i));
+    say(spelled(r.text(era)), r.at(era));
+    return era + 1;
+  }
+  if (!year.empty()) {
+    const unsigned long long value = digits_value(digits);
+    if (value < 2000 || (value >= 2010 && (is_year_cue(r.word_before(i)) || follows_year(r, i)))) {
+      say(year, r.at(i));
+      return j;
+    }
+  }
+  return i;
+}
+
+}  // namespace
+
+size_t read_number(reading &r, size_t i) {
+  if (r.is(i, atom_kind::symbol) || r.is(i, atom_kind::marker)) {
+    const size_t money = read_money_before(r, i);
+    if (money != i) return money;
+    size_t end;
+    // (555) 123-4567
+    if (r.is_symbol(i, '(') && r.is_digits(i + 1, 3, 3) && r.is_symbol(i + 2, ')') && r.is_gap(i + 3) &&
+        r.is(i + 4, atom_kind::digits)) {
+      const std::vector<size_t> groups = phone_groups(r, i + 4, end);
+      if (!groups.empty()) {
+        sayer say{r, r.at(i + 1)};
+        r.out.pause_after_last_word(r.at(i));
+        say(digit_words(r.text(i + 1)), r.at(i + 1));
+        r.out.mark(',', r.at(i + 2));
+        say_phone(say, r, groups);
+        return end;
+      }
+    }
+    if (r.is_symbol(i, '+') && r.starts_token(i) && r.is(i + 1, atom_kind::digits)) {
+      const std::vector<size_t> groups = phone_groups(r, i + 1, end);
+      if (!groups.empty()) {
+        sayer say{r, r.at(i)};
+        say("plus", r.at(i));
+        say_phone(say, r, groups);
+        return end;
+      }
+    }
+    if (r.is_symbol(i, '-') || r.is_symbol(i, '+') || r.is_symbol(i, '.')) return read_general(r, i);
+    return i;
+  }
+  if (!r.is(i, atom_kind::digits)) return i;
+  if (i > 0 && r.is(i - 1, atom_kind::letters)) return i;
+  size_t next = read_time(r, i);
+  if (next == i) next = read_iso_date(r, i);
+  if (next == i) next = read_numeric_date(r, i);
+  if (next == i && r.starts_token(i)) {
+    size_t end;
+    const std::vector<size_t> groups = phone_groups(r, i, end);
+    if (!groups.empty()) {
+      sayer say{r, r.at(i)};
+      say_phone(say, r, groups);
+      next = end;
+    }
+  }
+  if (next == i) next = read_dotted(r, i);
+  if (next == i) next = read_day_month(r, i);
+  if (next == i) next = read_general(r, i);
+  return next;
+}
+
+}  // namespace parlanox::reader::preparation

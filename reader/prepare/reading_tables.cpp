@@ -1,0 +1,189 @@
+#include "reading_tables.h"
+
+#include <algorithm>
+#include <array>
+
+namespace parlanox::reader::preparation {
+namespace {
+
+using use = abbreviation_use;
+
+constexpr abbreviation ABBREVIATIONS[] = {
+    // Titles. "St." and "Dr." are decided by the rules (street or saint,
+    // drive or doctor); they are here for their title reading.
+    {"Mr.", "Mister", use::honorific}, {"Mrs.", "Missus", use::honorific}, {"Ms.", "Miz", use::honorific},
+    {"Messrs.", "Messieurs", use::honorific}, {"Prof.", "Professor", use::honorific},
+    {"Dr.", "Doctor", use::title}, {"St.", "Saint", use::title},
+    {"Mt.", "Mount", use::title}, {"Ft.", "Fort", use::title}, {"Gen.", "General", use::title},
+    {"Capt.", "Captain", use::title}, {"Lt.", "Lieutenant", use::title}, {"Sgt.", "Sergeant", use::title},
+    {"Col.", "Colonel", use::title}, {"Maj.", "Major", use::title}, {"Adm.", "Admiral", use::title},
+    {"Gov.", "Governor", use::title}, {"Sen.", "Senator", use::title}, {"Rep.", "Representative", use::title},
+    {"Rev.", "Reverend", use::title}, {"Fr.", "Father", use::title}, {"Pres.", "President", use::title},
+    {"Hon.", "Honorable", use::title}, {"Mr", "Mister", use::title}, {"Mrs", "Missus", use::title},
+    {"Ms", "Miz", use::title}, {"Dr", "Doctor", use::title}, {"St", "Saint", use::title},
+    {"Mt", "Mount", use::title}, {"Prof", "Professor", use::title},
+    {"v.", "versus", use::title}, {"Jr.", "Junior", use::after_name}, {"Sr.", "Senior", use::after_name},
+    {"Jr", "Junior", use::after_name}, {"Sr", "Senior", use::after_name},
+    {"No.", "number", use::before_number}, {"no.", "number", use::before_number},
+    {"Nos.", "numbers", use::before_number}, {"nos.", "numbers", use::before_number},
+    {"Vol.", "volume", use::before_number}, {"vol.", "volume", use::before_number},
+    {"Ch.", "chapter", use::before_number}, {"ch.", "chapter", use::before_number},
+    {"p.", "page", use::before_number}, {"pp.", "pages", use::before_number},
+    {"Fig.", "figure", use::before_number}, {"fig.", "figure", use::before_number},
+    {"Sec.", "section", use::before_number}, {"sec.", "section", use::before_number},
+    {"Art.", "article", use::before_number}, {"Eq.", "equation", use::before_number},
+    {"Apt.", "Apartment", use::before_number}, {"Ste.", "Suite", use::before_number},
+    {"Bldg.", "Building", use::before_number}, {"ca.", "circa", use::before_number}, {"c.", "circa", use::before_number},
+    {"e.g.", "for example", use::leading}, {"i.e.", "that is", use::leading},
+    {"E.g.", "For example", use::leading}, {"I.e.", "That is", use::leading},
+    {"etc.", "et cetera", use::anywhere}, {"vs.", "versus", use::leading}, {"vs", "versus", use::leading},
+    {"cf.", "compare", use::leading}, {"viz.", "namely", use::leading}, {"et al.", "et al", use::anywhere},
+    {"a.k.a.", "also known as", use::leading}, {"aka", "also known as", use::leading},
+    {"approx.", "approximately", use::leading}, {"Approx.", "Approximately", use::leading},
+    {"dept.", "department", use::anywhere}, {"Dept.", "Department", use::anywhere},
+    {"Ave.", "Avenue", use::anywhere}, {"Blvd.", "Boulevard", use::anywhere}, {"Rd.", "Road", use::anywhere},
+    {"Ln.", "Lane", use::anywhere}, {"Hwy.", "Highway", use::anywhere}, {"Sq.", "Square", use::anywhere},
+    {"Ltd.", "Limited", use::anywhere}, {"Corp.", "Corporation", use::anywhere},
+    {"Inc.", "Inc", use::anywhere}, {"Bros.", "Brothers", use::anywhere}, {"Co.", "Company", use::anywhere},
+    {"Ph.D.", "P H D", use::anywhere}, {"w/o", "without", use::leading}, {"w/", "with", use::leading},
+    {"n/a", "not applicable", use::anywhere}, {"N/A", "not applicable", use::anywhere},
+    {"and/or", "and or", use::anywhere},
+};
+
+constexpr unit UNITS[] = {
+    {"km", "kilometer", "kilometers", false}, {"m", "meter", "meters", false},
+    {"cm", "centimeter", "centimeters", false}, {"mm", "millimeter", "millimeters", false},
+    {"nm", "nanometer", "nanometers", false}, {"mi", "mile", "miles", false},
+    {"ft", "foot", "feet", false}, {"yd", "yard", "yards", false}, {"in", "inch", "inches", true},
+    {"kg", "kilogram", "kilograms", false}, {"g", "gram", "grams", false},
+    {"mg", "milligram", "milligrams", false}, {"lb", "pound", "pounds", false},
+    {"lbs", "pound", "pounds", false}, {"oz", "ounce", "ounces", false},
+    {"l", "liter", "liters", false}, {"L", "liter", "liters", false},
+    {"ml", "milliliter", "milliliters", false}, {"mL", "milliliter", "milliliters", false},
+    {"gal", "gallon", "gallons", false}, {"mph", "mile per hour", "miles per hour", false},
+    {"kph", "kilometer per hour", "kilometers per hour", false},
+    {"mpg", "mile per gallon", "miles per gallon", false},
+    {"Hz", "hertz", "hertz", false}, {"kHz", "kilohertz", "kilohertz", false},
+    {"MHz", "megahertz", "megahertz", false}, {"GHz", "gigahertz", "gigahertz", false},
+    {"W", "watt", "watts", false}, {"kW", "kilowatt", "kilowatts", false},
+    {"MW", "megawatt", "megawatts", false}, {"kWh", "kilowatt hour", "kilowatt hours", false},
+    {"V", "volt", "volts", false}, {"mA", "milliamp", "milliamps", false},
+    {"mAh", "milliamp hour", "milliamp hours", false},
+    {"KB", "kilobyte", "kilobytes", false}, {"kB", "kilobyte", "kilobytes", false},
+    {"MB", "megabyte", "megabytes", false}, {"GB", "gigabyte", "gigabytes", false},
+    {"TB", "terabyte", "terabytes", false}, {"kbps", "kilobit per second", "kilobits per second", false},
+    {"Mbps", "megabit per second", "megabits per second", false},
+    {"Gbps", "gigabit per second", "gigabits per second", false},
+    {"ms", "millisecond", "milliseconds", false}, {"ns", "nanosecond", "nanoseconds", false},
+    {"sec", "second", "seconds", false},
+    {"secs", "second", "seconds", false}, {"min", "minute", "minutes", false},
+    {"mins", "minute", "minutes", false}, {"h", "hour", "hours", true}, {"hr", "hour", "hours", false},
+    {"hrs", "hour", "hours", false}, {"yr", "year", "years", false}, {"yrs", "year", "years", false},
+    {"px", "pixel", "pixels", false}, {"dB", "decibel", "decibels", false},
+    {"cal", "calorie", "calories", false}, {"kcal", "kilocalorie", "kilocalories", false},
+    {"rpm", "revolution per minute", "revolutions per minute", false},
+    {"bpm", "beat per minute", "beats per minute", false},
+    {"fps", "frame per second", "frames per second", false},
+    {"psi", "pound per square inch", "pounds per square inch", false},
+    {"ppm", "part per million", "parts per million", false},
+    {"tsp", "teaspoon", "teaspoons", false}, {"tbsp", "tablespoon", "tablespoons", false},
+};
+
+constexpr currency CURRENCIES[] = {
+    {U'$', "dollar", "dollars", "cent", "cents"},     {U'\u00A3', "pound", "pounds", "penny", "pence"},
+    {U'\u20AC', "euro", "euros", "cent", "cents"},    {U'\u00A5', "yen", "yen", "", ""},
+    {U'\u00A2', "cent", "cents", "", ""},             {U'\u20B9', "rupee", "rupees", "paisa", "paise"},
+    {U'\u20A9', "won", "won", "", ""},                {U'\u20BD', "ruble", "rubles", "kopek", "kopeks"},
+    {U'\u20BA', "lira", "lira", "kurus", "kurus"},    {U'\u20AA', "shekel", "shekels", "agora", "agorot"},
+    {U'\u20B1', "peso", "pesos", "centavo", "centavos"}, {U'\u20BF', "bitcoin", "bitcoins", "", ""},
+    {U'\u20A6', "naira", "naira", "kobo", "kobo"},    {U'\u20AB', "dong", "dong", "", ""},
+    {U'\u0E3F', "baht", "baht", "satang", "satang"},  {U'\u20B4', "hryvnia", "hryvnias", "", ""},
+};
+
+constexpr std::array<std::string_view, 12> MONTHS = {"January", "February", "March",     "April",
+                                                     "May",     "June",     "July",      "August",
+                                                     "September", "October", "November", "December"};
+
+template <size_t N>
+bool contains(const std::array<std::string_view, N> &words, std::string_view word) {
+  return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+}  // namespace
+
+const abbreviation *find_abbreviation(std::string_view text) {
+  const abbreviation *best = nullptr;
+  if (text.empty()) return nullptr;
+  for (const auto &a : ABBREVIATIONS) {
+    if (a.written[0] != text[0] || (best != nullptr && a.written.size() <= best->written.size())) continue;
+    if (text.substr(0, a.written.size()) == a.written) {
+      best = &a;
+    }
+  }
+  return best;
+}
+
+const unit *find_unit(std::string_view written) {
+  for (const auto &u : UNITS) {
+    if (u.written == written) return &u;
+  }
+  return nullptr;
+}
+
+const currency *find_currency(char32_t sign) {
+  for (const auto &c : CURRENCIES) {
+    if (c.sign == sign) return &c;
+  }
+  return nullptr;
+}
+
+int month_number(std::string_view word) {
+  if (word == "Sept") return 9;
+  for (size_t i = 0; i < MONTHS.size(); ++i) {
+    if (word == MONTHS[i] || (word.size() == 3 && MONTHS[i].substr(0, 3) == word)) return static_cast<int>(i + 1);
+  }
+  return 0;
+}
+
+std::string_view month_name(int month) { return MONTHS[static_cast<size_t>(month - 1)]; }
+
+bool is_year_cue(std::string_view word) {
+  static constexpr std::array<std::string_view, 25> cues = {
+      "in",     "In",     "since", "Since",  "by",    "from",  "From",   "until", "till",
+      "year",   "Year",  "circa",  "before", "after", "around", "during", "early",
+      "late",   "mid",    "summer", "winter", "spring", "autumn", "born",   "died"};
+  return contains(cues, word) || month_number(word) != 0;
+}
+
+bool counts_roman_numeral(std::string_view word) {
+  static constexpr std::array<std::string_view, 22> counters = {
+      "Chapter", "Part",  "Book",    "Volume", "Act",     "Scene",  "War",   "Phase",
+      "Section", "Article", "Type",  "Class",  "Stage",   "Level",  "Season", "Episode",
+      "Title",   "Appendix", "Round", "Step",  "Grade",   "Category"};
+  return contains(counters, word);
+}
+
+bool is_consonant_word(std::string_view upper) {
+  static constexpr std::array<std::string_view, 36> words = {
+      "HMM",  "HM",   "MMM",  "SHH",   "SH",    "PSST",  "BRR",  "GRR",   "ZZZ",
+      "TSK",  "PFFT", "NTH",  "MY",    "BY",    "WHY",   "SKY",  "FLY",   "TRY",
+      "DRY",  "CRY",  "SHY",  "SPY",   "PLY",   "FRY",   "PRY",  "SLY",   "WRY",
+      "GYM",  "MYTH", "LYNX", "HYMN",  "SYNC",  "RHYTHM", "NYMPH", "CRYPT", "TRYST"};
+  return contains(words, upper);
+}
+
+bool is_spelled_acronym(std::string_view upper) {
+  static constexpr std::array<std::string_view, 20> words = {
+      "US",  "UN",  "UAE", "AI",  "ID",  "IQ",  "OS",  "UX",   "FAQ", "DIY",
+      "ICU", "NCAA", "EA", "IMF", "UTC", "USD", "EUR", "ACLU", "USSR", "BCE"};
+  return contains(words, upper);
+}
+
+bool is_web_domain(std::string_view tld) {
+  static constexpr std::array<std::string_view, 30> domains = {
+      "com", "org", "net", "edu", "gov", "io", "co",  "uk", "us", "de", "fr", "ca", "au", "jp", "ru",
+      "cn",  "info", "biz", "me", "tv",  "app", "dev", "ai", "nl", "es", "it", "ch", "se", "eu", "in"};
+  return contains(domains, tld);
+}
+
+}  // namespace parlanox::reader::preparation

@@ -1,0 +1,35 @@
+#include "text_atoms.h"
+
+#include "working_text.h"
+
+namespace parlanox::reader::preparation {
+namespace {
+
+atom_kind kind_of(char c) {
+  if (c == ' ' || c == '\t' || c == '\n' || c == '\r') return atom_kind::space;
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return atom_kind::letters;
+  if (c >= '0' && c <= '9') return atom_kind::digits;
+  if (is_marker(c)) return atom_kind::marker;
+  return atom_kind::symbol;
+}
+
+bool runs_on(atom_kind k) { return k == atom_kind::space || k == atom_kind::letters || k == atom_kind::digits; }
+
+}  // namespace
+
+std::vector<atom> split_atoms(const std::string &text) {
+  std::vector<atom> atoms;
+  atoms.reserve(text.size() / 3 + 1);
+  for (uint32_t i = 0; i < text.size();) {
+    const atom_kind k = kind_of(text[i]);
+    uint32_t end = i + 1;
+    if (runs_on(k)) {
+      while (end < text.size() && kind_of(text[end]) == k) ++end;
+    }
+    atoms.push_back({k, i, end});
+    i = end;
+  }
+  return atoms;
+}
+
+}  // namespace parlanox::reader::preparation

@@ -1,0 +1,250 @@
+#include "to_working_text.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "inline_codes.h"
+#include "script_to_ascii.h"
+#include "utf8_reader.h"
+
+namespace parlanox::reader::preparation {
+namespace {
+
+// Longest stretch handed to the transliterator in one call: context rules
+// (Greek, Indic scripts, kana) need neighbours, but not whole paragraphs.
+constexpr size_t RUN_CLUSTERS = 64;
+
+bool is_ascii_alnum(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+
+struct located {
+  char32_t c;
+  uint32_t offset;
+};
+
+struct builder {
+  working_text w;
+  bool space_before_alnum = false;  // a word was written: the next letter or digit needs a blank first
+
+  void put(char c, uint32_t offset) {
+    if (space_before_alnum && is_ascii_alnum(c)) push(' ', offset);
+    space_before_alnum = false;
+    push(c, offset);
+  }
+  void put_marker(char marker, uint32_t value, uint32_t offset) {
+    w.mark_values.emplace_back(static_cast<uint32_t>(w.text.size()), value);
+    space_before_alnum = false;
+    push(marker, offset);
+  }
+  void put_word(const std::string &word, uint32_t offset) {
+    if (word.empty()) return;
+    if (!w.text.empty() && is_ascii_alnum(w.text.back())) push(' ', offset);
+    for (const char c : word) push(c, offset);
+    space_before_alnum = true;
+  }
+  char last() const { return w.text.empty() ? ' ' : w.text.back(); }
+
+ private:
+  void push(char c, uint32_t offset) {
+    if (!w.source.empty() && offset < w.source.back()) offset = w.source.back();  // offsets never go back
+    w.text.push_back(c);
+    w.source.push_back(offset);
+  }
+};
+
+// Writes what the transliterator made of a character, ASCII as it is,
+// symbols it left by their names, anything else not at all.
+void put_transliterated(builder &b, char32_t c, uint32_t offset) {
+  if (c < 0x80) {
+    const char ch = static_cast<char>(c);
+    b.put(ch < 0x20 || ch == 0x7F ? ' ' : ch, offset);
+  } else if (is_symbol(c)) {
+    b.put_word(character_name(c), offset);
+  }
+}
+
+// For each character of `whole` (the run transliterated at once), the
+// cluster it came from, found by matching it against the clusters
+// transliterated one by one. Context may make the two differ ("ky" for a
+// kana pair); then the characters are spread over the clusters in
+// proportion, which still keeps them in order.
+std::vector<size_t> align_to_clusters(const std::u32string &whole, const std::vector<std::u32string> &parts) {
+  std::vector<size_t> owner(whole.size(), 0);
+  size_t k = 0, q = 0;
+  bool matched = true;
+  for (size_t j = 0; j < whole.size() && matched; ++j) {
+    while (k < parts.size() && q == parts[k].size()) ++k, q = 0;
+    if (k < parts.size() && whole[j] == parts[k][q]) {
+      owner[j] = k;
+      ++q;
+    } else if (whole[j] == ' ' || whole[j] == '\'' || whole[j] == '-') {
+      owner[j] = k < parts.size() ? k : parts.size() - 1;  // a separator the whole run put in
+    } else {
+      matched = false;
+    }
+  }
+  if (matched) return owner;
+  std::vector<size_t> ends;  // cumulative length of the parts
+  size_t total = 0;
+  for (const auto &p : parts) ends.push_back(total += p.size());
+  for (size_t j = 0, cluster = 0; j < whole.size(); ++j) {
+    const size_t at = total == 0 ? 0 : j * total / whole.size();
+    while (cluster + 1 < parts.size() && ends[cluster] <= at) ++cluster;
+    owner[j] = cluster;
+  }
+  return owner;
+}
+
+// Transliterates a run of letters and their marks, cluster by cluster
+// offsets kept (a cluster is a character with the marks that follow it).
+void put_run(builder &b, const std::vector<located> &run) {
+  std::vector<size_t> starts;  // index in run of each cluster's first character
+  for (size_t i = 0; i < run.size(); ++i) {
+    if (i == 0 || classify(run[i].c) != char_kind::mark) starts.push_back(i);
+  }
+  for (size_t first = 0; first < starts.size(); first += RUN_CLUSTERS) {
+    const size_t last = std::min(starts.size(), first + RUN_CLUSTERS);
+    std::u32string all;
+    std::vector<std::u32string> parts;
+    for (size_t k = first; k < last; ++k) {
+      const size_t cluster_end = k + 1 < starts.size() ? starts[k + 1] : run.size();
+      std::u32string cluster;
+      for (size_t i = starts[k]; i < cluster_end; ++i) cluster.push_back(run[i].c);
+      all += cluster;
+      parts.push_back(std::move(cluster));
+    }
+    const std::u32string whole = transliterate(all);
+    std::vector<size_t> owner;
+    if (parts.size() == 1) {
+      owner.assign(whole.size(), 0);
+    } else {
+      for (auto &p : parts) p = transliterate(p);
+      owner = align_to_clusters(whole, parts);
+    }
+    for (size_t j = 0; j < whole.size(); ++j) {
+      put_transliterated(b, whole[j], run[starts[first + owner[j]]].offset);
+    }
+  }
+}
+
+// A blank between a digit and exactly three more digits is a thousands
+// separator ("1 000 000" with narrow blanks, as French and SI write it).
+bool separates_thousands(const builder &b, std::string_view in, size_t after) {
+  if (!is_ascii_digit(b.last())) return false;
+  for (size_t i = 0; i < 3; ++i) {
+    if (after + i >= in.size() || !is_ascii_digit(in[after + i])) return false;
+  }
+  return after + 3 == in.size() || !is_ascii_digit(in[after + 3]);
+}
+
+// Characters whose reading the rules need, on every platform.
+bool is_reading_character(char32_t c) {
+  switch (c) {
+    case 0x00B0: case 0x2103: case 0x2109: case 0x00B5: case 0x00B2: case 0x00B3: case 0x00F7: case 0x00D7:
+    case 0x00A7: case 0x2116: case 0x00A1: case 0x00BF:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void put_reading_character(builder &b, char32_t c, uint32_t offset) {
+  switch (c) {
+    case 0x00B0: b.put_marker(MARK_DEGREE, 0, offset); break;  // degree sign
+    case 0x2103: b.put_marker(MARK_DEGREE, 0, offset), b.put('C', offset); break;
+    case 0x2109: b.put_marker(MARK_DEGREE, 0, offset), b.put('F', offset); break;
+    case 0x00B5: b.put_marker(MARK_MICRO, 0, offset); break;
+    case 0x00B2: b.put_marker(MARK_SQUARED, 0, offset); break;
+    case 0x00B3: b.put_marker(MARK_CUBED, 0, offset); break;
+    case 0x00F7: b.put_marker(MARK_DIVIDE, 0, offset); break;
+    case 0x00D7: b.put('x', offset); break;  // multiplication sign, read as the rules read "4x4"
+    case 0x00A7: b.put_word("section", offset); break;
+    case 0x2116: b.put_word("number", offset); break;
+    default: break;  // Spanish opening marks: nothing to say
+  }
+}
+
+}  // namespace
+
+working_text to_working_text(std::string_view in, bool keep_inline_codes) {
+  builder b;
+  b.w.text.reserve(in.size() + in.size() / 8);
+  b.w.source.reserve(in.size() + in.size() / 8 + 1);
+  std::vector<located> run;  // letters waiting for the transliterator
+  char32_t flag_first = 0;   // a regional indicator waiting for its pair
+  uint32_t flag_offset = 0;
+  const auto flush = [&] {
+    if (!run.empty()) put_run(b, run);
+    run.clear();
+  };
+
+  size_t pos = 0;
+  while (pos < in.size()) {
+    const auto offset = static_cast<uint32_t>(pos);
+    const auto byte = static_cast<unsigned char>(in[pos]);
+    if (byte < 0x80) {
+      flush();
+      flag_first = 0;
+      const char c = static_cast<char>(byte);
+      if (const size_t code = keep_inline_codes ? inline_code_length(in, pos) : 0; code > 0) {
+        const size_t end = pos + code;
+        // One marker byte for each byte of the code, so each keeps its offset.
+        b.put_marker(MARK_CODE, static_cast<uint32_t>(b.w.codes.size()), offset);
+        for (size_t k = pos + 1; k < end; ++k) b.put_marker(MARK_CODE, 0, static_cast<uint32_t>(k));
+        b.w.codes.emplace_back(in.substr(pos, end - pos));
+        pos = end;
+        continue;
+      }
+      const bool control = (byte < 0x20 && c != '\t' && c != '\n' && c != '\r') || byte == 0x7F;
+      b.put(control ? ' ' : c, offset);
+      ++pos;
+      continue;
+    }
+
+    const utf8_char u = read_utf8(in, pos);
+    const char32_t c = u.length > 0 ? u.code_point : legacy_byte(byte);
+    pos += u.length > 0 ? u.length : 1;
+    const char_kind kind = classify(c);
+    // A flag is two regional indicators with nothing said between them.
+    if (kind != char_kind::flag_letter && kind != char_kind::ignorable) flag_first = 0;
+    if (kind == char_kind::other && is_reading_character(c)) {
+      flush();
+      put_reading_character(b, c, offset);
+      continue;
+    }
+    if (kind == char_kind::other || (kind == char_kind::mark && !run.empty())) {
+      run.push_back({c, offset});
+      continue;
+    }
+    flush();
+    switch (kind) {
+      case char_kind::space:
+        b.put(separates_thousands(b, in, pos) ? ',' : ' ', offset);
+        break;
+      case char_kind::quote_single: b.put('\'', offset); break;
+      case char_kind::quote_double: b.put('"', offset); break;
+      case char_kind::currency: b.put_marker(MARK_CURRENCY, static_cast<uint32_t>(c), offset); break;
+      case char_kind::emoji: b.put_word(character_name(c), offset); break;
+      case char_kind::flag_letter:
+        if (flag_first == 0) {
+          flag_first = c, flag_offset = offset;
+        } else {
+          const std::string country = country_name(static_cast<char>('A' + (flag_first - 0x1F1E6)),
+                                                   static_cast<char>('A' + (c - 0x1F1E6)));
+          if (!country.empty()) b.put_word("flag of " + country, flag_offset);
+          flag_first = 0;
+        }
+        break;
+      default: break;  // ignorable, or a mark with no letter before it
+    }
+  }
+  flush();
+  b.w.source.push_back(static_cast<uint32_t>(in.size()));
+  return std::move(b.w);
+}
+
+}  // namespace parlanox::reader::preparation

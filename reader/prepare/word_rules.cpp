@@ -1,0 +1,254 @@
+// Words that are not said as written: abbreviations, letters said one by
+// one, Roman numerals, and letters run together with digits.
+#include <string>
+
+#include "number_words.h"
+#include "reading_context.h"
+#include "reading_tables.h"
+
+namespace parlanox::reader::preparation {
+namespace {
+
+bool capital_word_after(const reading &r, size_t k) {
+  return r.is_gap(k) && r.is(k + 1, atom_kind::letters) && is_capitalised(r.text(k + 1));
+}
+
+// A capitalised word right before atom i that is not just the first word
+// of a sentence: "Main" in "123 Main St.", not "Visit" in "Visit St. Louis".
+bool name_before(const reading &r, size_t i) {
+  if (i < 2 || !r.is_gap(i - 1) || !r.is(i - 2, atom_kind::letters) || !is_capitalised(r.text(i - 2))) return false;
+  if (i < 3 || !r.is_gap(i - 3)) return false;
+  return i >= 4 && !(r.is_symbol(i - 4, '.') || r.is_symbol(i - 4, '!') || r.is_symbol(i - 4, '?'));
+}
+
+size_t read_abbreviation(reading &r, size_t i) {
+  // Every entry is a short word, or has a full stop or slash after its
+  // first letters.
+  if ((r.text(i).size() > 4 && !r.is_symbol(i + 1, '.') && !r.is_symbol(i + 1, '/')) || !word_starts_at(r, i)) {
+    return i;
+  }
+  const uint32_t start = r.at(i);
+  const abbreviation *a = find_abbreviation(std::string_view(r.w.text).substr(start, 16));
+  if (a == nullptr) return i;
+  const uint32_t stop = start + static_cast<uint32_t>(a->written.size());
+  size_t end = i;
+  while (end < r.size() && r.at(end) < stop) ++end;
+  if (r.at(end) != stop) return i;
+  const char last = a->written.back();
+  const bool full_stop = last == '.';
+  if ((is_upper(last) || is_lower(last)) && (r.is_alnum(end) || r.is_symbol(end, '\''))) return i;
+  std::string_view said = a->said;
+  bool keep_stop = full_stop;  // the full stop may also end the sentence
+  switch (a->use) {
+    case abbreviation_use::title: {
+      keep_stop = false;
+      const bool name_after = capital_word_after(r, end) ||
+                              (full_stop && r.is(end, atom_kind::letters) && is_capitalised(r.text(end)));
+      const std::string_view key = a->written.substr(0, 2);
+      if (key == "St") {
+        // Saint before a name, Street after one: "St. Louis", "Main St."
+        if (name_before(r, i) || (!name_after && full_stop)) {
+          said = "Street", keep_stop = full_stop;
+        } else if (!name_after) {
+          return i;
+        }
+      } else if (key == "Dr") {
+        // Drive after a street's name ("Elm Dr."), else Doctor.
+        const bool street = full_stop && (name_before(r, i) || (!name_after && is_capitalised(r.word_before(i))));
+        if (street) {
+          said = "Drive", keep_stop = true;
+        } else if (!name_after) {
+          if (!full_stop) return i;
+          keep_stop = true;
+        }
+      } else if (!name_after) {
+        return i;
+      }
+      break;
+    }
+    case abbreviation_use::honorific:
+      keep_stop = false;
+      break;
+    case abbreviation_use::after_name:
+      if (!is_capitalised(r.word_before(i))) return i;
+      break;
+    case abbreviation_use::before_number:
+      if (!r.is(r.is_gap(end) ? end + 1 : end, atom_kind::digits)) return i;
+      keep_stop = false;
+      break;
+    case abbreviation_use::anywhere:
+      break;
+    case abbreviation_use::leading:
+      keep_stop = false;
+      break;
+  }
+  r.out.word(said, start);
+  if (keep_stop && r.sentence_ends_after(end - 1, true)) r.out.mark('.', r.at(end - 1));
+  return end;
+}
+
+// U.S., U.S.A., a.m.: letters with full stops, said one by one.
+size_t read_dotted_letters(reading &r, size_t i) {
+  if (!word_starts_at(r, i)) return i;
+  size_t k = i;
+  std::string letters;
+  while (r.is(k, atom_kind::letters) && r.text(k).size() == 1 && r.is_symbol(k + 1, '.')) {
+    letters += r.text(k);
+    k += 2;
+  }
+  if (letters.size() < 2 || r.is_alnum(k)) return i;
+  r.out.word(spelled(letters), r.at(i));
+  if (r.sentence_ends_after(k - 1, false)) r.out.mark('.', r.at(k - 1));
+  return k;
+}
+
+bool short_capitals(std::string_view t) { return is_all_upper(t) && t.size() <= 3; }
+
+// AT&T, Q&A, R&D.
+size_t read_letters_and_letters(reading &r, size_t i) {
+  if (!word_starts_at(r, i) || !short_capitals(r.text(i)) || !r.is_symbol(i + 1, '&') ||
+      !r.is(i + 2, atom_kind::letters) || !short_capitals(r.text(i + 2)) || r.is_alnum(i + 3)) {
+    return i;
+  }
+  r.out.word(spelled(r.text(i)), r.at(i));
+  r.out.word("and", r.at(i + 1));
+  r.out.word(spelled(r.text(i + 2)), r.at(i + 2));
+  return i + 3;
+}
+
+// C#, F#: a note or a language, "sharp".
+size_t read_sharp(reading &r, size_t i) {
+  const std::string_view t = r.text(i);
+  if (t.size() != 1 || t[0] < 'A' || t[0] > 'G' || !word_starts_at(r, i) || !r.is_symbol(i + 1, '#') ||
+      r.is_alnum(i + 2)) {
+    return i;
+  }
+  r.out.word(std::string(t) + " sharp", r.at(i));
+  return i + 2;
+}
+
+bool has_triple_letter(std::string_view t) {
+  for (size_t i = 2; i < t.size(); ++i) {
+    if (t[i] == t[i - 1] && t[i] == t[i - 2]) return true;
+  }
+  return false;
+}
+
+// A neighbouring word in capitals with vowels ("HELP US") means the text
+// is shouted, not that "US" is an acronym.
+bool shouted_around(const reading &r, size_t i) {
+  const auto shouted = [&](size_t k) {
+    const std::string_view t = r.text(k);
+    return r.is(k, atom_kind::letters) && t.size() >= 3 && is_all_upper(t) && has_vowel(t);
+  };
+  return (i >= 2 && r.is_gap(i - 1) && shouted(i - 2)) || (r.is_gap(i + 1) && shouted(i + 2));
+}
+
+// TV, BBC, NFL (capitals without vowels), and the few with vowels a
+// listener expects letter by letter (US, AI); plurals "TVs" too.
+size_t read_acronym(reading &r, size_t i) {
+  if (!word_starts_at(r, i) || r.is_alnum(i + 1)) return i;
+  const std::string_view t = r.text(i);
+  const bool plural = t.size() >= 3 && t.back() == 's' && is_all_upper(t.substr(0, t.size() - 1));
+  const std::string_view stem = plural ? t.substr(0, t.size() - 1) : t;
+  if (stem.size() < 2 || stem.size() > 6 || !is_all_upper(stem)) return i;
+  const bool spell = has_vowel(stem) ? is_spelled_acronym(stem) && !shouted_around(r, i)
+                                     : !is_consonant_word(stem) && !has_triple_letter(stem);
+  // "AD 79": the era before a year.
+  const bool era = stem == "AD" && r.is_gap(i + 1) && r.is_digits(i + 2, 1, 4);
+  if (!spell && !era) return i;
+  r.out.word(spelled(stem) + (plural ? "'s" : ""), r.at(i));
+  return i + 1;
+}
+
+int roman_value(char c) { return c == 'I' ? 1 : c == 'V' ? 5 : c == 'X' ? 10 : 0; }
+
+std::string to_roman(int value) {
+  static constexpr std::pair<int, const char *> parts[] = {{10, "X"}, {9, "IX"}, {5, "V"}, {4, "IV"}, {1, "I"}};
+  std::string out;
+  for (const auto &[v, s] : parts) {
+    while (value >= v) out += s, value -= v;
+  }
+  return out;
+}
+
+// Henry VIII ("the eighth"), World War II ("two").
+size_t read_roman_numeral(reading &r, size_t i) {
+  const std::string_view t = r.text(i);
+  if (t.size() < 2 || t.size() > 7 || !word_starts_at(r, i) || r.is_alnum(i + 1) || r.is_symbol(i + 1, '\'')) return i;
+  if (i < 2 || !r.is_gap(i - 1) || !r.is(i - 2, atom_kind::letters)) return i;
+  const std::string_view before = r.text(i - 2);
+  if (!is_capitalised(before)) return i;
+  // "CHAPTER IV" in a heading counts as "Chapter IV" does; other capitals
+  // around it are shouting, not a name.
+  std::string counter(before);
+  for (size_t k = 1; k < counter.size(); ++k) {
+    if (is_upper(counter[k])) counter[k] = static_cast<char>(counter[k] - 'A' + 'a');
+  }
+  const bool counts = counts_roman_numeral(counter);
+  if (is_all_upper(before) && !counts) return i;
+  int value = 0;
+  for (size_t k = 0; k < t.size(); ++k) {
+    const int v = roman_value(t[k]);
+    if (v == 0) return i;
+    value += k + 1 < t.size() && v < roman_value(t[k + 1]) ? -v : v;
+  }
+  if (value < 2 || to_roman(value) != t) return i;
+  const std::string digits = std::to_string(value);
+  r.out.word(counts ? number_words(digits) : "the " + ordinal_words(digits), r.at(i));
+  return i + 1;
+}
+
+}  // namespace
+
+size_t read_mixed(reading &r, size_t i) {
+  size_t k = i;
+  bool letters = false, digits = false;
+  for (; r.is_alnum(k); ++k) (r.is(k, atom_kind::letters) ? letters : digits) = true;
+  if (!letters || !digits || !word_starts_at(r, i)) return i;
+  for (size_t p = i; p < k; ++p) {
+    const std::string_view t = r.text(p);
+    if (r.is(p, atom_kind::digits)) {
+      r.out.word(t.size() <= 4 && t[0] != '0' ? number_words(t) : digit_words(t), r.at(p));
+    } else if (t.size() == 1 || (t.size() <= 3 && (is_all_upper(t) || !has_vowel(t)))) {
+      r.out.word(spelled(t), r.at(p));
+    } else {
+      r.out.word(t, r.at(p));
+    }
+  }
+  // "v1.2", "v2.0.1": a version, each part a number.
+  if (r.is(k - 1, atom_kind::digits)) {
+    while (r.is_symbol(k, '.') && r.is(k + 1, atom_kind::digits) && !r.is(k + 2, atom_kind::letters)) {
+      r.out.word("point", r.at(k));
+      r.out.word(number_words(r.text(k + 1)), r.at(k + 1));
+      k += 2;
+    }
+  }
+  return k;
+}
+
+size_t read_word(reading &r, size_t i) {
+  if (r.is_symbol(i, '\'')) {
+    // '90s
+    if (r.is_digits(i + 1, 2, 2) && r.is_word(i + 2, "s") && !r.is_alnum(i + 3) && r.starts_token(i)) {
+      const std::string decade = decade_words(r.text(i + 1));
+      if (!decade.empty()) {
+        r.out.word(decade, r.at(i));
+        return i + 3;
+      }
+    }
+    return i;
+  }
+  if (!r.is(i, atom_kind::letters)) return i;
+  size_t next = read_abbreviation(r, i);
+  if (next == i) next = read_month_date(r, i);
+  if (next == i) next = read_dotted_letters(r, i);
+  if (next == i) next = read_letters_and_letters(r, i);
+  if (next == i) next = read_sharp(r, i);
+  if (next == i && r.is(i + 1, atom_kind::digits)) next = read_mixed(r, i);
+  if (next == i) next = read_acronym(r, i);
+  if (next == i) next = read_roman_numeral(r, i);
+  return next;
+}
+
+}  // namespace parlanox::reader::preparation

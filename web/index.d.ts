@@ -1,0 +1,108 @@
+// Types of the parlanox package. Node and browsers get the same functions;
+// in a browser the work runs in a worker, in Node on the calling thread.
+
+/** Samples per second of all speech: 22050. */
+export declare const SAMPLE_RATE: 22050;
+
+export interface SpeakOptions {
+  /** 20..200 (clamped), default 79: a larger rate speaks more slowly. */
+  rate?: number;
+  /** 20..200 (clamped), default 77: a larger pitch speaks lower. */
+  pitch?: number;
+  /** Every phoneme on one pitch, no intonation. */
+  monotone?: boolean;
+  /** Raise every third vowel slightly (heard with monotone). */
+  syllablePitch?: boolean;
+  /**
+   * Prepare UTF-8 text (numbers, symbols, other scripts) before reading.
+   * Not yet in the reader: accepted and does nothing until it is
+   * (see `features()`).
+   */
+  prepare?: boolean;
+  /** The text is in the engine's phoneme notation; each line is spoken on its own. */
+  phonemes?: boolean;
+  /** Ease each piece in from where the one before ended, so joins do not click. */
+  smoothJoins?: boolean;
+  /** Stops the call: it rejects (or the stream throws) with the signal's reason. */
+  signal?: AbortSignal;
+}
+
+export interface PhonemeOptions {
+  /** As in SpeakOptions. */
+  prepare?: boolean;
+  signal?: AbortSignal;
+}
+
+export interface ReaderEvent {
+  type: 'sentence' | 'word' | 'phoneme';
+  /** First sample of what the event marks, counted from the start of the whole output. */
+  sample: number;
+  /** Sentences and words: byte offset in the UTF-8 form of the input; phonemes: -1. */
+  offset: number;
+  /** Sentences and words: length in UTF-8 bytes; phonemes: 0. */
+  length: number;
+  /** Sentences and words: the same span as indices of the input string (text.slice(start, end)); phonemes: -1. */
+  start: number;
+  end: number;
+  /** Sentences and words: input.slice(start, end); phonemes: "". */
+  text: string;
+  /** Phonemes: the name in the engine's notation ("AX", "/H", "."; the pause is " "); otherwise "". */
+  phoneme: string;
+  /** Phonemes: the stress digit 1..9, or 0. */
+  stress: number;
+  /** Phonemes: the mouth shape, 0..21 (the Windows speech interface's visemes); otherwise 0. */
+  viseme: number;
+}
+
+export interface Chunk {
+  /** The piece's audio: 16-bit mono at 22050 Hz. */
+  samples: Int16Array;
+  /** Where samples[0] stands in the whole output. */
+  firstSample: number;
+  lengthSamples: number;
+  /** The piece's events, ordered by sample. */
+  events: ReaderEvent[];
+  /** The piece's phoneme string. */
+  phonemes: string;
+  /** The piece's text as the engine read it. */
+  text: string;
+  /** Byte offset of the piece in the UTF-8 form of the input, and its index in the input string. */
+  offset: number;
+  start: number;
+  /** Input line (from 1) where the piece starts. */
+  line: number;
+  /** Rate and pitch the piece was spoken with (inline codes change them). */
+  rate: number;
+  pitch: number;
+}
+
+export interface Features {
+  /** Whether this build's reader prepares text (the `prepare` option). */
+  prepare: boolean;
+}
+
+/**
+ * Speaks text of any length. Resolves to all of its samples (empty when the
+ * text has nothing to say); rejects when phoneme input holds nothing that
+ * can be spoken, with `line` and `column` of the first bad characters.
+ */
+export declare function speak(text: string, options?: SpeakOptions): Promise<Int16Array>;
+
+/**
+ * The phoneme string of a text: each piece's on its own line, led by inline
+ * codes (%N, !N) where its rate or pitch differs from the line before.
+ * Speaking it with `{phonemes: true}` gives the same speech.
+ */
+export declare function textToPhonemes(text: string, options?: PhonemeOptions): Promise<string>;
+
+/**
+ * The speech of a text as chunks, each one piece with its events, as they
+ * are made. Leaving the loop early stops the reading.
+ */
+export declare function speakStream(text: string, options?: SpeakOptions): AsyncGenerator<Chunk, void, undefined>;
+
+/** A WAV file (PCM, 16-bit, mono) of the samples. */
+export declare function toWav(samples: Int16Array, sampleRate?: number): Uint8Array;
+
+/** What this build can do beyond speaking. */
+export declare function features(): Promise<Features>;

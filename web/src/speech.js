@@ -1,0 +1,133 @@
+// What the package offers, over a reader module: speech as one block of
+// samples, phonemes, and chunks one by one. Options are checked here, once,
+// for the Node entry and the browser's worker alike.
+
+// Boolean options and the reader settings they turn on.
+const FLAGS = [
+  ['monotone', 'monotone'],
+  ['syllablePitch', 'syllable_pitch'],
+  ['phonemes', 'phonemes'],
+  ['smoothJoins', 'smooth_joins'],
+  ['prepare', 'prepare'],
+];
+const NUMBERS = ['rate', 'pitch'];
+
+// Checks the options of a call and returns them as reader settings (pairs
+// of a setting name and a value) with the caller's AbortSignal, if any.
+// Text preparation is set only where the module's reader has it; elsewhere
+// the option is accepted and does nothing.
+export function readOptions(options, module) {
+  if (options === undefined || options === null) options = {};
+  if (typeof options !== 'object') throw new TypeError('parlanox: options must be an object');
+  const settings = [];
+  for (const name of NUMBERS) {
+    const value = options[name];
+    if (value === undefined) continue;
+    if (typeof value !== 'number' || !Number.isFinite(value)) {
+      throw new TypeError(`parlanox: ${name} must be a finite number, not ${String(value)}`);
+    }
+    // The reader clamps to its range; this only keeps the value an int.
+    settings.push([name, Math.max(-0x80000000, Math.min(0x7fffffff, Math.trunc(value)))]);
+  }
+  for (const [name, setting] of FLAGS) {
+    const value = options[name];
+    if (value === undefined) continue;
+    if (typeof value !== 'boolean') throw new TypeError(`parlanox: ${name} must be true or false`);
+    if (setting === 'prepare' && !module.features.prepare) {
+      // Asked for, it is an error: the text would not be read as promised.
+      if (value) throw new Error('parlanox: this build has no text preparation (prepare: true)');
+      continue;
+    }
+    settings.push([setting, value ? 1 : 0]);
+  }
+  const signal = options.signal ?? null;
+  if (signal !== null && (typeof signal !== 'object' || typeof signal.aborted !== 'boolean')) {
+    throw new TypeError('parlanox: signal must be an AbortSignal');
+  }
+  return { settings, signal };
+}
+
+function checkText(text) {
+  if (typeof text !== 'string') throw new TypeError('parlanox: text must be a string');
+}
+
+// Yields the chunks of a reading as they are made; between slices of the
+// input it lets other work run and honours the signal. The reading is
+// closed however the loop ends. Returns the reader's report.
+async function* readingChunks(reading, signal) {
+  try {
+    for (;;) {
+      signal?.throwIfAborted();
+      const chunks = reading.next();
+      if (chunks === null) return reading.report;
+      for (const chunk of chunks) {
+        signal?.throwIfAborted();
+        yield chunk;
+      }
+      await nextTurn();
+    }
+  } finally {
+    reading.close();
+  }
+}
+
+function nextTurn() {
+  return new Promise((resolve) => (typeof setImmediate === 'function' ? setImmediate(resolve) : setTimeout(resolve, 0)));
+}
+
+// A phoneme input none of which could be spoken is an error that says
+// where; text that gives no speech (blanks, punctuation) is not.
+function checkSpoken(report) {
+  if (report === null || report.piecesSpoken > 0 || !report.firstSkipBadName) return;
+  const error = new Error(
+    `parlanox: no phoneme name begins with "${report.firstSkipText}" ` +
+      `(line ${report.firstSkipLine}, column ${report.firstSkipColumn})`,
+  );
+  error.line = report.firstSkipLine;
+  error.column = report.firstSkipColumn;
+  throw error;
+}
+
+// The chunks of `text`, one by one.
+export async function* streamSpeech(module, text, options) {
+  checkText(text);
+  const { settings, signal } = readOptions(options, module);
+  const report = yield* readingChunks(module.open(text, settings), signal);
+  checkSpoken(report);
+}
+
+// All of the speech of `text` as one Int16Array.
+export async function collectSpeech(module, text, options) {
+  const parts = [];
+  let total = 0;
+  for await (const chunk of streamSpeech(module, text, options)) {
+    parts.push(chunk.samples);
+    total += chunk.samples.length;
+  }
+  const samples = new Int16Array(total);
+  let at = 0;
+  for (const part of parts) {
+    samples.set(part, at);
+    at += part.length;
+  }
+  return samples;
+}
+
+// The phoneme string of `text`: each piece's on a line of its own, led by
+// the inline codes of a rate or pitch that differs from the line before, so
+// that speaking the result as phonemes gives the pieces as they were.
+export async function collectPhonemes(module, text, options) {
+  checkText(text);
+  const { settings, signal } = readOptions(options, module);
+  const reading = module.open(text, [...settings.filter(([name]) => name === 'prepare'), ['audio', 0]]);
+  let rate = reading.rate;
+  let pitch = reading.pitch;
+  const lines = [];
+  for await (const chunk of readingChunks(reading, signal)) {
+    const codes = (chunk.rate !== rate ? `%${chunk.rate}` : '') + (chunk.pitch !== pitch ? `!${chunk.pitch}` : '');
+    rate = chunk.rate;
+    pitch = chunk.pitch;
+    lines.push(codes + chunk.phonemes);
+  }
+  return lines.join('\n');
+}

@@ -1,0 +1,6 @@
+// Functions the module imports from JavaScript. The package supplies them
+// when it instantiates the module (src/wasm_reader.js); they are named here
+// only so that the linker accepts them as imports.
+mergeInto(LibraryManager.library, {
+  parlanox_web_on_chunk: function () {},
+});
