@@ -27,23 +27,7 @@ done
 mkdir -p "$work"
 work=$(cd "$work" && pwd)  # Wine takes only an absolute prefix
 
-export WINEPREFIX="$work/wineprefix" WINEARCH=win64 WINEDEBUG=-all
-# No Mono or Gecko install prompts, no window, no display.
-export WINEDLLOVERRIDES="mscoree,mshtml="
-unset DISPLAY WAYLAND_DISPLAY
-
-wineserver=
-for name in wineserver64 wineserver; do
-  if [ -x "$(dirname "$wine")/$name" ]; then
-    wineserver="$(dirname "$wine")/$name"
-    break
-  fi
-done
-# Waits until the prefix's wineserver has exited by itself, so the run
-# leaves no process behind.
-wait_for_wineserver() {
-  [ -z "$wineserver" ] || timeout 60 "$wineserver" -w || true
-}
+. "$(dirname "$0")/wine_env.sh"
 
 run_linux() {
   local rc=0
@@ -52,21 +36,6 @@ run_linux() {
     echo "the Linux host failed (exit $rc):" >&2
     cat "$work/linux.err" >&2
     grep '^FAILED' "$work/linux.txt" >&2 || true
-    exit 1
-  fi
-}
-
-prepare_prefix() {
-  [ ! -e "$WINEPREFIX/system.reg" ] || return 0
-  echo "creating the Wine prefix (the first start takes a while)"
-  rm -rf "$WINEPREFIX"
-  local rc=0
-  timeout 600 "$wine" wineboot --init </dev/null >"$work/wineboot.log" 2>&1 || rc=$?
-  wait_for_wineserver
-  if [ "$rc" -ne 0 ] || [ ! -e "$WINEPREFIX/system.reg" ]; then
-    echo "Wine could not create its prefix (exit $rc); its log:" >&2
-    tail -n 20 "$work/wineboot.log" >&2
-    rm -rf "$WINEPREFIX"
     exit 1
   fi
 }
