@@ -55,10 +55,10 @@ int64_t count_words(const std::vector<std::string> &lines) {
 void prepare_book(benchmark::State &state, bool mixed) {
   const std::vector<std::string> lines = book(mixed, 4000);
   const int64_t words = count_words(lines);
-  parlanox_reader::prepare_text("\u00e9", {});  // make this thread's transliterator
+  parlanox::reader::prepare_text("\u00e9", {});  // make this thread's transliterator
   for (auto _ : state) {
     size_t out = 0;
-    for (const auto &line : lines) out += parlanox_reader::prepare_text(line, {}).text.size();
+    for (const auto &line : lines) out += parlanox::reader::prepare_text(line, {}).text.size();
     benchmark::DoNotOptimize(out);
   }
   state.counters["words_per_s"] =
@@ -71,7 +71,7 @@ void BM_PrepareMixedBook(benchmark::State &state) { prepare_book(state, true); }
 // The first call on a thread: making the transliterator.
 void BM_PrepareFirstCallOnAThread(benchmark::State &state) {
   for (auto _ : state) {
-    std::thread t([] { benchmark::DoNotOptimize(parlanox_reader::prepare_text("\u00e9", {})); });
+    std::thread t([] { benchmark::DoNotOptimize(parlanox::reader::prepare_text("\u00e9", {})); });
     t.join();
   }
 }

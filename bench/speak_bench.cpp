@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "parlanox.h"
@@ -65,6 +66,17 @@ void BM_SpeakText(benchmark::State &state) {
   speak_throughput(state, inputs, false);
 }
 BENCHMARK(BM_SpeakText);
+
+// One call of many stretches: the sentences four times over, each after an
+// inline code (the default rate), so 24 stretches in one call.
+void BM_SpeakStretches(benchmark::State &state) {
+  std::string text;
+  for (int round = 0; round < 4; ++round)
+    for (const char *sentence : SENTENCES) text.append("%79").append(sentence).append(" ");
+  const std::vector<const char *> inputs = {text.c_str()};
+  speak_throughput(state, inputs, false);
+}
+BENCHMARK(BM_SpeakStretches);
 
 void BM_SpeakPhonemes(benchmark::State &state) {
   speak_throughput(state, transcriptions(), true);

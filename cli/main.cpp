@@ -70,11 +70,18 @@ bool open_input(const tool_options& o, opened_input& in, std::string& error) {
   return true;
 }
 
-int run_phonemes(opened_input& in) {
-  const long long n = print_phonemes(*in.source, stdout);
+int run_phonemes(const tool_options& o, opened_input& in) {
+  const long long n = print_phonemes(*in.source, stdout, !o.literal);
   if (n == -2) return complain(std::string("cannot write standard output: ") + std::strerror(errno), EXIT_FAILED);
   if (n < 0) return complain("cannot read " + in.name + ": " + std::strerror(errno), EXIT_FAILED);
   if (n == 0) return complain("the input gives nothing to say", EXIT_FAILED);
+  return EXIT_OK;
+}
+
+int run_print_text(opened_input& in) {
+  const long long n = print_prepared_text(*in.source, stdout);
+  if (n == -2) return complain(std::string("cannot write standard output: ") + std::strerror(errno), EXIT_FAILED);
+  if (n < 0) return complain("cannot read " + in.name + ": " + std::strerror(errno), EXIT_FAILED);
   return EXIT_OK;
 }
 
@@ -164,6 +171,7 @@ int run_speech(const tool_options& o, opened_input& in) {
   setup.smooth_joins = !o.exact_joins;
   setup.threads = o.jobs;
   setup.sample_rate = rate;
+  setup.prepare = !o.literal && !o.phoneme_input;
 
   input_source& input = *in.source;
   const std::uint64_t total = input.total_size();
@@ -245,7 +253,8 @@ int run(const std::vector<std::string_view>& args) {
   opened_input in;
   std::string error;
   if (!open_input(o, in, error)) return complain(error, EXIT_FAILED);
-  return o.print_phonemes ? run_phonemes(in) : run_speech(o, in);
+  if (o.print_text) return run_print_text(in);
+  return o.print_phonemes ? run_phonemes(o, in) : run_speech(o, in);
 }
 
 }  // namespace

@@ -34,6 +34,9 @@ constexpr option_def option_table[] = {
     {'x', "phonemes", &tool_options::print_phonemes, "", option_section::output,
      "print the phoneme string of each input line instead\n"
      "of audio (\"%N\", \"!N\" where rate and pitch change)"},
+    {0, "print-text", &tool_options::print_text, "", option_section::output,
+     "print the prepared text of each input line instead\n"
+     "of speaking it"},
     {'r', "rate", nullptr, "N", option_section::voice,
      "speech rate, 20 to 200 (default 79): larger is slower"},
     {'p', "pitch", nullptr, "N", option_section::voice,
@@ -46,6 +49,9 @@ constexpr option_def option_table[] = {
     {0, "phoneme-input", &tool_options::phoneme_input, "", option_section::voice,
      "the input is in the phoneme notation, as -x prints\n"
      "it (see docs/phonemes.md); each line is spoken alone"},
+    {0, "literal", &tool_options::literal, "", option_section::voice,
+     "read the text as the library does, byte for byte:\n"
+     "no preparation, and \"%N\" and \"!N\" are inline codes"},
     {'j', "jobs", nullptr, "N", option_section::other,
      "render on N threads (default: one per processor); the\n"
      "output is the same for every N, -j 1 renders serially"},
@@ -117,6 +123,12 @@ std::string check_combination(const tool_options& o) {
   }
   if (o.print_phonemes && o.play) return "-x prints phonemes instead of audio; leave out --play";
   if (o.print_phonemes && o.phoneme_input) return "-x and --phoneme-input cannot be combined";
+  if (o.print_text && (o.print_phonemes || o.output_file || o.to_stdout || o.raw || o.timings_file || o.play)) {
+    return "--print-text prints the prepared text instead of audio; leave out -x, -w, --stdout, --raw, --timings and --play";
+  }
+  if (o.print_text && (o.literal || o.phoneme_input)) {
+    return "--print-text shows what preparation makes of text; leave out --literal and --phoneme-input";
+  }
   if (o.print_phonemes && o.timings_file) return "-x prints phonemes; leave out --timings";
   if (o.output_file && o.output_file->empty()) return "-w needs a file name";
   if (o.timings_file && o.timings_file->empty()) return "--timings needs a file name";
@@ -229,7 +241,13 @@ const help_part& section_help(option_section s) {
       {"Output", "Output",
        "With no output option the speech is played when standard output is a\n"
        "terminal, and goes to standard output as WAV when it is not."},
-      {"Voice", "Voice", ""},
+      {"Voice", "Voice",
+       "Text is prepared before it is spoken: any UTF-8 becomes the plain text the\n"
+       "engine reads well (accents and other scripts transliterated, curly quotes\n"
+       "and dashes made plain), and numbers, money, dates, times, units,\n"
+       "abbreviations, acronyms, symbols, URLs, e-mail addresses and emoji are\n"
+       "written out as a listener expects. \"%\" and \"!\" before digits are then text.\n"
+       "Plain sentences that need none of this are spoken exactly as with --literal."},
       {"Other", "Other", ""},
   };
   return parts[static_cast<int>(s)];
@@ -238,8 +256,9 @@ const help_part& section_help(option_section s) {
 std::span<const help_part> help_topics() {
   static constexpr help_part topics[] = {
       {"INLINE CODES", "",
-       "Inline codes in the input: \"%N\" sets the rate and \"!N\" the pitch of what\n"
-       "follows (N is one to three digits), e.g. \"slow %150 slower !110 and lower\"."},
+       "Inline codes (with --literal or --phoneme-input): \"%N\" sets the rate and\n"
+       "\"!N\" the pitch of what follows (N is one to three digits), e.g.\n"
+       "\"slow %150 slower !110 and lower\"."},
       {"PHONEME NOTATION", "",
        "The phoneme notation that -x prints and --phoneme-input reads (every\n"
        "phoneme name with an example word, stress digits, length marks, pauses)\n"

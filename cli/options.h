@@ -33,6 +33,9 @@ struct tool_options {
   bool monotone = false;
   bool syllable_pitch = false;
   bool phoneme_input = false;
+  // Text is prepared (UTF-8, numbers, abbreviations...) unless literal.
+  bool literal = false;
+  bool print_text = false;
   bool print_phonemes = false;
   bool quiet = false;
   bool show_version = false;

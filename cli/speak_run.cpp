@@ -42,7 +42,8 @@ reading_result read_aloud(input_source& in, const reading_setup& setup, const ch
   parlanox_reader_set(r, PARLANOX_READER_AUDIO, setup.audio);
   parlanox_reader_set(r, PARLANOX_READER_LINES, setup.lines);
   parlanox_reader_set(r, PARLANOX_READER_THREADS, setup.threads);
-  if (parlanox_reader_set(r, PARLANOX_READER_SAMPLE_RATE, setup.sample_rate) != 0) {
+  if (parlanox_reader_set(r, PARLANOX_READER_SAMPLE_RATE, setup.sample_rate) != 0 ||
+      (setup.prepare && parlanox_reader_set(r, PARLANOX_READER_PREPARE, 1) != 0)) {
     result.status = -1;
     return result;
   }
@@ -77,7 +78,7 @@ bool sample_rate_available(int rate) {
   return reader.r != nullptr && parlanox_reader_set(reader.r, PARLANOX_READER_SAMPLE_RATE, rate) == 0;
 }
 
-long long print_phonemes(input_source& in, std::FILE* out) {
+long long print_phonemes(input_source& in, std::FILE* out, bool prepare) {
   long long written = 0;
   long long line = 1;
   int rate = PARLANOX_DEFAULT_RATE;
@@ -105,6 +106,7 @@ long long print_phonemes(input_source& in, std::FILE* out) {
   reading_setup setup;
   setup.audio = false;
   setup.lines = true;
+  setup.prepare = prepare;
   const reading_result r = read_aloud(in, setup, print);
   if (r.read_failed) {
     errno = r.read_error;
@@ -120,6 +122,52 @@ long long print_phonemes(input_source& in, std::FILE* out) {
     return -2;
   }
   return r.status < 0 ? -2 : written;
+}
+
+long long print_prepared_text(input_source& in, std::FILE* out) {
+  std::vector<char> buffer(READ_CHUNK);
+  std::string line;
+  std::vector<char> prepared;
+  long long written = 0;
+  bool ends_line = false;
+  auto put = [&](bool final) {
+    // Whole lines are prepared, as the reader prepares them; a line still
+    // open waits for its end unless the input has ended.
+    std::size_t done = 0;
+    while (true) {
+      const std::size_t end = line.find('\n', done);
+      if (end == std::string::npos && !(final && done < line.size())) break;
+      const std::size_t next = end == std::string::npos ? line.size() : end + 1;
+      const long long n = parlanox_reader_prepare_text(line.data() + done,
+                                                       static_cast<long long>(next - done), 0,
+                                                       nullptr, 0);
+      if (n < 0) return false;
+      prepared.resize(static_cast<std::size_t>(n) + 1);
+      parlanox_reader_prepare_text(line.data() + done, static_cast<long long>(next - done), 0,
+                                   prepared.data(), n + 1);
+      if (std::fwrite(prepared.data(), 1, static_cast<std::size_t>(n), out) != static_cast<std::size_t>(n)) {
+        return false;
+      }
+      written += n;
+      if (n > 0) ends_line = prepared[static_cast<std::size_t>(n) - 1] == '\n';
+      done = next;
+    }
+    line.erase(0, done);
+    return std::fflush(out) == 0;
+  };
+  while (true) {
+    const long long n = in.read(buffer.data(), buffer.size());
+    if (n < 0) return -1;
+    if (n == 0) break;
+    line.append(buffer.data(), static_cast<std::size_t>(n));
+    if (!put(false)) return -2;
+  }
+  if (!put(true)) return -2;
+  // Like -x, the last line is ended even when the input's was not.
+  if (written > 0 && !ends_line) {
+    if (std::fputc('\n', out) == EOF || std::fflush(out) != 0) return -2;
+  }
+  return written;
 }
 
 }  // namespace parlanox_cli

@@ -23,6 +23,7 @@ struct reading_setup {
   bool lines = false;  // no piece spans a line end
   int threads = 1;     // 0: one per processor
   int sample_rate = 22050;  // of the audio delivered; others need the resampler
+  bool prepare = false;  // text preparation in front of the engine
 };
 
 struct reading_result {
@@ -51,6 +52,11 @@ bool sample_rate_available(int rate);
 // spoken back with the phoneme input. Returns the bytes of phonemes written,
 // -1 when the input could not be read or -2 when out could not be written
 // (errno set either way).
-long long print_phonemes(input_source& in, std::FILE* out);
+long long print_phonemes(input_source& in, std::FILE* out, bool prepare);
+
+// Writes the prepared text of the input to out, line for line. Returns the
+// bytes written, -1 when the input could not be read or -2 when out could
+// not be written (errno set either way).
+long long print_prepared_text(input_source& in, std::FILE* out);
 
 }  // namespace parlanox_cli

@@ -56,11 +56,11 @@ std::string as_utf8(const uint8_t *data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size == 0) return 0;
   const bool utf8 = (data[0] & 1) != 0;
-  parlanox_reader::prepare_options options;
+  parlanox::reader::prepare_options options;
   options.keep_inline_codes = (data[0] & 2) != 0;
   const std::string input = utf8 ? as_utf8(data + 1, size - 1)
                                  : std::string(reinterpret_cast<const char *>(data + 1), size - 1);
-  const parlanox_reader::prepared_text p = parlanox_reader::prepare_text(input, options);
+  const parlanox::reader::prepared_text p = parlanox::reader::prepare_text(input, options);
 
   for (const char c : p.text) {
     const auto b = static_cast<unsigned char>(c);
@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     FUZZ_CHECK(p.source[i] <= p.source[i + 1]);
   }
   if (options.keep_inline_codes) {
-    using parlanox_reader::preparation::inline_codes;
+    using parlanox::reader::preparation::inline_codes;
     FUZZ_CHECK(inline_codes(p.text) == inline_codes(input));
   } else {
     FUZZ_CHECK(!fuzz_support::has_inline_code(p.text));

@@ -115,7 +115,8 @@ typedef struct parlanox_reader parlanox_reader;
  *          where its first phoneme does, and its phonemes lie between its
  *          start and the next word's; a sentence where its first word does.
  * offset   sentences and words: the byte offset, in the whole input as
- *          pushed, of the text they came from; phonemes: -1.
+ *          pushed, of the text they came from (with preparation too);
+ *          phonemes: -1.
  * length   sentences and words: that text's length in bytes. A sentence
  *          runs from its first word to its closing mark; one longer than
  *          the reader looks ahead (about 1 KB past its piece) is given as
@@ -204,6 +205,24 @@ typedef int (*parlanox_reader_callback)(void *user, const parlanox_reader_chunk 
  *                                the pieces it completed are delivered; they
  *                                come with a later push, and flush and finish
  *                                deliver everything. 0..256, else -1.
+ * PARLANOX_READER_PREPARE        1: prepare the text first: any UTF-8 (invalid
+ *                                bytes are read as Windows-1252) becomes the
+ *                                plain ASCII the engine reads well: other
+ *                                scripts transliterated, numbers, money,
+ *                                dates, times, units, abbreviations,
+ *                                acronyms, symbols, URLs, e-mail addresses
+ *                                and emoji written out as a listener expects.
+ *                                Plain sentences that need none of this are
+ *                                left as they are. Events still point into
+ *                                the input as pushed; chunks show the text
+ *                                the engine read. Each line is prepared on
+ *                                its own. Default 0; -1 in a build without
+ *                                preparation (the WebAssembly one).
+ * PARLANOX_READER_KEEP_CODES     with preparation, 1 keeps "%N" and "!N" as
+ *                                rate and pitch codes; 0 (the default) reads
+ *                                them as text ("50%" is fifty percent, "!911"
+ *                                keeps its number). Without preparation the
+ *                                codes are always codes.
  * PARLANOX_READER_SAMPLE_RATE    samples per second of the audio: 22050, the
  *                                engine's own rate and the default, which is
  *                                never resampled; or 8000..96000, to which
@@ -231,7 +250,9 @@ typedef int (*parlanox_reader_callback)(void *user, const parlanox_reader_chunk 
 #define PARLANOX_READER_AUDIO 7
 #define PARLANOX_READER_LINES 8
 #define PARLANOX_READER_THREADS 9
-#define PARLANOX_READER_SAMPLE_RATE 10
+#define PARLANOX_READER_PREPARE 10
+#define PARLANOX_READER_KEEP_CODES 11
+#define PARLANOX_READER_SAMPLE_RATE 12
 
 /*
  * parlanox_reader_create - a new reader that delivers to callback, passing
@@ -327,6 +348,21 @@ typedef struct parlanox_reader_report {
  */
 PARLANOX_READER_API int parlanox_reader_get_report(const parlanox_reader *reader,
                                                    parlanox_reader_report *report);
+
+/*
+ * parlanox_reader_prepare_text - the text that PARLANOX_READER_PREPARE
+ * makes of text (length bytes, or NUL-terminated when length is -1), with
+ * keep_codes as PARLANOX_READER_KEEP_CODES. Writes at most out_size - 1
+ * bytes of it and a NUL to out (out may be NULL when out_size is 0, to ask
+ * for the length).
+ * Returns: the prepared text's length in bytes (without the NUL), which may
+ *          exceed out_size - 1; -1 for a NULL text, a bad length or size,
+ *          memory, or a build without preparation.
+ * Threads: may be called from any thread at any time.
+ */
+PARLANOX_READER_API long long parlanox_reader_prepare_text(const char *text, long long length,
+                                                           int keep_codes, char *out,
+                                                           long long out_size);
 
 #ifdef __cplusplus
 }

@@ -29,6 +29,16 @@ struct piece_job {
   std::size_t piece_length = 0;
   std::string phonemes;
   std::vector<piece_event> events;
+  // Where each sentence and word came from in the input as pushed (with
+  // preparation, not the text read): its offset and length, and those
+  // bytes, copied, from source_offset on.
+  struct source_span {
+    uint64_t offset;
+    uint32_t length;
+  };
+  std::vector<source_span> event_sources;
+  std::string source_text;
+  uint64_t source_offset = 0;
   uint64_t offset = 0;
   uint64_t line = 0;
   bool make_audio = true;

@@ -19,6 +19,9 @@
 #include "resample.h"
 #include "smooth_join.h"
 #include "worker_threads.h"
+#ifdef PARLANOX_READER_PREPARE_BUILT
+#include "prepare_text.h"
+#endif
 #include "synth/render_frames.h"
 #include "synth/render_plan.h"
 
@@ -38,6 +41,11 @@ constexpr std::size_t LOOKAHEAD = 2 * PLAN_WINDOW;
 constexpr std::size_t PUSH_SLICE = 64 * 1024;
 // Worker threads a reader may have.
 constexpr int MAX_THREADS = 256;
+#ifdef PARLANOX_READER_PREPARE_BUILT
+// Input is prepared a line at a time; a line longer than this is prepared
+// in parts that end at a blank where one can be found.
+constexpr std::size_t PREPARE_SLICE = 16 * 1024;
+#endif
 
 bool is_line_end(char c) { return c == '\n' || c == '\r'; }
 
@@ -58,6 +66,8 @@ struct parlanox_reader {
   int32_t lines = 0;
   int32_t threads = 1;
   int32_t sample_rate = ENGINE_SAMPLE_RATE;
+  int32_t prepare = 0;
+  int32_t keep_codes = 0;
 
   // State.
   bool started = false;
@@ -68,6 +78,12 @@ struct parlanox_reader {
   int32_t current_rate = parlanox::DEFAULT_RATE;
   int32_t current_pitch = parlanox::DEFAULT_PITCH;
   input_text input;
+  // With preparation: the input as pushed, from the first byte the text
+  // read still points into (raw_base) up to the last pushed; raw_prepared
+  // counts the bytes of it that have been prepared.
+  std::string raw;
+  uint64_t raw_base = 0;
+  std::size_t raw_prepared = 0;
   sentence_state sentences;
   int64_t output_samples = 0;
   int16_t last_sample = 0;  // where the output stands, for smooth joins
@@ -136,9 +152,10 @@ int deliver(parlanox_reader &r, piece_job &job) {
       c.stress = e.stress;
       c.viseme = e.viseme;
     } else {
-      c.offset = static_cast<long long>(job.offset + e.text_start);
-      c.length = static_cast<int>(e.text_length);
-      c.text = job.text.data() + e.text_start;
+      const piece_job::source_span &from = job.event_sources[i];
+      c.offset = static_cast<long long>(from.offset);
+      c.length = static_cast<int>(from.length);
+      c.text = job.source_text.data() + (from.offset - job.source_offset);
     }
     r.c_events.push_back(c);
   }
@@ -210,10 +227,25 @@ int queue_piece(parlanox_reader &r, std::string_view v, std::size_t length, bool
   const std::string_view context = v.substr(0, LOOKAHEAD);
   const bool context_ends = at_end && v.size() <= LOOKAHEAD;
   piece_events(context, context_ends, frames_of(r).kind, run, r.sentences, job->events);
-  std::size_t kept = length;
-  for (const piece_event &e : job->events) kept = std::max(kept, e.text_start + e.text_length);
-  job->text.assign(v.data(), kept);
+  job->text.assign(v.data(), length);
   job->piece_length = length;
+  // Each sentence and word in the input as pushed, and a copy of those bytes.
+  job->source_offset = r.input.origin_of(0);
+  uint64_t source_end = job->source_offset;
+  job->event_sources.resize(job->events.size());
+  for (std::size_t i = 0; i < job->events.size(); ++i) {
+    const piece_event &e = job->events[i];
+    if (e.type == event_type::phoneme) continue;
+    const uint64_t from = r.input.origin_of(e.text_start);
+    const uint64_t to = r.input.origin_of(e.text_start + e.text_length);
+    job->event_sources[i] = {from, static_cast<uint32_t>(to - from)};
+    source_end = std::max(source_end, to);
+  }
+  if (r.prepare) {
+    job->source_text = r.raw.substr(job->source_offset - r.raw_base, source_end - job->source_offset);
+  } else {
+    job->source_text.assign(v.data(), source_end - job->source_offset);
+  }
   job->phonemes = run.trace.phonemes;
   job->frames.assign(run.frames, run.frames + run.frame_count);
   job->offset = r.input.offset();
@@ -276,6 +308,66 @@ int pump(parlanox_reader &r, std::size_t limit, bool at_end) {
   }
 }
 
+// With preparation: prepares every complete line of the pushed input (a
+// long one in parts), and at the end the rest, appending the prepared text
+// to what the planner reads. Lines are prepared one by one, so how the input
+// was pushed never changes the text read.
+void prepare_input(parlanox_reader &r, bool at_end) {
+#ifdef PARLANOX_READER_PREPARE_BUILT
+  const prepare_options options{r.keep_codes != 0};
+  std::vector<uint64_t> origins;
+  while (r.raw_prepared < r.raw.size()) {
+    const std::string_view rest = std::string_view(r.raw).substr(r.raw_prepared);
+    const std::string_view window = rest.substr(0, PREPARE_SLICE);
+    std::size_t length = 0;
+    if (const std::size_t line_end = window.find('\n'); line_end != std::string_view::npos) {
+      length = line_end + 1;
+    } else if (rest.size() >= PREPARE_SLICE) {
+      const std::size_t blank = window.find_last_of(" \t");
+      length = blank != std::string_view::npos ? blank + 1 : window.size();
+      // Never inside a UTF-8 sequence.
+      while (length > 1 && (static_cast<unsigned char>(rest[length]) & 0xC0) == 0x80) --length;
+    } else if (at_end) {
+      length = rest.size();
+    } else {
+      break;
+    }
+    const prepared_text prepared = prepare_text(rest.substr(0, length), options);
+    const uint64_t base = r.raw_base + r.raw_prepared;
+    origins.resize(prepared.source.size());
+    for (std::size_t i = 0; i < origins.size(); ++i) origins[i] = base + prepared.source[i];
+    r.input.append(prepared.text.data(), prepared.text.size(), origins.data());
+    r.raw_prepared += length;
+  }
+#else
+  (void)r;
+  (void)at_end;
+#endif
+}
+
+// Drops the pushed bytes that neither the text read nor its events can
+// point into any more.
+void trim_raw(parlanox_reader &r) {
+  const uint64_t needed = r.input.origin_of(0);
+  const std::size_t drop = static_cast<std::size_t>(std::min<uint64_t>(needed - r.raw_base, r.raw_prepared));
+  if (drop > 0 && drop >= r.raw.size() / 2) {
+    r.raw.erase(0, drop);
+    r.raw_base += drop;
+    r.raw_prepared -= drop;
+  }
+}
+
+// Adds pushed bytes to the input: as they are, or through preparation.
+void add_input(parlanox_reader &r, const char *text, std::size_t size) {
+  if (!r.prepare) {
+    r.input.append(text, size);
+    return;
+  }
+  trim_raw(r);
+  r.raw.append(text, size);
+  prepare_input(r, false);
+}
+
 // Runs fn, turning a failure to get memory into the reader's failed state.
 template <typename Fn>
 int guarded(parlanox_reader &r, Fn fn) {
@@ -313,6 +405,8 @@ int32_t *setting_field(parlanox_reader &r, int setting) {
     case PARLANOX_READER_LINES: return &r.lines;
     case PARLANOX_READER_THREADS: return &r.threads;
     case PARLANOX_READER_SAMPLE_RATE: return &r.sample_rate;
+    case PARLANOX_READER_PREPARE: return &r.prepare;
+    case PARLANOX_READER_KEEP_CODES: return &r.keep_codes;
     default: return nullptr;
   }
 }
@@ -345,6 +439,9 @@ int parlanox_reader_set(parlanox_reader *reader, int setting, int value) {
     *field = value;
     return 0;
   }
+#ifndef PARLANOX_READER_PREPARE_BUILT
+  if (setting == PARLANOX_READER_PREPARE && value != 0) return -1;  // not in this build
+#endif
   if (setting == PARLANOX_READER_THREADS) {
     if (value < 0 || value > MAX_THREADS) return -1;
     if (value == 0) value = static_cast<int>(std::clamp(processor_count(), 1u, 64u));
@@ -370,7 +467,7 @@ int parlanox_reader_push(parlanox_reader *reader, const char *text, long long le
     std::size_t left = length < 0 ? std::strlen(text) : static_cast<std::size_t>(length);
     while (left > 0) {
       const std::size_t n = std::min(left, PUSH_SLICE);
-      r.input.append(text, n);
+      add_input(r, text, n);
       text += n;
       left -= n;
       const int result = pump(r, std::string_view::npos, false);
@@ -398,10 +495,45 @@ int parlanox_reader_finish(parlanox_reader *reader) {
   parlanox_reader &r = *reader;
   const int result = guarded(r, [&] {
     start(r);
+    if (r.prepare) prepare_input(r, true);
     return pump(r, std::string_view::npos, true);
   });
   reader->finished = true;
   return result;
+}
+
+long long parlanox_reader_prepare_text(const char *text, long long length, int keep_codes,
+                                       char *out, long long out_size) {
+#ifdef PARLANOX_READER_PREPARE_BUILT
+  if (text == nullptr || length < -1 || out_size < 0 || (out == nullptr && out_size > 0)) return -1;
+  try {
+    const std::string_view input(text, length < 0 ? std::strlen(text) : static_cast<std::size_t>(length));
+    const prepare_options options{keep_codes != 0};
+    // Line by line, as the reader prepares its input.
+    std::string prepared;
+    for (std::size_t at = 0; at < input.size();) {
+      const std::size_t line_end = input.find('\n', at);
+      const std::size_t next = line_end == std::string_view::npos ? input.size() : line_end + 1;
+      prepared += prepare_text(input.substr(at, next - at), options).text;
+      at = next;
+    }
+    if (out_size > 0) {
+      const std::size_t n = std::min<std::size_t>(prepared.size(), static_cast<std::size_t>(out_size - 1));
+      std::memcpy(out, prepared.data(), n);
+      out[n] = '\0';
+    }
+    return static_cast<long long>(prepared.size());
+  } catch (const std::bad_alloc &) {
+    return -1;
+  }
+#else
+  (void)text;
+  (void)length;
+  (void)keep_codes;
+  (void)out;
+  (void)out_size;
+  return -1;
+#endif
 }
 
 int parlanox_reader_get_report(const parlanox_reader *reader, parlanox_reader_report *report) {

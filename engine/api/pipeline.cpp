@@ -3,10 +3,17 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "synth/render_frames.h"
+#include "synth/render_batch.h"
 #include "text/phoneme_cut.h"
 
 namespace parlanox {
+namespace {
+
+// Segments whose frames are made before they are rendered together, so
+// that the renderer can run several side by side (render_batch.h).
+constexpr int32_t RENDER_GROUP = 8;
+
+}  // namespace
 
 int32_t segment_frames(const speech_segment &seg, int32_t mode, speech_frame *frames,
                        segment_trace *trace) {
@@ -49,39 +56,53 @@ int32_t synthesize_segments(const speech_segment *segs, int32_t count, int32_t m
                             int16_t **samples, int32_t *num_samples) {
   int16_t *output = nullptr;
   int32_t output_count = 0;
-  speech_frame spchbuff[MAX_FRAMES];
 
-  for (int32_t i = 0; i < count; ++i) {
-    const speech_segment &seg = segs[i];
-    const int32_t frame_count = segment_frames(seg, mode, spchbuff, nullptr);
-    if (frame_count < 1) continue;
-
-    // The renderer can fail here only when its block cannot be allocated;
-    // that ends the call rather than quietly dropping a stretch of speech.
-    int16_t *pcm = nullptr;
-    const int32_t s = render_frames(spchbuff, frame_count, seg.rate, seg.pitch, &pcm);
-    if (s < 1 || pcm == nullptr) {
-      std::free(pcm);
-      std::free(output);
-      return -1;
-    }
-
-    // The total is bounded by 32 segments of at most 1024 frames each, far
-    // below the 32-bit range.
-    const size_t grown = static_cast<size_t>(output_count) + static_cast<size_t>(s);
-    auto *joined = static_cast<int16_t *>(std::realloc(output, grown * sizeof(int16_t)));
-    if (joined == nullptr) {
-      std::free(pcm);
-      std::free(output);
-      return -1;
-    }
-    output = joined;
-    std::memcpy(output + output_count, pcm, static_cast<size_t>(s) * sizeof(int16_t));
-    output_count += s;
-    std::free(pcm);
+  // One segment's frames fit on the stack; a group's go in one block.
+  speech_frame one_segment[MAX_FRAMES];
+  const int32_t group = count < RENDER_GROUP ? count : RENDER_GROUP;
+  speech_frame *frames = one_segment;
+  if (group > 1) {
+    frames = static_cast<speech_frame *>(
+        std::calloc(static_cast<size_t>(group) * MAX_FRAMES, sizeof(speech_frame)));
+    if (frames == nullptr) return -1;
   }
 
-  if (output_count < 1) {
+  bool failed = false;
+  for (int32_t first = 0; first < count && !failed; first += group) {
+    render_job jobs[RENDER_GROUP];
+    int32_t made = 0;
+    for (int32_t i = first; i < count && i < first + group; ++i) {
+      speech_frame *own = frames + static_cast<size_t>(made) * MAX_FRAMES;
+      const int32_t frame_count = segment_frames(segs[i], mode, own, nullptr);
+      if (frame_count < 1) continue;
+      jobs[made++] = {own, frame_count, segs[i].rate, segs[i].pitch, nullptr, 0};
+    }
+    render_frames_batch(jobs, made);
+
+    // The renderer can fail here only when a block cannot be allocated;
+    // that ends the call rather than quietly dropping a stretch of speech.
+    for (int32_t j = 0; j < made; ++j) {
+      const int32_t s = jobs[j].sample_count;
+      if (!failed && (s < 1 || jobs[j].out == nullptr)) failed = true;
+      if (!failed) {
+        // The total is bounded by 32 segments of at most 1024 frames each,
+        // far below the 32-bit range.
+        const size_t grown = static_cast<size_t>(output_count) + static_cast<size_t>(s);
+        auto *joined = static_cast<int16_t *>(std::realloc(output, grown * sizeof(int16_t)));
+        if (joined == nullptr) {
+          failed = true;
+        } else {
+          output = joined;
+          std::memcpy(output + output_count, jobs[j].out, static_cast<size_t>(s) * sizeof(int16_t));
+          output_count += s;
+        }
+      }
+      std::free(jobs[j].out);
+    }
+  }
+
+  if (frames != one_segment) std::free(frames);
+  if (failed || output_count < 1) {
     std::free(output);
     return -1;
   }

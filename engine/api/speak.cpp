@@ -1,9 +1,11 @@
-// The speak exports: argument checks, segmentation, the pipeline.
+// The speak and transcribe exports: argument checks, segmentation, the
+// pipeline; transcription is the text front end itself.
 #include "parlanox.h"
 
 #include "api/pipeline.h"
 #include "api/segments.h"
 #include "api/voice.h"
+#include "text/text_to_phonemes.h"
 
 #include <cstdint>
 #include <type_traits>
@@ -48,6 +50,10 @@ int parlanox_speak(const parlanox_voice *voice, const char *text, short **sample
 int parlanox_speak_phonemes(const parlanox_voice *voice, const char *phonemes, short **samples,
                             int *num_samples) {
   return speak(voice, phonemes, samples, num_samples, parlanox::INPUT_PHONEMES);
+}
+
+int parlanox_text_to_phonemes(const char *text, char *out, int out_size) {
+  return parlanox::text_to_phoneme_string(text, out, out_size);
 }
 
 }  // extern "C"

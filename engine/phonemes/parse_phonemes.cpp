@@ -1,7 +1,6 @@
 #include "phonemes/parse_phonemes.h"
 
 #include "data/phoneme_table.h"
-#include "phonemes/find_phoneme.h"
 
 namespace parlanox {
 namespace {
@@ -9,6 +8,17 @@ namespace {
 uint8_t upper(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 32) : c; }
 
 }  // namespace
+
+int32_t find_phoneme(int32_t first, int32_t second) {
+  const uint8_t c1 = static_cast<uint8_t>(first);
+  const uint8_t c2 = static_cast<uint8_t>(second);
+  for (int32_t i = 0; i < PHONEME_COUNT; ++i) {
+    const uint8_t n1 = static_cast<uint8_t>(phoneme_table[i].name[0]);
+    const uint8_t n2 = static_cast<uint8_t>(phoneme_table[i].name[1]);
+    if (n1 == c1 && (n2 == ' ' || n2 == c2)) return code_of(i);
+  }
+  return -1;
+}
 
 int32_t parse_phonemes(const char *phonemes, phoneme_slot *slots, int32_t capacity) {
   return parse_phonemes(phonemes, slots, capacity, nullptr);

@@ -8,6 +8,11 @@
 
 namespace parlanox {
 
+// The code of the first row whose first name byte equals `first` and whose
+// second is a blank or equals `second` (low 8 bits of each compared), or -1.
+// Row order decides between one- and two-letter names.
+int32_t find_phoneme(int32_t first, int32_t second);
+
 // Reads `phonemes` into slots[0..], one slot per name, then appends the
 // blank pause and a terminating slot. Lower-case letters read as upper case.
 // Input beyond capacity - 2 phonemes is dropped. Returns the slot count,

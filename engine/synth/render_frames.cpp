@@ -9,7 +9,7 @@
 // - The noise generator is advanced a whole sample at a time: its counter is
 //   plain arithmetic (noise_runs) and its shift register emits a fixed
 //   sequence, so only a position in that sequence is kept (noise_bits).
-// - The chip-step accumulator is kept as an exact integer (see below).
+// - The chip-step accumulator is kept as an exact integer (chip_steps.h).
 //
 // Samples are made in blocks, in two passes. The first runs the block's ticks
 // back to back and writes after each one a word describing the chip's
@@ -21,6 +21,7 @@
 
 #include <cstdlib>
 
+#include "synth/chip_steps.h"
 #include "synth/noise_sequence.h"
 #include "synth/render_plan.h"
 #include "synth/tick_clock.h"
@@ -28,23 +29,6 @@
 
 namespace parlanox {
 namespace {
-
-// The chip-step accumulator, exactly. CHIP_STEPS_PER_SAMPLE lies in [64, 128)
-// where doubles are the multiples of 2^-46. The accumulator starts at 0, and
-// whenever it holds a multiple of 2^-46 below 1, adding the step gives a sum
-// in [64, 128) that is again such a multiple, so the addition is exact.
-// Subtracting 1.0 from a double x >= 1 below 2^52 is always exact, so the
-// loop "while (acc >= 1.0) acc -= 1.0" runs floor(x) times and leaves
-// x - floor(x). In units of 2^-46 that is: add CHIP_STEP_UNITS, the whole
-// part is the step count, the low 46 bits are what remains.
-constexpr int32_t CHIP_FRACTION_BITS = 46;
-constexpr int64_t CHIP_ONE = int64_t{1} << CHIP_FRACTION_BITS;
-constexpr int64_t CHIP_STEP_UNITS = static_cast<int64_t>(CHIP_STEPS_PER_SAMPLE * CHIP_ONE);
-static_assert(CHIP_STEPS_PER_SAMPLE >= 64.0 && CHIP_STEPS_PER_SAMPLE + 1.0 < 128.0);
-static_assert(static_cast<double>(CHIP_STEP_UNITS) == CHIP_STEPS_PER_SAMPLE * CHIP_ONE,
-              "the step is a whole number of 2^-46 units");
-static_assert((CHIP_STEP_UNITS >> CHIP_FRACTION_BITS) == NOISE_RUN_SHORTEST,
-              "a sample takes 90 or 91 chip steps");
 
 // A sample holds at most floor(tick_step) + 1 ticks; blocks are cut so that
 // their ticks fit BLOCK_TICKS.
@@ -136,13 +120,8 @@ void render_samples(wave_ticker &w, tick_clock &clock, int16_t *samples, int32_t
   for (int32_t first = 0, length = 0; first < sample_count; first += length) {
     length = sample_count - first < block ? sample_count - first : block;
     // Word 0 is the chip before the block's first tick.
-    wave_ticker ticking = w;  // a local the compiler can keep in registers
-    tick_words[0] = ticking.chip;
-    for (int32_t t = 1; t <= schedules[now].total; ++t) {
-      run_ticker_tick(ticking);
-      tick_words[t] = ticking.chip;
-    }
-    w = ticking;
+    tick_words[0] = w.chip;
+    run_ticker_ticks(w, tick_words, ~uint64_t{0}, 1, static_cast<uint64_t>(schedules[now].total));
     filter_block<WHOLE_TICKS>(o, tick_words, schedules[now], clock, schedules[1 - now],
                               samples + first, length);
     now = 1 - now;
@@ -158,13 +137,8 @@ int32_t render_frames(const speech_frame *frames, int32_t frame_count, int32_t r
   auto *samples = static_cast<int16_t *>(std::calloc(plan.sample_count, sizeof(int16_t)));
   if (samples == nullptr) return -1;
 
-  wave_ticker w{};
-  w.frames = frames;
-  w.last_frame = frame_count - 1;
-  w.ticks_per_frame = plan.ticks_per_frame;
-  load_ticker_frame(w, frames[0]);
-  w.pitch_count = w.pitch_period;
-  w.chip = w.frame_bits;  // no tick yet: channels A and B (and a voiced C) are at 0
+  wave_ticker w;
+  start_wave_ticker(w, frames, frame_count, plan.ticks_per_frame);
 
   tick_clock clock = make_tick_clock(plan.tick_step);
   output_state o{{0, 0, NOISE_START_POSITION}, 0.0, 0};

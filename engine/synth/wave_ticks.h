@@ -53,6 +53,19 @@ inline void load_ticker_frame(wave_ticker &w, const speech_frame &f) {
   w.frame_bits = chip_word(0, noise_amplitude, f.noise_period & 0x1Fu);
 }
 
+// A segment's ticker before its first tick: frame 0 loaded, and channels A
+// and B (and a voiced C) still at 0.
+inline void start_wave_ticker(wave_ticker &w, const speech_frame *frames, int32_t frame_count,
+                              int32_t ticks_per_frame) {
+  w = {};
+  w.frames = frames;
+  w.last_frame = frame_count - 1;
+  w.ticks_per_frame = ticks_per_frame;
+  load_ticker_frame(w, frames[0]);
+  w.pitch_count = w.pitch_period;
+  w.chip = w.frame_bits;
+}
+
 inline void run_ticker_tick(wave_ticker &w) {
   // As in the step-for-step renderer, the last frame's ticks are not counted.
   if (w.frame_index < w.last_frame && ++w.frame_tick >= w.ticks_per_frame) {
@@ -73,6 +86,53 @@ inline void run_ticker_tick(wave_ticker &w) {
   auto level = static_cast<uint8_t>(w.wave[0][w.phase[0]] + w.wave[1][w.phase[1]] +
                                     w.wave[2][w.phase[2]]);
   w.chip = w.outputs[level] | w.frame_bits;
+}
+
+// Runs `count` ticks and stores the chip word after tick t at words[t & mask]
+// for t = first, first + 1, ... Between the ticks that load a frame or pulse,
+// only the phases and the two countdowns move, so those runs of ticks go
+// through a loop of their own, with everything it needs in locals.
+inline void run_ticker_ticks(wave_ticker &w, uint32_t *words, uint64_t mask, uint64_t first,
+                             uint64_t count) {
+  wave_ticker v = w;
+  uint64_t t = first;
+  const uint64_t end = first + count;
+  while (t < end) {
+    uint64_t plain = end - t;
+    const bool counting = v.frame_index < v.last_frame;
+    if (counting && static_cast<uint64_t>(v.ticks_per_frame - v.frame_tick - 1) < plain)
+      plain = static_cast<uint64_t>(v.ticks_per_frame - v.frame_tick - 1);
+    if (!v.noise && static_cast<uint64_t>(v.pitch_count) < plain)
+      plain = static_cast<uint64_t>(v.pitch_count);
+    if (plain > 0) {
+      uint8_t p0 = v.phase[0], p1 = v.phase[1], p2 = v.phase[2];
+      const uint8_t f0 = v.freq[0], f1 = v.freq[1], f2 = v.freq[2];
+      const int8_t *w0 = v.wave[0], *w1 = v.wave[1], *w2 = v.wave[2];
+      const uint16_t *outputs = v.outputs;
+      const uint32_t bits = v.frame_bits;
+      uint32_t chip = v.chip;
+      for (uint64_t i = 0; i < plain; ++i) {
+        p0 = static_cast<uint8_t>(p0 + f0);
+        p1 = static_cast<uint8_t>(p1 + f1);
+        p2 = static_cast<uint8_t>(p2 + f2);
+        chip = outputs[static_cast<uint8_t>(w0[p0] + w1[p1] + w2[p2])] | bits;
+        words[(t + i) & mask] = chip;
+      }
+      v.phase[0] = p0;
+      v.phase[1] = p1;
+      v.phase[2] = p2;
+      v.chip = chip;
+      if (counting) v.frame_tick += static_cast<int32_t>(plain);
+      if (!v.noise) v.pitch_count -= static_cast<int32_t>(plain);
+      t += plain;
+    }
+    if (t < end) {
+      run_ticker_tick(v);
+      words[t & mask] = v.chip;
+      ++t;
+    }
+  }
+  w = v;
 }
 
 }  // namespace parlanox

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "data/phoneme_table.h"
-#include "text/append_text.h"
 #include "text/text_bytes.h"
 
 namespace parlanox {
@@ -24,6 +23,16 @@ int32_t name_length(uint8_t c, uint8_t next) {
 }
 
 }  // namespace
+
+int32_t append_text(char *out, int32_t position, int32_t out_size, const char *source) {
+  if (out == nullptr || source == nullptr || position < 0) return 0;
+  int32_t copied = 0;
+  while (source[copied] != '\0' && position + copied < out_size - 1) {
+    out[position + copied] = source[copied];
+    ++copied;
+  }
+  return copied;
+}
 
 int32_t whole_names_length(const char *phonemes, int32_t limit) {
   if (phonemes == nullptr || limit <= 0) return 0;

@@ -19,8 +19,8 @@ ParlanoxError, a RuntimeError.
 from ._engine import SAMPLE_RATE, Voice, text_to_phonemes, version
 from ._errors import ParlanoxError
 from ._library import library_path, reader_library_path
-from ._reader import Chunk, Event
+from ._reader import Chunk, Event, prepare_text
 from ._wav import write_wav
 
 __all__ = ["SAMPLE_RATE", "Chunk", "Event", "ParlanoxError", "Voice", "library_path",
-           "reader_library_path", "text_to_phonemes", "version", "write_wav"]
+           "prepare_text", "reader_library_path", "text_to_phonemes", "version", "write_wav"]

@@ -101,6 +101,8 @@ _READER_PROTOTYPES = {
     "parlanox_reader_flush": (_c_int, (_c_void_p,)),
     "parlanox_reader_finish": (_c_int, (_c_void_p,)),
     "parlanox_reader_get_report": (_c_int, (_c_void_p, ctypes.POINTER(ReaderReport))),
+    "parlanox_reader_prepare_text": (_c_longlong, (_c_char_p, _c_longlong, _c_int,
+                                                   ctypes.c_char_p, _c_longlong)),
 }
 
 

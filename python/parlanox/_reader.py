@@ -32,6 +32,8 @@ READER_SETTINGS = {
     "audio": 7,
     "lines": 8,
     "threads": 9,
+    "prepare": 10,
+    "keep_codes": 11,
 }
 _SETTING_NAMES = {number: name for name, number in READER_SETTINGS.items()}
 
@@ -324,3 +326,17 @@ def stream_chunks(settings, items, flush):
         yield from producer.call("finish")
     finally:
         producer.stop()
+
+
+def prepare_text(text, keep_codes=False):
+    """The text the reader's preparation makes of text (str or bytes):
+    plain ASCII the engine reads well, line by line, as speak(prepare=True)
+    reads it. keep_codes keeps "%N" and "!N" as rate and pitch codes."""
+    data = text.encode("utf-8") if isinstance(text, str) else bytes(text)
+    lib = reader_library()
+    needed = lib.parlanox_reader_prepare_text(data, len(data), int(keep_codes), None, 0)
+    if needed < 0:
+        raise ParlanoxError("this reader library cannot prepare text")
+    out = ctypes.create_string_buffer(needed + 1)
+    lib.parlanox_reader_prepare_text(data, len(data), int(keep_codes), out, needed + 1)
+    return out.raw[:needed].decode("ascii")

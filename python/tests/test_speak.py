@@ -87,6 +87,21 @@ class SpeakTest(unittest.TestCase):
             with self.assertRaisesRegex(parlanox.ParlanoxError, "no setting 'prepare'"):
                 self.voice.speak("Hello.", prepare=True)
 
+    def test_prepared_text_is_the_readers_and_events_point_into_the_input(self):
+        self.assertEqual(parlanox.prepare_text("Caf\u00e9 costs $5.\nDr. Smith"),
+                         "Cafe costs five dollars.\nDoctor Smith")
+        self.assertEqual(parlanox.prepare_text("Plain words, left alone."), "Plain words, left alone.")
+        text = "Na\u00efve caf\u00e9 at 12:30."
+        words = [e for chunk in self.voice.stream(text, prepare=True)
+                 for e in chunk.events if e.type == "word"]
+        data = text.encode("utf-8")
+        self.assertEqual([data[e.offset:e.offset + e.length].decode() for e in words][:2],
+                         ["Na\u00efve", "caf\u00e9"])
+        self.assertEqual(words[0].text, "Na\u00efve")
+        # The samples are those of the prepared text, read literally.
+        self.assertEqual(self.voice.speak(text, prepare=True),
+                         self.voice.speak(parlanox.prepare_text(text)))
+
     def test_a_bad_phoneme_name_is_named_with_its_place(self):
         with self.assertRaisesRegex(parlanox.ParlanoxError,
                                     r"line 2, column 1 \('HEH'\) begins no phoneme name"):

@@ -6,7 +6,7 @@
 #include "reading_context.h"
 #include "reading_tables.h"
 
-namespace parlanox_reader::preparation {
+namespace parlanox::reader::preparation {
 namespace {
 
 bool is_letter(char c) { return is_upper(c) || is_lower(c); }
@@ -189,4 +189,4 @@ size_t read_address(reading &r, size_t i) {
   return end;
 }
 
-}  // namespace parlanox_reader::preparation
+}  // namespace parlanox::reader::preparation

@@ -5,7 +5,7 @@
 #include "number_reading.h"
 #include "reading_tables.h"
 
-namespace parlanox_reader::preparation {
+namespace parlanox::reader::preparation {
 
 bool is_ordinal_suffix(std::string_view s) {
   return s == "st" || s == "nd" || s == "rd" || s == "th" || s == "ST" || s == "ND" || s == "RD" || s == "TH";
@@ -121,4 +121,4 @@ size_t read_month_date(reading &r, size_t i) {
   return end;
 }
 
-}  // namespace parlanox_reader::preparation
+}  // namespace parlanox::reader::preparation

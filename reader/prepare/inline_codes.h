@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace parlanox_reader::preparation {
+namespace parlanox::reader::preparation {
 
 // The length of the code starting at text[i], or 0 when none starts there.
 inline size_t inline_code_length(std::string_view text, size_t i) {
@@ -30,4 +30,4 @@ inline std::vector<std::string> inline_codes(std::string_view text) {
   return codes;
 }
 
-}  // namespace parlanox_reader::preparation
+}  // namespace parlanox::reader::preparation

@@ -7,7 +7,7 @@
 #include "reading_tables.h"
 #include "script_to_ascii.h"
 
-namespace parlanox_reader::preparation {
+namespace parlanox::reader::preparation {
 namespace {
 
 // A currency sign written before or after the amount.
@@ -161,4 +161,4 @@ size_t read_money_after(reading &r, size_t i, number &n) {
   return end;
 }
 
-}  // namespace parlanox_reader::preparation
+}  // namespace parlanox::reader::preparation

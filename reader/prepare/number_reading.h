@@ -11,7 +11,7 @@
 #include "number_words.h"
 #include "reading_context.h"
 
-namespace parlanox_reader::preparation {
+namespace parlanox::reader::preparation {
 
 // Writes the words of one written token: the first word takes the token's
 // start, so the whole token is covered, the others their own places.
@@ -58,4 +58,4 @@ size_t read_iso_date(reading &r, size_t i);
 size_t read_numeric_date(reading &r, size_t i);
 size_t read_day_month(reading &r, size_t i);
 
-}  // namespace parlanox_reader::preparation
+}  // namespace parlanox::reader::preparation

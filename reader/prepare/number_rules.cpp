@@ -8,7 +8,7 @@
 #include "number_reading.h"
 #include "reading_tables.h"
 
-namespace parlanox_reader::preparation {
+namespace parlanox::reader::preparation {
 
 // [sign] digits [,ddd ...] [.digits] or [sign] .digits, starting at atom i.
 bool parse_number(const reading &r, size_t i, bool allow_sign, number &n) {
@@ -375,4 +375,4 @@ size_t read_number(reading &r, size_t i) {
   return next;
 }
 
-}  // namespace parlanox_reader::preparation
+}  // namespace parlanox::reader::preparation

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-namespace parlanox_reader::preparation {
+namespace parlanox::reader::preparation {
 namespace {
 
 constexpr std::array<const char *, 20> ONES = {
@@ -140,4 +140,4 @@ std::string plural_number(std::string words) {
   return words + "s";
 }
 
-}  // namespace parlanox_reader::preparation
+}  // namespace parlanox::reader::preparation

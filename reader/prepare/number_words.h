@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace parlanox_reader::preparation {
+namespace parlanox::reader::preparation {
 
 // Longest digit string read as one number; longer ones are read digit by
 // digit, as the engine's number reader also stops there.
@@ -31,4 +31,4 @@ std::string plural_number(std::string words);
 // The value of a digit string, saturating above MAX_NUMBER_DIGITS digits.
 unsigned long long digits_value(std::string_view digits);
 
-}  // namespace parlanox_reader::preparation
+}  // namespace parlanox::reader::preparation

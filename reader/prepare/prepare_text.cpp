@@ -5,7 +5,7 @@
 #include "reading_rules.h"
 #include "to_working_text.h"
 
-namespace parlanox_reader {
+namespace parlanox::reader {
 namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -56,4 +56,4 @@ prepared_text prepare_text(std::string_view utf8, const prepare_options &options
   return out;
 }
 
-}  // namespace parlanox_reader
+}  // namespace parlanox::reader

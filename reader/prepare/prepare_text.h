@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace parlanox_reader {
+namespace parlanox::reader {
 
 struct prepare_options {
   bool keep_inline_codes = false;  // "%N"/"!N" stay engine codes, as the library reads them
@@ -39,4 +39,4 @@ struct prepared_text {
 // once; each thread keeps its own transliterator.
 prepared_text prepare_text(std::string_view utf8, const prepare_options &options);
 
-}  // namespace parlanox_reader
+}  // namespace parlanox::reader

@@ -14,7 +14,7 @@
 #include "text_atoms.h"
 #include "working_text.h"
 
-namespace parlanox_reader::preparation {
+namespace parlanox::reader::preparation {
 
 struct reading {
   const working_text &w;
@@ -73,4 +73,4 @@ size_t read_month_date(reading &r, size_t i);
 // Letters and digits run together ("MP3", "B2B", "3D"), read part by part.
 size_t read_mixed(reading &r, size_t i);
 
-}  // namespace parlanox_reader::preparation
+}  // namespace parlanox::reader::preparation

@@ -8,7 +8,7 @@
 #include "reading_tables.h"
 #include "script_to_ascii.h"
 
-namespace parlanox_reader::preparation {
+namespace parlanox::reader::preparation {
 
 bool is_upper(char c) { return c >= 'A' && c <= 'Z'; }
 bool is_lower(char c) { return c >= 'a' && c <= 'z'; }
@@ -243,4 +243,4 @@ spoken_output read_aloud(const working_text &w) {
   return out;
 }
 
-}  // namespace parlanox_reader::preparation
+}  // namespace parlanox::reader::preparation

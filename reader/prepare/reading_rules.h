@@ -5,8 +5,8 @@
 #include "spoken_output.h"
 #include "working_text.h"
 
-namespace parlanox_reader::preparation {
+namespace parlanox::reader::preparation {
 
 spoken_output read_aloud(const working_text &w);
 
-}  // namespace parlanox_reader::preparation
+}  // namespace parlanox::reader::preparation

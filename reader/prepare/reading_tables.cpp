@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-namespace parlanox_reader::preparation {
+namespace parlanox::reader::preparation {
 namespace {
 
 using use = abbreviation_use;
@@ -186,4 +186,4 @@ bool is_web_domain(std::string_view tld) {
   return contains(domains, tld);
 }
 
-}  // namespace parlanox_reader::preparation
+}  // namespace parlanox::reader::preparation

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace parlanox_reader::preparation {
+namespace parlanox::reader::preparation {
 
 enum class abbreviation_use {
   title,          // before a capitalised name: "Dr. Smith", "Mt. Everest"
@@ -58,4 +58,4 @@ bool is_spelled_acronym(std::string_view upper);
 // Top-level domains that mark a bare word.word as a web address.
 bool is_web_domain(std::string_view tld);
 
-}  // namespace parlanox_reader::preparation
+}  // namespace parlanox::reader::preparation

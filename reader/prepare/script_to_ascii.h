@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace parlanox_reader::preparation {
+namespace parlanox::reader::preparation {
 
 enum class char_kind {
   ignorable,     // format and joining characters, variation selectors, emoji modifiers: dropped
@@ -44,4 +44,4 @@ std::string country_name(char first, char second);
 // part of valid UTF-8; U+FFFD where that code page has none.
 char32_t legacy_byte(unsigned char b);
 
-}  // namespace parlanox_reader::preparation
+}  // namespace parlanox::reader::preparation

@@ -12,7 +12,7 @@
 #include <mutex>
 #include <unordered_map>
 
-namespace parlanox_reader::preparation {
+namespace parlanox::reader::preparation {
 namespace {
 
 // Short runs (a curly quote, a dash, one accented letter) repeat all through
@@ -154,4 +154,4 @@ char32_t legacy_byte(unsigned char b) {
   return table[b - 0x80];
 }
 
-}  // namespace parlanox_reader::preparation
+}  // namespace parlanox::reader::preparation

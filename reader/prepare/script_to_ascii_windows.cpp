@@ -14,7 +14,7 @@
 #include <array>
 #include <mutex>
 
-namespace parlanox_reader::preparation {
+namespace parlanox::reader::preparation {
 namespace {
 
 bool in(char32_t c, char32_t low, char32_t high) { return c >= low && c <= high; }
@@ -153,4 +153,4 @@ char32_t legacy_byte(unsigned char b) {
   return table[b - 0x80];
 }
 
-}  // namespace parlanox_reader::preparation
+}  // namespace parlanox::reader::preparation

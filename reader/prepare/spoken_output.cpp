@@ -1,6 +1,6 @@
 #include "spoken_output.h"
 
-namespace parlanox_reader::preparation {
+namespace parlanox::reader::preparation {
 namespace {
 
 bool is_alnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -65,4 +65,4 @@ void spoken_output::pause_after_last_word(uint32_t position) {
   from.insert(from.begin() + static_cast<std::ptrdiff_t>(end), from[end]);
 }
 
-}  // namespace parlanox_reader::preparation
+}  // namespace parlanox::reader::preparation

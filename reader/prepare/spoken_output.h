@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace parlanox_reader::preparation {
+namespace parlanox::reader::preparation {
 
 struct spoken_output {
   std::string text;
@@ -38,4 +38,4 @@ struct spoken_output {
   int code_digits_ = -1;      // digits of the code just written, or -1
 };
 
-}  // namespace parlanox_reader::preparation
+}  // namespace parlanox::reader::preparation

@@ -2,7 +2,7 @@
 
 #include "working_text.h"
 
-namespace parlanox_reader::preparation {
+namespace parlanox::reader::preparation {
 namespace {
 
 atom_kind kind_of(char c) {
@@ -32,4 +32,4 @@ std::vector<atom> split_atoms(const std::string &text) {
   return atoms;
 }
 
-}  // namespace parlanox_reader::preparation
+}  // namespace parlanox::reader::preparation

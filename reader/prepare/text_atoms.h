@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace parlanox_reader::preparation {
+namespace parlanox::reader::preparation {
 
 enum class atom_kind { space, letters, digits, symbol, marker };
 
@@ -17,4 +17,4 @@ struct atom {
 
 std::vector<atom> split_atoms(const std::string &text);
 
-}  // namespace parlanox_reader::preparation
+}  // namespace parlanox::reader::preparation

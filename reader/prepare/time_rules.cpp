@@ -3,7 +3,7 @@
 
 #include "number_reading.h"
 
-namespace parlanox_reader::preparation {
+namespace parlanox::reader::preparation {
 namespace {
 
 // Minutes after the hour, as said after it: "oh five", "thirty".
@@ -108,4 +108,4 @@ size_t read_time(reading &r, size_t i) {
   return end;
 }
 
-}  // namespace parlanox_reader::preparation
+}  // namespace parlanox::reader::preparation

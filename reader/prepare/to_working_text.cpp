@@ -9,7 +9,7 @@
 #include "script_to_ascii.h"
 #include "utf8_reader.h"
 
-namespace parlanox_reader::preparation {
+namespace parlanox::reader::preparation {
 namespace {
 
 // Longest stretch handed to the transliterator in one call: context rules
@@ -247,4 +247,4 @@ working_text to_working_text(std::string_view in, bool keep_inline_codes) {
   return std::move(b.w);
 }
 
-}  // namespace parlanox_reader::preparation
+}  // namespace parlanox::reader::preparation

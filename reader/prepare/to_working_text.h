@@ -8,8 +8,8 @@
 
 #include "working_text.h"
 
-namespace parlanox_reader::preparation {
+namespace parlanox::reader::preparation {
 
 working_text to_working_text(std::string_view utf8, bool keep_inline_codes);
 
-}  // namespace parlanox_reader::preparation
+}  // namespace parlanox::reader::preparation

@@ -1,6 +1,6 @@
 #include "utf8_reader.h"
 
-namespace parlanox_reader::preparation {
+namespace parlanox::reader::preparation {
 namespace {
 
 bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
@@ -36,4 +36,4 @@ utf8_char read_utf8(std::string_view text, size_t position) {
   return {cp, length};
 }
 
-}  // namespace parlanox_reader::preparation
+}  // namespace parlanox::reader::preparation

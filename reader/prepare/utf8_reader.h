@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace parlanox_reader::preparation {
+namespace parlanox::reader::preparation {
 
 struct utf8_char {
   char32_t code_point;  // meaningful only when length > 0
@@ -15,4 +15,4 @@ struct utf8_char {
 
 utf8_char read_utf8(std::string_view text, size_t position);
 
-}  // namespace parlanox_reader::preparation
+}  // namespace parlanox::reader::preparation

@@ -6,7 +6,7 @@
 #include "reading_context.h"
 #include "reading_tables.h"
 
-namespace parlanox_reader::preparation {
+namespace parlanox::reader::preparation {
 namespace {
 
 bool capital_word_after(const reading &r, size_t k) {
@@ -251,4 +251,4 @@ size_t read_word(reading &r, size_t i) {
   return next;
 }
 
-}  // namespace parlanox_reader::preparation
+}  // namespace parlanox::reader::preparation

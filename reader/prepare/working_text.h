@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace parlanox_reader::preparation {
+namespace parlanox::reader::preparation {
 
 // Marker bytes. Input control characters become blanks before anything is
 // written here, so these values never come from the input itself.
@@ -38,4 +38,4 @@ struct working_text {
   }
 };
 
-}  // namespace parlanox_reader::preparation
+}  // namespace parlanox::reader::preparation

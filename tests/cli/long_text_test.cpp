@@ -45,7 +45,7 @@ TEST(LongText, ABookThroughTheToolIsTheReadersOutputInSmallMemory) {
   write_bytes(dir.path() / "book.txt", book);
 
   const tool_run r = run_tool(
-      {"-q", "-j", "4", "-f", "book.txt", "-w", "book.wav", "--timings", "book.jsonl"},
+      {"-q", "--literal", "-j", "4", "-f", "book.txt", "-w", "book.wav", "--timings", "book.jsonl"},
       {.cwd = dir.path()});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
@@ -66,7 +66,7 @@ TEST(LongText, ABookThroughTheToolIsTheReadersOutputInSmallMemory) {
   }
   EXPECT_EQ(lines, expected.events);
 
-  const tool_run exact = run_tool({"-q", "--exact-joins", "-f", "book.txt", "--raw", "--stdout"},
+  const tool_run exact = run_tool({"-q", "--literal", "--exact-joins", "-f", "book.txt", "--raw", "--stdout"},
                                   {.cwd = dir.path()});
   ASSERT_EQ(exact.status, 0) << exact.err;
   EXPECT_TRUE(parse_raw(exact.out) == reader_output(book, false).samples);

@@ -16,10 +16,11 @@ namespace {
 
 const std::string SENTENCE = "Hello, world. This is Parlanox speaking.";
 
-// The tool eases each piece in from where the output stood; with
-// --exact-joins its samples are the library's, which the tests compare with.
+// The tool eases each piece in from where the output stood and prepares
+// its text; with --exact-joins and --literal its samples are the library's,
+// which the tests compare with.
 std::vector<std::string> exact(std::vector<std::string> args) {
-  args.insert(args.begin(), "--exact-joins");
+  args.insert(args.begin(), {"--exact-joins", "--literal"});
   return args;
 }
 
@@ -62,7 +63,7 @@ TEST(Tool, ReportsEachErrorInOneLineWithItsStatus) {
       {{"-x", "--play", "hi"}, "", false, 2, "-x prints phonemes instead of audio; leave out --play"},
       {{"-w", "o.wav", ""}, "", false, 1, "the input gives nothing to say"},
       {{"-w", "o.wav"}, " \n\t \n", false, 1, "the input gives nothing to say"},
-      {{"-w", "o.wav", "%120"}, "", false, 1, "the input gives nothing to say"},
+      {{"--literal", "-w", "o.wav", "%120"}, "", false, 1, "the input gives nothing to say"},
       {{"-x"}, "  \n", false, 1, "the input gives nothing to say"},
       {{"--phoneme-input", "-w", "o.wav"}, "\nAXHEH", false, 1,
        "no speech in the input: line 2, column 3: 'HE' begins no phoneme name"},
@@ -271,7 +272,7 @@ TEST(Tool, SpeaksPastTheLimitsOfOneCall) {
     const std::vector<short> piece = library_speech(words, {.rate = rate});
     expected.insert(expected.end(), piece.begin(), piece.end());
   }
-  const tool_run r = run_tool({"--exact-joins", "--raw", coded});
+  const tool_run r = run_tool({"--exact-joins", "--literal", "--raw", coded});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(parse_raw(r.out) == expected);
   EXPECT_GT(expected.size(), library_speech(coded).size());
@@ -279,13 +280,13 @@ TEST(Tool, SpeaksPastTheLimitsOfOneCall) {
   // One stretch far longer than the 511 characters one call reads.
   std::string longer;
   while (longer.size() < 3000) longer += "The quick brown fox jumps over the lazy dog. ";
-  const tool_run l = run_tool({"--raw", longer});
+  const tool_run l = run_tool({"--literal", "--raw", longer});
   ASSERT_EQ(l.status, 0) << l.err;
   EXPECT_GT(parse_raw(l.out).size(), 5 * library_speech(longer).size());
 }
 
 TEST(Tool, PrintsPhonemesOneLinePerInputLine) {
-  const tool_run r = run_tool({"-x"}, {.input = "Hello, world.\nhello xyzzy\n\n3.14 - wait"});
+  const tool_run r = run_tool({"-x", "--literal"}, {.input = "Hello, world.\nhello xyzzy\n\n3.14 - wait"});
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string expected = library_phonemes("Hello, world.") + "\n" +
                                library_phonemes("hello xyzzy") + "\n\n" +
@@ -294,7 +295,7 @@ TEST(Tool, PrintsPhonemesOneLinePerInputLine) {
   EXPECT_EQ(r.out, expected);
 
   // Inline codes stay where they stand, so the output can be spoken back.
-  const tool_run coded = run_tool({"-x", "slow %150 down"});
+  const tool_run coded = run_tool({"-x", "--literal", "slow %150 down"});
   ASSERT_EQ(coded.status, 0) << coded.err;
   EXPECT_EQ(coded.out, library_phonemes("slow ") + "%150" + library_phonemes(" down") + "\n");
 }

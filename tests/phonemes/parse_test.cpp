@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "phonemes/find_phoneme.h"
+#include "phonemes/parse_phonemes.h"
 #include "phonemes/parse_phonemes.h"
 
 namespace {

@@ -188,3 +188,43 @@ TEST(ReaderApi, FlushSpeaksTheCompleteLinesNow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReaderApi, PreparedTextIsSpokenAndEventsPointIntoTheInputAsPushed) {
+  const std::string text = "Caf\xC3\xA9 au lait costs $5.\nThe \xE2\x80\x9C" "best\xE2\x80\x9D in town!\n";
+  const reading r = read_text(text, {{PARLANOX_READER_PREPARE, 1}}, 9);
+  ASSERT_EQ(r.result, 0);
+  std::vector<std::string> words;
+  for (const read_event &e : r.events) {
+    if (e.type != PARLANOX_EVENT_WORD) continue;
+    EXPECT_EQ(text.substr(static_cast<size_t>(e.offset), static_cast<size_t>(e.length)), e.text);
+    words.push_back(e.text);
+  }
+  // "$5" is read as two words, "five dollars", that both come from it; the
+  // opening quote is not read, the closing one goes with its word.
+  EXPECT_EQ(words, (std::vector<std::string>{"Caf\xC3\xA9", "au", "lait", "costs", "$", "5", "The",
+                                             "best\xE2\x80\x9D", "in", "town"}));
+  std::vector<char> prepared(256);
+  const long long n = parlanox_reader_prepare_text(text.data(), -1, 0, prepared.data(), 256);
+  ASSERT_GT(n, 0);
+  // The audio is that of the prepared text read as it is.
+  EXPECT_TRUE(r.samples == read_text(std::string(prepared.data(), static_cast<size_t>(n))).samples);
+
+  // Plain text needs no preparation and sounds the same either way.
+  const std::string plain = "Plain words, in a plain sentence. And another one!";
+  EXPECT_TRUE(read_text(plain, {{PARLANOX_READER_PREPARE, 1}}).samples == read_text(plain).samples);
+}
+
+TEST(ReaderApi, PreparedSignsBeforeDigitsAreTextUnlessCodesAreKept) {
+  const reading text = read_text("Call !911 now", {{PARLANOX_READER_PREPARE, 1}});
+  const reading codes = read_text("Call !911 now", {{PARLANOX_READER_PREPARE, 1}, {PARLANOX_READER_KEEP_CODES, 1}});
+  ASSERT_FALSE(text.chunks.empty());
+  for (const read_chunk &c : text.chunks) EXPECT_EQ(c.pitch, 77);
+  EXPECT_EQ(codes.chunks.back().pitch, 200);
+  EXPECT_EQ(parlanox_reader_prepare_text(nullptr, 0, 0, nullptr, 0), -1);
+  EXPECT_EQ(parlanox_reader_prepare_text("x", -2, 0, nullptr, 0), -1);
+  EXPECT_EQ(parlanox_reader_prepare_text("Hello", -1, 0, nullptr, 0), 5);  // the length alone
+}
+
+}  // namespace

@@ -59,7 +59,9 @@ imports=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers")
 while read -r name; do
   [ -n "$name" ] || continue
   case "${name,,}" in
-    kernel32.dll | msvcrt.dll | api-ms-win-crt-*.dll) ;;
+    # normaliz.dll holds the system's Unicode normalisation, in every
+    # Windows since Vista; the reader prepares text with it.
+    kernel32.dll | msvcrt.dll | normaliz.dll | api-ms-win-crt-*.dll) ;;
     *) fail "imports $name, which a Windows system need not have" ;;
   esac
 done <<<"$imports"
@@ -100,10 +102,10 @@ add_hex() { printf '%016x' $((0x$1 + $2)); }
 
 # Runtime start-up code that mingw links into every DLL: libgcc's frame
 # registration and the C runtime's own initialisation and TLS support; and,
-# in a DLL whose code can throw (the reader's), libstdc++'s emergency pool
-# for exceptions.
+# in a DLL whose code can throw (the reader's), libstdc++'s own start-up:
+# its emergency pool for exceptions and its error categories.
 allowed=" register_frame_ctor pre_c_init pre_cpp_init __dyn_tls_init __dyn_tls_dtor "
-allowed+="_GLOBAL__sub_I__ZN9__gnu_cxx9__freeresEv "
+allowed+="_GLOBAL__sub_I__ZN9__gnu_cxx9__freeresEv _GLOBAL__sub_I__ZSt20__throw_system_errori "
 check_entries() {  # LIST_NAME ENTRY...
   local list=$1 entry name
   shift

@@ -6,7 +6,7 @@
 # usage: compare.sh LINUX_HOST LINUX_LIBRARY WINE64 WINDOWS_HOST DLL WORK_DIR
 #
 # Wine runs headless and quiet, with its prefix in WORK_DIR (inside the build
-# tree; see wine_prefix.sh); every step is bounded by a timeout.
+# tree); every step is bounded by a timeout.
 set -euo pipefail
 
 if [ $# -ne 6 ]; then
@@ -21,9 +21,13 @@ for file in "$linux_host" "$linux_lib"; do
     exit 2
   fi
 done
-needed=("$windows_host" "$dll")
-# shellcheck source=wine_prefix.sh
-source "$(dirname "$0")/wine_prefix.sh"
+for file in "$wine" "$windows_host" "$dll"; do
+  [ -e "$file" ] || { echo "missing $file" >&2; exit 2; }
+done
+mkdir -p "$work"
+work=$(cd "$work" && pwd)  # Wine takes only an absolute prefix
+
+. "$(dirname "$0")/wine_env.sh"
 
 run_linux() {
   local rc=0

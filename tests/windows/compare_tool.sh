@@ -22,9 +22,14 @@ if [ ! -x "$linux_tool" ]; then
   echo "missing $linux_tool: build the Linux side first (cmake --preset default && cmake --build --preset default)" >&2
   exit 2
 fi
-needed=("$windows_tool" "${dlls[@]}")
-# shellcheck source=wine_prefix.sh
-source "$(dirname "$0")/wine_prefix.sh"
+missing=()
+for file in "$wine" "$windows_tool" "${dlls[@]}"; do [ -e "$file" ] || missing+=("$file"); done
+if [ "${#missing[@]}" -gt 0 ]; then
+  echo "missing: ${missing[*]}" >&2
+  exit 2
+fi
+mkdir -p "$work" && work=$(cd "$work" && pwd)  # Wine takes only an absolute prefix
+. "$(dirname "$0")/wine_env.sh"
 
 # The program as a Windows user has it: the DLLs beside the .exe.
 bin="$work/bin"

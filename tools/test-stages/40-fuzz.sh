@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs every fuzz target for a bounded time (PARLANOX_FUZZ_SECONDS, 60 by
+# Runs every fuzz target, side by side, for a bounded time (PARLANOX_FUZZ_SECONDS, 60 by
 # default) from its committed corpus in fuzz/corpus/<target>/. Any finding
 # fails the stage; the input is left under engine/build/fuzz/findings/ to be
 # fixed and then committed to the corpus as a regression input. New inputs
@@ -17,10 +17,11 @@ cmake --build --preset fuzz
 
 findings=$build/findings
 mkdir -p "$findings"
-summary=()
-failed=0
-for corpus in fuzz/corpus/*/; do
-  target=$(basename "$corpus")
+
+# One target's run; its verdict goes to $build/TARGET.status. The targets
+# are independent, so they run side by side.
+fuzz_one() {
+  local target=$1 corpus=$2 max_len dict scratch log
   case "$target" in
     # Long enough to reach the 511-character cut of a stretch.
     speak|speak_phonemes|settings) max_len=768 ;;
@@ -33,22 +34,37 @@ for corpus in fuzz/corpus/*/; do
   rm -rf "$scratch"
   mkdir -p "$scratch"
   log=$build/$target.log
-  echo "-- fuzz_$target for ${seconds}s"
   if "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
       -max_len="$max_len" "${dict[@]}" -print_final_stats=1 -artifact_prefix="$findings/$target-" \
       "$scratch" "$corpus" >"$log" 2>&1; then
-    status=clean
+    echo clean >"$build/$target.status"
   else
-    status=FINDING
+    echo FINDING >"$build/$target.status"
+  fi
+}
+
+targets=()
+for corpus in fuzz/corpus/*/; do
+  target=$(basename "$corpus")
+  targets+=("$target")
+  echo "-- fuzz_$target for ${seconds}s"
+  fuzz_one "$target" "$corpus" &
+done
+wait
+
+failed=0
+for target in "${targets[@]}"; do
+  log=$build/$target.log
+  status=$(cat "$build/$target.status" 2>/dev/null || echo FINDING)
+  if [ "$status" != clean ]; then
     failed=1
     tail -n 40 "$log"
   fi
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
   cov=$(grep -Eo 'cov: [0-9]+ ft: [0-9]+' "$log" | tail -n 1 || true)
-  summary+=("fuzz_$target: $status, ${runs:-?} runs, ${cov:-no coverage line}")
+  echo "fuzz_$target: $status, ${runs:-?} runs, ${cov:-no coverage line}"
 done
 
-printf '%s\n' "${summary[@]}"
 if [ "$failed" -ne 0 ]; then
   echo "fuzzing found faults; inputs are in $findings" >&2
   exit 1

@@ -33,7 +33,11 @@ export function readOptions(options, module) {
     const value = options[name];
     if (value === undefined) continue;
     if (typeof value !== 'boolean') throw new TypeError(`parlanox: ${name} must be true or false`);
-    if (setting === 'prepare' && !module.features.prepare) continue;
+    if (setting === 'prepare' && !module.features.prepare) {
+      // Asked for, it is an error: the text would not be read as promised.
+      if (value) throw new Error('parlanox: this build has no text preparation (prepare: true)');
+      continue;
+    }
     settings.push([setting, value ? 1 : 0]);
   }
   const signal = options.signal ?? null;

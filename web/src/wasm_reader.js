@@ -123,7 +123,16 @@ class ReaderModule {
 
   // What this build of the reader can do beyond speaking.
   get features() {
-    return { prepare: this.layout.has('setting.prepare') };
+    // A build without preparation (this one has no ICU) answers -1 when asked
+    // for the prepared length of a one-byte text.
+    if (this.canPrepare === undefined) {
+      const fn = this.exports.parlanox_reader_prepare_text;
+      const text = this.exports.malloc(2);
+      new Uint8Array(this.exports.memory.buffer, text, 2).set([0x61, 0]);
+      this.canPrepare = typeof fn === 'function' && fn(text, BigInt(1), 0, 0, BigInt(0)) >= 0;
+      this.exports.free(text);
+    }
+    return { prepare: this.canPrepare };
   }
 
   view() {

@@ -38,12 +38,12 @@ test('the phonemes of a text speak back as the text does', async () => {
   assert.deepEqual(await speak(phonemes, { phonemes: true }), await speak(text));
 });
 
-test('prepare is accepted; until the reader prepares text it changes nothing', async (t) => {
+test('prepare: true is refused by a build that cannot prepare text; false is the default', async (t) => {
   if ((await features()).prepare) {
     t.skip('this build prepares text: its results are the reader\'s own tests\' business');
     return;
   }
   const text = 'Café at 9:30 — 5 €.';
-  assert.deepEqual(await speak(text, { prepare: true }), await speak(text));
-  assert.equal(await textToPhonemes(text, { prepare: true }), await textToPhonemes(text));
+  await assert.rejects(speak(text, { prepare: true }), /no text preparation/);
+  assert.deepEqual(await speak(text, { prepare: false }), await speak(text));
 });

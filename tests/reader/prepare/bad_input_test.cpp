@@ -19,7 +19,7 @@ class BadBytes : public testing::TestWithParam<bad_case> {};
 
 TEST_P(BadBytes, AreReadAsWindows1252) {
   const bad_case &c = GetParam();
-  const parlanox_reader::prepared_text p = parlanox_reader::prepare_text(c.bytes, {});
+  const parlanox::reader::prepared_text p = parlanox::reader::prepare_text(c.bytes, {});
   EXPECT_EQ(p.text, c.prepared);
   prepare_test::expect_well_formed(p, c.bytes, false);
 }
@@ -43,13 +43,13 @@ TEST(BadBytes, EveryByteValueGivesWellFormedText) {
   std::string all;
   for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
   for (const bool keep : {false, true}) {
-    const parlanox_reader::prepared_text p = parlanox_reader::prepare_text(all, {keep});
+    const parlanox::reader::prepared_text p = parlanox::reader::prepare_text(all, {keep});
     prepare_test::expect_well_formed(p, all, keep);
   }
 }
 
 TEST(BadBytes, EmptyInputGivesEmptyText) {
-  const parlanox_reader::prepared_text p = parlanox_reader::prepare_text("", {});
+  const parlanox::reader::prepared_text p = parlanox::reader::prepare_text("", {});
   EXPECT_EQ(p.text, "");
   ASSERT_EQ(p.source.size(), 1u);
   EXPECT_EQ(p.source[0], 0u);

@@ -44,7 +44,7 @@ class PreparedCase : public testing::TestWithParam<table_case> {};
 
 TEST_P(PreparedCase, GivesTheTextBesideIt) {
   const table_case &c = GetParam();
-  const parlanox_reader::prepared_text p = parlanox_reader::prepare_text(c.input, {});
+  const parlanox::reader::prepared_text p = parlanox::reader::prepare_text(c.input, {});
   EXPECT_EQ(p.text, c.expected);
   prepare_test::expect_well_formed(p, c.input, false);
 }

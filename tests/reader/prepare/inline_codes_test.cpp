@@ -22,7 +22,7 @@ class CodesAsText : public testing::TestWithParam<code_case> {};
 
 TEST_P(CodesAsText, LeaveNoCode) {
   const code_case &c = GetParam();
-  const parlanox_reader::prepared_text p = parlanox_reader::prepare_text(c.input, {false});
+  const parlanox::reader::prepared_text p = parlanox::reader::prepare_text(c.input, {false});
   EXPECT_EQ(p.text, c.prepared);
   prepare_test::expect_well_formed(p, c.input, false);
 }
@@ -41,9 +41,9 @@ class CodesKept : public testing::TestWithParam<code_case> {};
 
 TEST_P(CodesKept, StayAsTheLibraryReadsThem) {
   const code_case &c = GetParam();
-  const parlanox_reader::prepared_text p = parlanox_reader::prepare_text(c.input, {true});
+  const parlanox::reader::prepared_text p = parlanox::reader::prepare_text(c.input, {true});
   EXPECT_EQ(p.text, c.prepared);
-  using parlanox_reader::preparation::inline_codes;
+  using parlanox::reader::preparation::inline_codes;
   EXPECT_EQ(inline_codes(p.text), inline_codes(c.input));
   prepare_test::expect_well_formed(p, c.input, true);
 }

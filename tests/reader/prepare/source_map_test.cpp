@@ -11,8 +11,8 @@
 
 namespace {
 
-using parlanox_reader::prepare_text;
-using parlanox_reader::prepared_text;
+using parlanox::reader::prepare_text;
+using parlanox::reader::prepared_text;
 
 bool is_word_char(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '\'';

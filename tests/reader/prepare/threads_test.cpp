@@ -16,12 +16,12 @@ TEST(PrepareThreads, GiveWhatOneThreadGives) {
     text += "Caf\u00e9 \u201cna\u00efve\u201d, \u041f\u0440\u0438\u0432\u0435\u0442 \u6771\u4eac \U0001F600, "
             "$5.99 on 2026-12-18 at 10:30 \u2013 Dr. Smith, example.org.\n";
   }
-  const parlanox_reader::prepared_text alone = parlanox_reader::prepare_text(text, {});
-  std::vector<parlanox_reader::prepared_text> results(4);
+  const parlanox::reader::prepared_text alone = parlanox::reader::prepare_text(text, {});
+  std::vector<parlanox::reader::prepared_text> results(4);
   std::vector<std::thread> threads;
   for (auto &result : results) {
     threads.emplace_back([&text, &result] {
-      for (int round = 0; round < 5; ++round) result = parlanox_reader::prepare_text(text, {});
+      for (int round = 0; round < 5; ++round) result = parlanox::reader::prepare_text(text, {});
     });
   }
   for (auto &t : threads) t.join();

@@ -12,7 +12,7 @@
 namespace {
 
 void expect_unchanged(const std::string &text, bool keep_codes) {
-  const parlanox_reader::prepared_text p = parlanox_reader::prepare_text(text, {keep_codes});
+  const parlanox::reader::prepared_text p = parlanox::reader::prepare_text(text, {keep_codes});
   EXPECT_EQ(p.text, text);
   ASSERT_EQ(p.source.size(), text.size() + 1);
   for (size_t i = 0; i <= text.size(); ++i) ASSERT_EQ(p.source[i], i) << "at byte " << i << " of " << text;

@@ -1,12 +1,7 @@
-# Sourced by the Wine comparisons: runs Wine headless and quiet with its
-# prefix in $work (inside the build tree), which it makes absolute. Needs
-# $wine (the wine64 program) and $work set first; fails when any of the
-# files in the array `needed` is missing.
-for file in "$wine" "${needed[@]}"; do
-  [ -e "$file" ] || { echo "missing $file" >&2; exit 2; }
-done
-mkdir -p "$work"
-work=$(cd "$work" && pwd)  # Wine takes only an absolute prefix
+# Wine for the Windows checks: a headless, quiet prefix in $work (inside the
+# build tree), created on first use, and the means to wait for its server.
+# Sourced by compare.sh and batch_check.sh once they have set $wine and
+# $work (an absolute path).
 
 export WINEPREFIX="$work/wineprefix" WINEARCH=win64 WINEDEBUG=-all
 # No Mono or Gecko install prompts, no window, no display.
@@ -26,7 +21,6 @@ wait_for_wineserver() {
   [ -z "$wineserver" ] || timeout 60 "$wineserver" -w || true
 }
 
-# Makes the prefix on first use; the first start takes a while.
 prepare_prefix() {
   [ ! -e "$WINEPREFIX/system.reg" ] || return 0
   echo "creating the Wine prefix (the first start takes a while)"
