@@ -128,8 +128,9 @@ int run_speech(const tool_options& o, opened_input& in) {
   // The file's kind comes from its name; its rate from --sample-rate, else
   // the engine's own (Opus, which cannot carry that, gets 24000).
   const bool wav = !o.raw;
-  const audio_format format =
-      o.raw ? audio_format::raw : o.output_file ? format_for_name(path_from_utf8(*o.output_file)) : audio_format::wav;
+  const audio_format format = o.raw           ? audio_format::raw
+                              : o.output_file ? format_for_name(path_from_utf8(*o.output_file))
+                                              : audio_format::wav;
   const int rate = o.sample_rate.value_or(default_rate(format));
   if (!format_takes_rate(format, rate)) {
     return complain("an Opus file holds 8000, 12000, 16000, 24000 or 48000 samples a second, not " +
@@ -153,7 +154,9 @@ int run_speech(const tool_options& o, opened_input& in) {
   audio_output out;
   const bool to_file = o.output_file || to_stdout;
   if (o.output_file) {
-    if (!out.open_file(path_from_utf8(*o.output_file), format, rate)) return complain(out.error(), EXIT_FAILED);
+    if (!out.open_file(path_from_utf8(*o.output_file), format, rate)) {
+      return complain(out.error(), EXIT_FAILED);
+    }
   } else if (to_stdout) {
     out.open_stdout(wav, rate);
   }
