@@ -1,7 +1,9 @@
 #include "piece_queue.h"
 
+#include <algorithm>
 #include <cstdlib>
 
+#include "synth/render_batch.h"
 #include "synth/render_frames.h"
 #include "synth/render_plan.h"
 
@@ -9,13 +11,48 @@ namespace parlanox::reader {
 
 piece_job::~piece_job() { std::free(samples); }
 
-void render_job(piece_job &job) {
+namespace {
+
+// Pieces rendered side by side without workers: as many as the batch
+// renderer has lanes.
+constexpr std::size_t BATCH = 8;
+
+// Where the job's frames start, and so its events' samples.
+void time_job(piece_job &job) {
   const auto frame_count = static_cast<int32_t>(job.frames.size());
   std::vector<int32_t> starts(job.frames.size());
   const int32_t length = frame_start_samples(frame_count, job.rate, job.pitch, starts.data());
   job.failed = length != job.length_samples;
   job.event_samples.clear();
   for (const piece_event &e : job.events) job.event_samples.push_back(starts[e.frame]);
+}
+
+}  // namespace
+
+void render_jobs(piece_job *const *jobs, std::size_t count) {
+  std::vector<parlanox::render_job> batch;
+  std::vector<piece_job *> owners;
+  for (std::size_t i = 0; i < count; ++i) {
+    piece_job &job = *jobs[i];
+    time_job(job);
+    if (!job.make_audio || job.failed) continue;
+    batch.push_back({job.frames.data(), static_cast<int32_t>(job.frames.size()), job.rate, job.pitch,
+                     nullptr, 0});
+    owners.push_back(&job);
+  }
+  if (batch.empty()) return;
+  if (render_frames_batch(batch.data(), static_cast<int32_t>(batch.size())) < 0) {
+    for (piece_job *job : owners) job->failed = true;
+    return;
+  }
+  for (std::size_t i = 0; i < batch.size(); ++i) {
+    owners[i]->samples = batch[i].out;
+    owners[i]->failed = batch[i].sample_count != owners[i]->length_samples || batch[i].out == nullptr;
+  }
+}
+
+void render_job(piece_job &job) {
+  time_job(job);
   if (job.make_audio && !job.failed) {
     const int32_t count = render_frames(job.frames.data(), static_cast<int32_t>(job.frames.size()),
                                         job.rate, job.pitch, &job.samples);
@@ -25,8 +62,9 @@ void render_job(piece_job &job) {
 
 piece_queue::piece_queue(int32_t workers)
     // One piece a worker and two more, so the workers never wait for the
-    // planner; each holds at most about ten seconds of audio (450 kB).
-    : capacity_(workers > 0 ? static_cast<std::size_t>(workers) + 2 : 1) {
+    // planner, or one batch without workers; each piece holds at most about
+    // ten seconds of audio (450 kB).
+    : capacity_(workers > 0 ? static_cast<std::size_t>(workers) + 2 : BATCH) {
   for (int32_t i = 0; i < workers; ++i) {
     try {
       worker_thread t([this] { work(); });
@@ -36,7 +74,7 @@ piece_queue::piece_queue(int32_t workers)
       break;  // the system would start no more threads
     }
   }
-  if (workers_.empty()) capacity_ = 1;
+  if (workers_.empty()) capacity_ = BATCH;
 }
 
 piece_queue::~piece_queue() {
@@ -68,12 +106,22 @@ std::unique_ptr<piece_job> piece_queue::pop_rendered() {
     return nullptr;
   }
   if (workers_.empty()) {
-    // No workers: the oldest job is rendered here and now.
+    // No workers: the oldest job is rendered here and now, with the jobs
+    // queued after it, side by side; the very first goes alone, so that the
+    // first sound comes as early as it can.
+    if (!jobs_.front()->rendered) {
+      std::vector<piece_job *> batch;
+      const std::size_t n = rendered_any_ ? std::min(jobs_.size(), BATCH) : 1;
+      for (std::size_t i = 0; i < n; ++i) batch.push_back(jobs_[i].get());
+      rendered_any_ = true;
+      lock_.unlock();
+      render_jobs(batch.data(), batch.size());
+      lock_.lock();
+      for (piece_job *job : batch) job->rendered = true;
+    }
     std::unique_ptr<piece_job> job = std::move(jobs_.front());
     jobs_.pop_front();
     lock_.unlock();
-    render_job(*job);
-    job->rendered = true;
     return job;
   }
   job_done_.wait(lock_, [&] { return jobs_.front()->rendered; });

@@ -56,11 +56,15 @@ struct piece_job {
 // renders its audio (when it wants any); `rendered` is left to the caller,
 // who sets it under the queue's lock. Touches only the job.
 void render_job(piece_job &job);
+// The same for several jobs, whose audio is rendered side by side (the
+// engine's batch renderer gives each exactly render_frames' samples).
+void render_jobs(piece_job *const *jobs, std::size_t count);
 
 class piece_queue {
  public:
-  // workers 0: jobs are rendered by the thread that waits for them. Fewer
-  // workers may start than asked for when the system refuses more.
+  // workers 0: jobs are rendered by the thread that waits for them, several
+  // at a time. Fewer workers may start than asked for when the system
+  // refuses more.
   explicit piece_queue(int32_t workers);
   ~piece_queue();
   piece_queue(const piece_queue &) = delete;
@@ -87,6 +91,7 @@ class piece_queue {
   std::size_t next_to_render_ = 0;  // index into jobs_
   std::size_t rendering_ = 0;
   bool closing_ = false;
+  bool rendered_any_ = false;  // without workers: the first job goes alone
   std::size_t capacity_;
   std::vector<worker_thread> workers_;
 };

@@ -14,6 +14,8 @@
 // constants and plain records) and everything in it is local but the pass.
 #include <immintrin.h>
 
+#include <cstring>
+
 #include "synth/chip_steps.h"
 #include "synth/render_lanes.h"
 
@@ -180,9 +182,17 @@ __attribute__((always_inline)) inline void change_noise_period(noise_group &n, _
   n.reg = _mm_blendv_epi8(reg, n.reg, same_reg);
 }
 
+// The 32 noise bits from bit 32 x index of the byte table: a copy, since
+// the table is bytes and need not be aligned for a word.
+__attribute__((always_inline)) inline int noise_word(const uint8_t *bits, uint32_t index) {
+  uint32_t word;
+  std::memcpy(&word, bits + 4 * static_cast<std::size_t>(index), sizeof word);
+  return static_cast<int>(word);
+}
+
 // The chip output of four lanes' sample, from their ring indices.
 __attribute__((always_inline)) inline void chip_sample(noise_group &n, const int *ring,
-                                                       const int *noise_words, const uint64_t *at,
+                                                       const uint8_t *noise_bits, const uint64_t *at,
                                                        uint32_t *output) {
   // Four loads rather than a gather: where the microcode makes gathers safe
   // they are several times slower.
@@ -209,8 +219,8 @@ __attribute__((always_inline)) inline void chip_sample(noise_group &n, const int
       n.position, _mm256_srli_epi64(_mm256_mul_epu32(n.total, n.magic), NOISE_MAGIC_SHIFT));
   alignas(32) uint32_t bit_at[2 * GROUP];
   _mm256_store_si256(reinterpret_cast<__m256i *>(bit_at), position);
-  __m128i bits = _mm_setr_epi32(noise_words[bit_at[0] >> 5], noise_words[bit_at[2] >> 5],
-                                noise_words[bit_at[4] >> 5], noise_words[bit_at[6] >> 5]);
+  __m128i bits = _mm_setr_epi32(noise_word(noise_bits, bit_at[0] >> 5), noise_word(noise_bits, bit_at[2] >> 5),
+                                noise_word(noise_bits, bit_at[4] >> 5), noise_word(noise_bits, bit_at[6] >> 5));
   __m128i bit = _mm_and_si128(
       _mm_srlv_epi32(bits, _mm_and_si128(low_halves(position), narrow(LOW_FIVE_BITS))),
       narrow(LOW_BIT));
@@ -236,7 +246,6 @@ __attribute__((always_inline)) inline void filter_sample(__m256d &lp_out, __m128
 template <bool TWO>
 void run_groups(lane_set &s, const uint32_t *ring, int32_t count) {
   const auto *ring_words = reinterpret_cast<const int *>(ring);
-  const auto *noise_words = reinterpret_cast<const int *>(s.noise_bits);
   clock_group clock_low = load_clock(s, 0), clock_high{};
   noise_group noise_low = load_noise(s, 0), noise_high{};
   if (TWO) {
@@ -247,8 +256,8 @@ void run_groups(lane_set &s, const uint32_t *ring, int32_t count) {
     alignas(32) uint64_t at[LANES];
     clock_sample(clock_low, &at[0]);
     if (TWO) clock_sample(clock_high, &at[GROUP]);
-    chip_sample(noise_low, ring_words, noise_words, &at[0], &s.scratch[k][0]);
-    if (TWO) chip_sample(noise_high, ring_words, noise_words, &at[GROUP], &s.scratch[k][GROUP]);
+    chip_sample(noise_low, ring_words, s.noise_bits, &at[0], &s.scratch[k][0]);
+    if (TWO) chip_sample(noise_high, ring_words, s.noise_bits, &at[GROUP], &s.scratch[k][GROUP]);
   }
   store_clock(s, 0, clock_low);
   store_noise(s, 0, noise_low);
