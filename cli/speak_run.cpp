@@ -127,7 +127,7 @@ long long print_phonemes(input_source& in, std::FILE* out, bool prepare) {
 long long print_prepared_text(input_source& in, std::FILE* out) {
   std::vector<char> buffer(READ_CHUNK);
   std::string line;
-  std::vector<char> prepared;
+  std::vector<char> prepared(READ_CHUNK);
   long long written = 0;
   bool ends_line = false;
   auto put = [&](bool final) {
@@ -138,13 +138,15 @@ long long print_prepared_text(input_source& in, std::FILE* out) {
       const std::size_t end = line.find('\n', done);
       if (end == std::string::npos && !(final && done < line.size())) break;
       const std::size_t next = end == std::string::npos ? line.size() : end + 1;
-      const long long n = parlanox_reader_prepare_text(line.data() + done,
-                                                       static_cast<long long>(next - done), 0,
-                                                       nullptr, 0);
+      // Prepared once into the buffer, and again only when it was too small.
+      const auto length = static_cast<long long>(next - done);
+      long long n = parlanox_reader_prepare_text(line.data() + done, length, 0, prepared.data(),
+                                                 static_cast<long long>(prepared.size()));
+      if (n >= static_cast<long long>(prepared.size())) {
+        prepared.resize(static_cast<std::size_t>(n) + 1);
+        n = parlanox_reader_prepare_text(line.data() + done, length, 0, prepared.data(), n + 1);
+      }
       if (n < 0) return false;
-      prepared.resize(static_cast<std::size_t>(n) + 1);
-      parlanox_reader_prepare_text(line.data() + done, static_cast<long long>(next - done), 0,
-                                   prepared.data(), n + 1);
       if (std::fwrite(prepared.data(), 1, static_cast<std::size_t>(n), out) != static_cast<std::size_t>(n)) {
         return false;
       }

@@ -312,26 +312,35 @@ int pump(parlanox_reader &r, std::size_t limit, bool at_end) {
 // long one in parts), and at the end the rest, appending the prepared text
 // to what the planner reads. Lines are prepared one by one, so how the input
 // was pushed never changes the text read.
+#ifdef PARLANOX_READER_PREPARE_BUILT
+// How much of `rest` is prepared next: one line, or for a line longer than
+// PREPARE_SLICE a part that ends at a blank where one can be found (never
+// inside a UTF-8 sequence); 0 when the line is not complete yet and the
+// input goes on. The reader and parlanox_reader_prepare_text both cut by it,
+// so they give the same text.
+std::size_t next_prepare_chunk(std::string_view rest, bool at_end) {
+  const std::string_view window = rest.substr(0, PREPARE_SLICE);
+  if (const std::size_t line_end = window.find('\n'); line_end != std::string_view::npos) {
+    return line_end + 1;
+  }
+  if (rest.size() >= PREPARE_SLICE) {
+    const std::size_t blank = window.find_last_of(" \t");
+    std::size_t length = blank != std::string_view::npos ? blank + 1 : window.size();
+    while (length > 1 && (static_cast<unsigned char>(rest[length]) & 0xC0) == 0x80) --length;
+    return length;
+  }
+  return at_end ? rest.size() : 0;
+}
+#endif
+
 void prepare_input(parlanox_reader &r, bool at_end) {
 #ifdef PARLANOX_READER_PREPARE_BUILT
   const prepare_options options{r.keep_codes != 0};
   std::vector<uint64_t> origins;
   while (r.raw_prepared < r.raw.size()) {
     const std::string_view rest = std::string_view(r.raw).substr(r.raw_prepared);
-    const std::string_view window = rest.substr(0, PREPARE_SLICE);
-    std::size_t length = 0;
-    if (const std::size_t line_end = window.find('\n'); line_end != std::string_view::npos) {
-      length = line_end + 1;
-    } else if (rest.size() >= PREPARE_SLICE) {
-      const std::size_t blank = window.find_last_of(" \t");
-      length = blank != std::string_view::npos ? blank + 1 : window.size();
-      // Never inside a UTF-8 sequence.
-      while (length > 1 && (static_cast<unsigned char>(rest[length]) & 0xC0) == 0x80) --length;
-    } else if (at_end) {
-      length = rest.size();
-    } else {
-      break;
-    }
+    const std::size_t length = next_prepare_chunk(rest, at_end);
+    if (length == 0) break;
     const prepared_text prepared = prepare_text(rest.substr(0, length), options);
     const uint64_t base = r.raw_base + r.raw_prepared;
     origins.resize(prepared.source.size());
@@ -509,13 +518,12 @@ long long parlanox_reader_prepare_text(const char *text, long long length, int k
   try {
     const std::string_view input(text, length < 0 ? std::strlen(text) : static_cast<std::size_t>(length));
     const prepare_options options{keep_codes != 0};
-    // Line by line, as the reader prepares its input.
+    // Cut as the reader cuts its input, so the text is the same.
     std::string prepared;
     for (std::size_t at = 0; at < input.size();) {
-      const std::size_t line_end = input.find('\n', at);
-      const std::size_t next = line_end == std::string_view::npos ? input.size() : line_end + 1;
-      prepared += prepare_text(input.substr(at, next - at), options).text;
-      at = next;
+      const std::size_t length = next_prepare_chunk(input.substr(at), true);
+      prepared += prepare_text(input.substr(at, length), options).text;
+      at += length;
     }
     if (out_size > 0) {
       const std::size_t n = std::min<std::size_t>(prepared.size(), static_cast<std::size_t>(out_size - 1));
