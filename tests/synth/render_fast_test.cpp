@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "frame_sets.h"
+#include "render_reference.h"
 #include "synth/noise_sequence.h"
 #include "synth/render_frames.h"
-#include "synth/render_reference.h"
 
 namespace parlanox {
 namespace {

@@ -1,4 +1,4 @@
-#include "synth/render_reference.h"
+#include "render_reference.h"
 
 #include <cstdlib>
 
