@@ -9,6 +9,7 @@
 #include "render_reference.h"
 #include "synth/noise_sequence.h"
 #include "synth/render_frames.h"
+#include "ym_chip_model.h"
 
 namespace parlanox {
 namespace {
