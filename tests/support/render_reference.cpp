@@ -66,6 +66,12 @@ void run_wave_tick(voice_state &v, ym_state &ym) {
   }
 }
 
+double sample_sum(const int16_t *samples, int32_t count) {
+  double sum = 0.0;
+  for (int32_t k = 0; k < count; ++k) sum += samples[k];
+  return sum;
+}
+
 }  // namespace
 
 int32_t render_frames_reference(const speech_frame *frames, int32_t frame_count, int32_t rate,
