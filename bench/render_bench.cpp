@@ -9,10 +9,10 @@
 #include <random>
 #include <vector>
 
+#include "render_reference.h"
 #include "synth/render_batch.h"
 #include "synth/render_frames.h"
 #include "synth/render_plan.h"
-#include "synth/render_reference.h"
 
 namespace {
 

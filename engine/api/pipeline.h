@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "api/phonemes_to_frames.h"
 #include "api/segments.h"
+#include "frames/phonemes_to_frames.h"
 #include "frames/speech_frame.h"
 #include "text/text_to_phonemes.h"
 

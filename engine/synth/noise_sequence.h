@@ -1,7 +1,7 @@
 // The chip's noise output as one precomputed sequence, so a renderer can jump
 // over many noise shifts at once instead of stepping the shift register.
 //
-// From ym_reset the register emits a fixed bit sequence of period 131,071;
+// From reset the register emits a fixed bit sequence of period 131,071;
 // the bit of shift number j + 1 is noise_sequence_bit(j). After S shifts the
 // chip's noise_out is the bit of shift S, or 0 before the first shift, which
 // is the bit at position 131,070: start a position at NOISE_START_POSITION

@@ -1,5 +1,6 @@
 // The fast renderer. It produces exactly the samples of the step-for-step
-// renderer (render_reference.cpp) while doing a small part of its work:
+// renderer (tests/support/render_reference.cpp) while doing a small part of
+// its work:
 //
 // - The chip is never run. The renderer only ever sets mixer 63 (every
 //   channel a constant level) or 31 (channel C gated by the noise), so the

@@ -62,12 +62,6 @@ int32_t frame_start_samples(int32_t frame_count, int32_t rate, int32_t pitch, in
   return plan.sample_count;
 }
 
-double sample_sum(const int16_t *samples, int32_t count) {
-  double sum = 0.0;
-  for (int32_t k = 0; k < count; ++k) sum += samples[k];
-  return sum;
-}
-
 void subtract_mean(int16_t *samples, int32_t count, double sum) {
   auto mean = static_cast<int16_t>(static_cast<int32_t>(sum / count));
   for (int32_t k = 0; k < count; ++k) samples[k] = static_cast<int16_t>(samples[k] - mean);

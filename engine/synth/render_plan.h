@@ -58,9 +58,8 @@ inline int16_t scale_to_pcm(double lp_out) {
 }
 
 // The renderers subtract the buffer's truncated mean so that segments
-// rendered apart join without a step in their DC level. sample_sum adds the
-// samples in order; subtract_mean takes that sum.
-double sample_sum(const int16_t *samples, int32_t count);
+// rendered apart join without a step in their DC level; sum is the sum of
+// the samples, which each renderer keeps as it goes.
 void subtract_mean(int16_t *samples, int32_t count, double sum);
 
 }  // namespace parlanox

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "api/phonemes_to_frames.h"
+#include "frames/phonemes_to_frames.h"
 #include "frames/speech_frame.h"
 #include "parlanox.h"
 #include "synth/render_frames.h"

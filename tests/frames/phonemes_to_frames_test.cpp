@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "api/phonemes_to_frames.h"
+#include "frames/phonemes_to_frames.h"
 #include "phonemes/phonemes_to_slots.h"
 
 namespace {

@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "frame_sets.h"
+#include "render_reference.h"
 #include "synth/noise_sequence.h"
 #include "synth/render_frames.h"
-#include "synth/render_reference.h"
+#include "ym_chip_model.h"
 
 namespace parlanox {
 namespace {

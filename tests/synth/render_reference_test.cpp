@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "render_reference.h"
 #include "synth/render_plan.h"
-#include "synth/render_reference.h"
 
 namespace parlanox {
 namespace {

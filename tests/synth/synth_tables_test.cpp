@@ -6,7 +6,7 @@
 
 #include "data/level_map.h"
 #include "data/wave_tables.h"
-#include "synth/ym_chip.h"
+#include "ym_chip_model.h"
 
 namespace parlanox {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "synth/ym_chip.h"
+#include "ym_chip_model.h"
 
 namespace parlanox {
 namespace {

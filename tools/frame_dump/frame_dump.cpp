@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "api/phonemes_to_frames.h"
 #include "data/phoneme_table.h"
+#include "frames/phonemes_to_frames.h"
 #include "frames/slot_frames.h"
 #include "phonemes/phonemes_to_slots.h"
 

@@ -9,7 +9,7 @@ digests() {  # preset -> digest lines of its build
   local preset=$1 dir=engine/build/$1
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" --target parlanox parlanox_host >/dev/null
-  "$dir/tests/windows/parlanox_host" "$dir/engine/libparlanox.so"
+  "$dir/tests/golden/parlanox_host" "$dir/engine/libparlanox.so"
 }
 
 release=$(digests default)

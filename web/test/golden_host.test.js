@@ -1,6 +1,6 @@
 // The engine compiled to WebAssembly speaks the whole golden digest list
 // exactly as the native library does: the native test host's own source
-// (tests/windows/host.c), built for Node by the wasm preset, must print the
+// (tests/golden/host.c), built for Node by the wasm preset, must print the
 // committed list byte for byte.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';

@@ -48,7 +48,7 @@ export function fnv1a64(samples) {
   return h.toString(16).padStart(16, '0');
 }
 
-// Some of the test host's inputs (tests/windows/host.c), by its names.
+// Some of the test host's inputs (tests/golden/host.c), by its names.
 export const HOST_TEXTS = {
   hello: 'Hello.',
   sentence: 'Hello, world. This is Parlanox speaking.',

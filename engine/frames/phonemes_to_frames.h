@@ -1,4 +1,4 @@
-// One segment's phoneme string to its speech frames.
+// The frames stage's entry: one segment's phoneme string to its speech frames.
 #pragma once
 
 #include <cstdint>

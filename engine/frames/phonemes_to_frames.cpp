@@ -1,4 +1,4 @@
-#include "api/phonemes_to_frames.h"
+#include "frames/phonemes_to_frames.h"
 
 #include <cstring>
 

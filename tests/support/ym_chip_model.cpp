@@ -1,4 +1,4 @@
-#include "synth/ym_chip.h"
+#include "ym_chip_model.h"
 
 #include "data/volume_table.h"
 

@@ -1,11 +1,11 @@
-#include "synth/render_reference.h"
+#include "render_reference.h"
 
 #include <cstdlib>
 
 #include "data/level_map.h"
 #include "data/wave_tables.h"
 #include "synth/render_plan.h"
-#include "synth/ym_chip.h"
+#include "ym_chip_model.h"
 
 namespace parlanox {
 namespace {
@@ -64,6 +64,12 @@ void run_wave_tick(voice_state &v, ym_state &ym) {
     ym_select(ym, entry[4]);
     ym_write(ym, entry[5]);
   }
+}
+
+double sample_sum(const int16_t *samples, int32_t count) {
+  double sum = 0.0;
+  for (int32_t k = 0; k < count; ++k) sum += samples[k];
+  return sum;
 }
 
 }  // namespace
