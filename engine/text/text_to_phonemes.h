@@ -41,8 +41,8 @@ struct token_trace {
   bool complete;
 };
 
-// 1 if the string holds a decimal digit, else 0.
-int32_t contains_digit(const char *s);
+// True if the string holds a decimal digit.
+bool contains_digit(const char *s);
 
 // Writes the phoneme string of text into out (out_size bytes, NUL included).
 // Output that does not fit is cut silently, after the last phoneme name that
