@@ -1,7 +1,7 @@
-// The byte helpers of the whole engine, and the one place they are written.
-// Text is handled as unsigned bytes with the classification of the default
-// "C" locale, written out here so that a host that changes the process
-// locale cannot change what the engine says.
+// The byte helpers of the engine and of the reader, and the one place they
+// are written. Text is handled as unsigned bytes with the classification of
+// the default "C" locale, written out here so that a host that changes the
+// process locale cannot change what the engine says.
 #ifndef PARLANOX_COMMON_BYTES_H
 #define PARLANOX_COMMON_BYTES_H
 
@@ -14,9 +14,22 @@ constexpr bool is_space_byte(uint8_t c) { return c == ' ' || (c >= '\t' && c <= 
 
 constexpr bool is_digit_byte(uint8_t c) { return c >= '0' && c <= '9'; }
 
+constexpr bool is_upper_byte(uint8_t c) { return c >= 'A' && c <= 'Z'; }
+
+constexpr bool is_lower_byte(uint8_t c) { return c >= 'a' && c <= 'z'; }
+
+constexpr bool is_letter_byte(uint8_t c) { return is_upper_byte(c) || is_lower_byte(c); }
+
+constexpr bool is_alnum_byte(uint8_t c) { return is_letter_byte(c) || is_digit_byte(c); }
+
 // Only "a" to "z" change.
 constexpr uint8_t upper_byte(uint8_t c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - ('a' - 'A')) : c;
+  return is_lower_byte(c) ? static_cast<uint8_t>(c - ('a' - 'A')) : c;
+}
+
+// Only "A" to "Z" change.
+constexpr uint8_t lower_byte(uint8_t c) {
+  return is_upper_byte(c) ? static_cast<uint8_t>(c + ('a' - 'A')) : c;
 }
 
 // Copies source to out[position] onward while the source lasts and the
