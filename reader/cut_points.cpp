@@ -5,9 +5,9 @@
 #include <string>
 
 #include "api/segments.h"
+#include "common/bytes.h"
 #include "data/phoneme_table.h"
 #include "phonemes/parse_phonemes.h"
-#include "text/text_bytes.h"
 #include "text/text_to_phonemes.h"
 
 namespace parlanox::reader {

@@ -1,5 +1,6 @@
 #include "piece_events.h"
 
+#include "common/bytes.h"
 #include "cut_points.h"
 #include "data/phoneme_table.h"
 #include "data/visemes.h"
@@ -15,7 +16,7 @@ using parlanox::phoneme_slot;
 bool is_spoken_word(std::string_view word) {
   for (char ch : word) {
     const auto c = static_cast<unsigned char>(ch);
-    if ((c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c >= 0x80) return true;
+    if (parlanox::is_alnum_byte(c) || c >= 0x80) return true;
   }
   return false;
 }

@@ -1,13 +1,9 @@
 #include "phonemes/parse_phonemes.h"
 
+#include "common/bytes.h"
 #include "data/phoneme_table.h"
 
 namespace parlanox {
-namespace {
-
-uint8_t upper(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 32) : c; }
-
-}  // namespace
 
 int32_t find_phoneme(int32_t first, int32_t second) {
   const uint8_t c1 = static_cast<uint8_t>(first);
@@ -37,7 +33,7 @@ int32_t parse_phonemes(const char *phonemes, phoneme_slot *slots, int32_t capaci
   int32_t n = 0;
   while (*cursor != 0 && n < capacity - 2) {
     slots[n] = end_slot();
-    const uint8_t c = upper(*cursor++);
+    const uint8_t c = upper_byte(*cursor++);
     if (c >= '1' && c <= '9') {
       if (n > 0) slots[n - 1].mark = static_cast<uint8_t>(c - '0');
       continue;
@@ -46,7 +42,7 @@ int32_t parse_phonemes(const char *phonemes, phoneme_slot *slots, int32_t capaci
       if (n > 0) slots[n - 1].mark = c == '>' ? MARK_LONGER : MARK_SHORTER;
       continue;
     }
-    const uint8_t c2 = upper(*cursor);
+    const uint8_t c2 = upper_byte(*cursor);
     const int32_t code = find_phoneme(c, c2);
     if (code < 0) {
       if (trace != nullptr) trace->failed_at = offset(cursor - 1);

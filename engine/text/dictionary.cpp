@@ -1,7 +1,7 @@
 #include "text/dictionary.h"
 
+#include "common/bytes.h"
 #include "data/pron_dict.h"
-#include "text/text_bytes.h"
 
 namespace parlanox {
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "common/bytes.h"
 #include "data/phoneme_table.h"
-#include "text/text_bytes.h"
 
 namespace parlanox {
 namespace {
@@ -24,16 +24,6 @@ int32_t name_length(uint8_t c, uint8_t next) {
 
 }  // namespace
 
-int32_t append_text(char *out, int32_t position, int32_t out_size, const char *source) {
-  if (out == nullptr || source == nullptr || position < 0) return 0;
-  int32_t copied = 0;
-  while (source[copied] != '\0' && position + copied < out_size - 1) {
-    out[position + copied] = source[copied];
-    ++copied;
-  }
-  return copied;
-}
-
 int32_t whole_names_length(const char *phonemes, int32_t limit) {
   if (phonemes == nullptr || limit <= 0) return 0;
   const auto *p = reinterpret_cast<const uint8_t *>(phonemes);
@@ -53,8 +43,7 @@ int32_t append_whole_names(char *out, int32_t position, int32_t out_size, const 
   if (room <= 0) return 0;
   int32_t length = 0;
   while (length <= room && source[length] != '\0') ++length;
-  if (length <= room) return append_text(out, position, out_size, source);
-  const int32_t kept = whole_names_length(source, room);
+  const int32_t kept = length <= room ? length : whole_names_length(source, room);
   std::memcpy(out + position, source, static_cast<size_t>(kept));
   return kept;
 }

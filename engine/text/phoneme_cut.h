@@ -20,16 +20,11 @@ namespace parlanox {
 // byte of its own: the parser refuses it wherever a cut leaves it.
 int32_t whole_names_length(const char *phonemes, int32_t limit);
 
-// Copies source to out[position] onward while the source lasts and the
-// target index stays below out_size - 1, so one byte is always left for the
-// caller's NUL. Writes no NUL and reports no truncation; returns the number
-// of bytes copied.
-int32_t append_text(char *out, int32_t position, int32_t out_size, const char *source);
-
-// Appends source at out[position] like append_text; when it does not fit
-// whole, only its longest prefix that fits and ends on a name boundary is
-// appended. Returns the bytes copied: source[result] is not NUL exactly when
-// the source was cut. Writes no NUL.
+// Appends source at out[position] onward, below index out_size - 1 so that
+// one byte is left for the caller's NUL; when it does not fit whole, only
+// its longest prefix that fits and ends on a name boundary is appended.
+// Returns the bytes copied: source[result] is not NUL exactly when the
+// source was cut. Writes no NUL.
 int32_t append_whole_names(char *out, int32_t position, int32_t out_size, const char *source);
 
 }  // namespace parlanox

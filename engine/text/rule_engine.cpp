@@ -13,6 +13,13 @@ constexpr uint8_t LOW_7_BITS = 0x7F;
 constexpr uint8_t LAST_ITEM = 0x80;
 constexpr int32_t FIRST_CLASS_CODE = 1;
 constexpr int32_t LAST_CLASS_CODE = 9;
+constexpr int32_t LETTER_BUFFER_SIZE = 512;  // blank, at most 510 characters, NUL
+
+// The assembled rule buffer.
+struct rule_buffer {
+  const uint8_t *bytes;
+  int32_t length;
+};
 
 // Working buffers of the calling thread, so that calls on different threads
 // never share writable data.
@@ -27,6 +34,16 @@ int32_t text_length(const uint8_t *buffer) {
 
 uint8_t char_at(const uint8_t *buffer, int32_t length, int32_t i) {
   return (i >= 0 && i < length) ? static_cast<uint8_t>(buffer[i] & LOW_7_BITS) : 0;
+}
+
+// The rules are assembled when the library is compiled, so this only hands
+// out the constant buffer: there is no start-up work and no shared state.
+rule_buffer load_rules() { return {letter_rules.data(), static_cast<int32_t>(letter_rules.size())}; }
+
+// Class bits of a character's low 7 bits; 0 from code 96 on.
+uint8_t char_class(int32_t c) {
+  const int32_t low = c & LOW_7_BITS;
+  return low < LETTER_CLASS_SIZE ? letter_class[low] : 0;
 }
 
 bool has_class(uint8_t c, uint8_t bits) { return (char_class(c) & bits) != 0; }
@@ -72,15 +89,8 @@ int32_t skip_rule(const rule_buffer &rules, int32_t r) {
   return r + 1;
 }
 
-}  // namespace
-
-rule_buffer load_rules() { return {letter_rules.data(), static_cast<int32_t>(letter_rules.size())}; }
-
-uint8_t char_class(int32_t c) {
-  const int32_t low = c & LOW_7_BITS;
-  return low < LETTER_CLASS_SIZE ? letter_class[low] : 0;
-}
-
+// Position in the rule buffer of section k's first rule (k outside 0..26
+// reads as 0), or -1 when the section lies outside the buffer.
 int32_t section_start(int32_t k) {
   if (k < 0 || k > RULE_SECTION_MAX) k = 0;
   const int32_t length = load_rules().length;
@@ -88,6 +98,9 @@ int32_t section_start(int32_t k) {
   return (pos < 0 || pos >= length) ? -1 : pos;
 }
 
+// Writes the blank, the kept characters of the word (7-bit, folded to upper
+// case, class not 0; a byte whose low 7 bits are 0 ends the word; at most
+// 510) and a NUL into buffer.
 void fill_letter_buffer(const char *word, uint8_t buffer[LETTER_BUFFER_SIZE]) {
   int32_t pos = 0;
   buffer[pos++] = ' ';
@@ -102,28 +115,33 @@ void fill_letter_buffer(const char *word, uint8_t buffer[LETTER_BUFFER_SIZE]) {
   buffer[pos] = 0;
 }
 
-int32_t match_left(int32_t code, const uint8_t *buffer, int32_t &pre_pos) {
+// Tests left-context class code 1 to 9 at pre_pos (which may be below 0);
+// codes 5, 6 and 8 may move pre_pos left over the characters they take.
+bool match_left(int32_t code, const uint8_t *buffer, int32_t &pre_pos) {
   const int32_t i = pre_pos;
   const uint8_t c = i >= 0 ? static_cast<uint8_t>(buffer[i] & LOW_7_BITS) : 0;
   const uint8_t before = i > 0 ? static_cast<uint8_t>(buffer[i - 1] & LOW_7_BITS) : 0;
   switch (code) {
     case 5:
     case 6:
-      if (has_class(c, pair_code_class(code))) return 1;
+      if (has_class(c, pair_code_class(code))) return true;
       if (c == 'H' && starts_h_pair(code, before)) {
         --pre_pos;
-        return 1;
+        return true;
       }
-      return 0;
+      return false;
     case 8:
       while (pre_pos >= 0 && has_class(buffer[pre_pos] & LOW_7_BITS, CLASS_CONSONANT)) --pre_pos;
-      return 1;
+      return true;
     default:
-      return matches_single(code, c) ? 1 : 0;
+      return matches_single(code, c);
   }
 }
 
-int32_t match_right(int32_t code, const uint8_t *buffer, int32_t length, int32_t &suf_pos) {
+// Tests right-context class code 1 to 9 at suf_pos, where length is the
+// length of the text in buffer; on success moves suf_pos past what the code
+// took (positions at or past the end read as no character).
+bool match_right(int32_t code, const uint8_t *buffer, int32_t length, int32_t &suf_pos) {
   const int32_t off = suf_pos;
   const uint8_t c = char_at(buffer, length, off);
   const bool pair_with_h = char_at(buffer, length, off + 1) == 'H';
@@ -132,35 +150,38 @@ int32_t match_right(int32_t code, const uint8_t *buffer, int32_t length, int32_t
     case 6:
       if (starts_h_pair(code, c) && pair_with_h) {
         suf_pos += 2;
-        return 1;
+        return true;
       }
-      if (!has_class(c, pair_code_class(code))) return 0;
+      if (!has_class(c, pair_code_class(code))) return false;
       ++suf_pos;
-      return 1;
+      return true;
     case 8:
       while (has_class(char_at(buffer, length, suf_pos), CLASS_CONSONANT)) ++suf_pos;
-      return 1;
+      return true;
     case 9: {
       const int32_t n = suffix_length(buffer, length, off);
-      if (n == 0) return 0;
+      if (n == 0) return false;
       suf_pos += n;
-      return 1;
+      return true;
     }
     default:
-      if (!matches_single(code, c)) return 0;
+      if (!matches_single(code, c)) return false;
       ++suf_pos;
-      return 1;
+      return true;
   }
 }
 
-int32_t match_rule(const uint8_t *buffer, int32_t &text_pos, char *output, int32_t &pho_pos) {
+// Tries the rules at text_pos. On a match appends the output to
+// output[pho_pos] (never at or beyond index RULE_OUTPUT_SIZE - 1), moves
+// text_pos past the body and returns true; otherwise changes nothing.
+bool match_rule(const uint8_t *buffer, int32_t &text_pos, char *output, int32_t &pho_pos) {
   const int32_t start = text_pos;
   const uint8_t c = buffer[start];
-  if (c == 0) return 0;
+  if (c == 0) return false;
   int32_t section = has_class(c, CLASS_LETTER) ? c - '@' : 0;
   if (section < 0 || section > RULE_SECTION_MAX) section = 0;
   int32_t r = section_start(section);
-  if (r < 0) return 0;
+  if (r < 0) return false;
 
   const rule_buffer rules = load_rules();
   const int32_t length = text_length(buffer);
@@ -170,7 +191,7 @@ int32_t match_rule(const uint8_t *buffer, int32_t &text_pos, char *output, int32
     bool ok = true;
     int32_t body = start;
     while (ok) {
-      if (r >= rules.length) return 0;
+      if (r >= rules.length) return false;
       const uint8_t b = rules.bytes[r++];
       if (buffer[body] == 0 || (b & LOW_7_BITS) != buffer[body]) {
         ok = false;
@@ -183,11 +204,11 @@ int32_t match_rule(const uint8_t *buffer, int32_t &text_pos, char *output, int32
     // Left context, nearest item first.
     int32_t pre_pos = start - 1;
     while (ok) {
-      if (r >= rules.length) return 0;
+      if (r >= rules.length) return false;
       const uint8_t item = rules.bytes[r++];
       const int32_t v = item & LOW_7_BITS;
       if (v >= FIRST_CLASS_CODE && v <= LAST_CLASS_CODE) {
-        ok = match_left(v, buffer, pre_pos) != 0;
+        ok = match_left(v, buffer, pre_pos);
         if (v != 8) --pre_pos;
       } else if (v != 0) {
         ok = pre_pos >= 0 && (buffer[pre_pos] & LOW_7_BITS) == v;
@@ -199,11 +220,11 @@ int32_t match_rule(const uint8_t *buffer, int32_t &text_pos, char *output, int32
     // Right context, in reading order.
     int32_t suf_pos = body;
     while (ok) {
-      if (r >= rules.length) return 0;
+      if (r >= rules.length) return false;
       const uint8_t item = rules.bytes[r++];
       const int32_t v = item & LOW_7_BITS;
       if (v >= FIRST_CLASS_CODE && v <= LAST_CLASS_CODE) {
-        ok = match_right(v, buffer, length, suf_pos) != 0;
+        ok = match_right(v, buffer, length, suf_pos);
       } else if (v != 0) {
         ok = suf_pos >= 0 && suf_pos < length && (buffer[suf_pos] & LOW_7_BITS) == v;
         ++suf_pos;
@@ -216,12 +237,14 @@ int32_t match_rule(const uint8_t *buffer, int32_t &text_pos, char *output, int32
         if (pho_pos < RULE_OUTPUT_SIZE - 1) output[pho_pos++] = static_cast<char>(rules.bytes[r]);
       }
       text_pos = body;
-      return 1;
+      return true;
     }
     r = skip_rule(rules, r);
   }
-  return 0;
+  return false;
 }
+
+}  // namespace
 
 const char *rules_to_phonemes(const char *word) {
   fill_letter_buffer(word, letter_buffer);
@@ -229,7 +252,7 @@ const char *rules_to_phonemes(const char *word) {
   int32_t text_pos = 0;
   int32_t pho_pos = 0;
   while (letter_buffer[text_pos] != 0) {
-    if (match_rule(letter_buffer, text_pos, rule_output, pho_pos) == 0) ++text_pos;
+    if (!match_rule(letter_buffer, text_pos, rule_output, pho_pos)) ++text_pos;
     if (pho_pos >= RULE_OUTPUT_SIZE - 1) break;
   }
   rule_output[pho_pos] = '\0';

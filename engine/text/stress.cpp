@@ -1,22 +1,16 @@
 #include "text/stress.h"
 
+#include "common/bytes.h"
 #include "data/stress_vowels.h"
 #include "text/phoneme_cut.h"
-#include "text/text_bytes.h"
 
 namespace parlanox {
-namespace {
 
-// Only "a" to "z" change.
-char upper_char(char c) { return static_cast<char>(upper_byte(static_cast<uint8_t>(c))); }
-
-}  // namespace
-
-int32_t is_stress_vowel(char a, char b) {
+bool is_stress_vowel(uint8_t a, uint8_t b) {
   for (const auto &name : stress_vowels) {
-    if (name[0] == a && name[1] == b) return 1;
+    if (static_cast<uint8_t>(name[0]) == a && static_cast<uint8_t>(name[1]) == b) return true;
   }
-  return 0;
+  return false;
 }
 
 int32_t mark_stress(const char *source, char *destination, int32_t capacity) {
@@ -30,10 +24,10 @@ int32_t mark_stress(const char *source, char *destination, int32_t capacity) {
   bool marked = false;
   // Two bytes stay free for a vowel's second letter and the digit.
   while (*s != '\0' && count < capacity - 2) {
-    const char a = upper_char(s[0]);
-    const char b = upper_char(s[1]);
+    const uint8_t a = upper_byte(static_cast<uint8_t>(s[0]));
+    const uint8_t b = upper_byte(static_cast<uint8_t>(s[1]));
     destination[count++] = *s++;
-    if (!marked && *s != '\0' && is_stress_vowel(a, b) != 0 && count < capacity - 2) {
+    if (!marked && *s != '\0' && is_stress_vowel(a, b) && count < capacity - 2) {
       destination[count++] = *s++;
       destination[count++] = '1';
       marked = true;

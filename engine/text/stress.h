@@ -12,9 +12,9 @@ namespace parlanox {
 // Room for any rule output with the digit mark_stress inserts, and its NUL.
 inline constexpr int32_t STRESSED_BUFFER_SIZE = RULE_OUTPUT_SIZE + 1;
 
-// 1 if the two characters, as they stand, name a stressable vowel; the
+// True if the two characters, as they stand, name a stressable vowel; the
 // names are upper case, so callers fold first.
-int32_t is_stress_vowel(char a, char b);
+bool is_stress_vowel(uint8_t a, uint8_t b);
 
 // Copies source into destination (capacity bytes, NUL included) and inserts
 // "1" after the first stressable vowel name, tested at every position. A
@@ -25,7 +25,7 @@ int32_t is_stress_vowel(char a, char b);
 int32_t mark_stress(const char *source, char *destination, int32_t capacity);
 
 // The pronunciation of a word by rule with its primary stress, as the
-// tokenizer and the number reader speak it: rules_to_phonemes, mark_stress,
+// tokenizer speaks a word the dictionary lacks: rules_to_phonemes, mark_stress,
 // then cut after whole phoneme names to at most max_length bytes
 // (phoneme_cut.h). Returns stressed.
 const char *stressed_rule_pronunciation(const char *word, int32_t max_length,

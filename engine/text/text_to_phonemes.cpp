@@ -1,41 +1,53 @@
 #include "text/text_to_phonemes.h"
 
+#include "common/bytes.h"
 #include "text/dictionary.h"
 #include "text/number_reader.h"
 #include "text/phoneme_cut.h"
 #include "text/stress.h"
-#include "text/text_bytes.h"
 
 namespace parlanox {
 namespace {
 
 constexpr int32_t NUMBER_TEXT_SIZE = 256;  // holds the longest spelled number, 179 characters
 
-// Appends a pronunciation, cut after whole names if it does not fit; sets
-// cut in that case.
-int32_t append_pronunciation(const char *pron, char *out, int32_t position, int32_t out_size,
-                             bool &cut) {
+// Appends the dictionary's pronunciation of a word or, failing it, the
+// rules' with stress marking; sets cut when it did not fit whole and was
+// cut after its last whole name.
+int32_t pronounce_by_dictionary_or_rules(const char *word, char *out, int32_t position,
+                                         int32_t out_size, bool &cut) {
+  const char *pron = dict_lookup(word);
+  char stressed[STRESSED_BUFFER_SIZE];
+  if (pron == nullptr) pron = stressed_rule_pronunciation(word, STRESSED_TEXT_SIZE - 1, stressed);
   const int32_t appended = append_whole_names(out, position, out_size, pron);
   cut = pron[appended] != '\0';
   return appended;
 }
 
 // Appends the pronunciation of one word and returns the bytes appended; sets
-// cut when it did not fit whole, which ends the output.
+// cut when it did not fit whole, which ends the output. A number is spoken
+// as its words, each like any other word, back to back.
 int32_t pronounce_word(const char *word, char *out, int32_t position, int32_t out_size,
                        bool &cut) {
-  if (contains_digit(word) != 0) {
-    char numtext[NUMBER_TEXT_SIZE];
-    if (number_to_words(word, numtext, NUMBER_TEXT_SIZE) > 0) {
-      return number_words_to_phonemes(numtext, out, position, out_size, &cut);
-    }
+  char numtext[NUMBER_TEXT_SIZE];
+  if (!contains_digit(word) || number_to_words(word, numtext, NUMBER_TEXT_SIZE) <= 0) {
+    return pronounce_by_dictionary_or_rules(word, out, position, out_size, cut);
   }
-  if (const char *pron = dict_lookup(word)) {
-    return append_pronunciation(pron, out, position, out_size, cut);
+  // The words are split at their blanks in place. A later, shorter word
+  // could still squeeze in behind a cut one, so a cut ends them.
+  int32_t appended = 0;
+  char *next = numtext;
+  while (!cut) {
+    while (*next == ' ') ++next;
+    if (*next == '\0') break;
+    char *end = next;
+    while (*end != '\0' && *end != ' ') ++end;
+    const bool last = *end == '\0';
+    *end = '\0';
+    appended += pronounce_by_dictionary_or_rules(next, out, position + appended, out_size, cut);
+    next = last ? end : end + 1;
   }
-  char stressed[STRESSED_BUFFER_SIZE];
-  return append_pronunciation(stressed_rule_pronunciation(word, STRESSED_TEXT_SIZE - 1, stressed),
-                              out, position, out_size, cut);
+  return appended;
 }
 
 }  // namespace
@@ -55,12 +67,12 @@ char punctuation_mark(uint8_t c) {
 
 bool ends_word(uint8_t c) { return c == 0 || is_space_byte(c) || punctuation_mark(c) != 0; }
 
-int32_t contains_digit(const char *s) {
-  if (s == nullptr) return 0;
+bool contains_digit(const char *s) {
+  if (s == nullptr) return false;
   for (const char *p = s; *p != '\0'; ++p) {
-    if (is_digit_byte(static_cast<uint8_t>(*p))) return 1;
+    if (is_digit_byte(static_cast<uint8_t>(*p))) return true;
   }
-  return 0;
+  return false;
 }
 
 int32_t text_to_phoneme_string(const char *text, char *out, int32_t out_size) {

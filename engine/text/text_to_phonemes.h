@@ -1,10 +1,11 @@
 // Text tokenizer: plain English text to a phoneme string.
 //
 // The text is cut into words and the punctuation marks . ! ? , ; : - (which
-// become the pause marks . . ? , , , -). Each word is spoken by the first
-// source that takes it: the number reader, the pronouncing dictionary, or
-// the letter-to-sound rules with stress marking. Pronunciations are written
-// back to back; a rule-made one brings its own leading blank.
+// become the pause marks . . ? , , , -). A word the number reader can read
+// is replaced by the number's words. Each word is then spoken from the
+// pronouncing dictionary or, failing it, by the letter-to-sound rules with
+// stress marking. Pronunciations are written back to back; a rule-made one
+// brings its own leading blank.
 #ifndef PARLANOX_TEXT_TEXT_TO_PHONEMES_H
 #define PARLANOX_TEXT_TEXT_TO_PHONEMES_H
 
@@ -41,8 +42,8 @@ struct token_trace {
   bool complete;
 };
 
-// 1 if the string holds a decimal digit, else 0.
-int32_t contains_digit(const char *s);
+// True if the string holds a decimal digit.
+bool contains_digit(const char *s);
 
 // Writes the phoneme string of text into out (out_size bytes, NUL included).
 // Output that does not fit is cut silently, after the last phoneme name that

@@ -9,16 +9,12 @@
 namespace parlanox::reader::preparation {
 namespace {
 
-bool is_letter(char c) { return is_upper(c) || is_lower(c); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_label_char(char c) { return is_letter(c) || is_digit(c) || c == '-'; }
-
-char lower(char c) { return is_upper(c) ? static_cast<char>(c - 'A' + 'a') : c; }
+bool is_label_char(char c) { return is_alnum_byte(c) || c == '-'; }
 
 bool starts_with_nocase(std::string_view s, std::string_view prefix) {
   if (s.size() < prefix.size()) return false;
   for (size_t i = 0; i < prefix.size(); ++i) {
-    if (lower(s[i]) != prefix[i]) return false;
+    if (static_cast<char>(lower_byte(s[i])) != prefix[i]) return false;
   }
   return true;
 }
@@ -40,7 +36,7 @@ size_t host_length(std::string_view s, std::string_view &tld) {
   }
   tld = s.substr(label_start, i - label_start);
   for (const char c : tld) {
-    if (!is_letter(c)) return 0;
+    if (!is_letter_byte(c)) return 0;
   }
   return labels >= 2 && tld.size() >= 2 ? i : 0;
 }
@@ -76,10 +72,10 @@ size_t web_address_length(std::string_view s, std::string_view &tld) {
     // A bare host: only a known domain, in lower case ("example.org", not
     // "end.Then" or "Node.js").
     std::string low;
-    for (const char c : tld) low.push_back(lower(c));
+    for (const char c : tld) low.push_back(static_cast<char>(lower_byte(c)));
     if (!is_web_domain(low) || low != tld) return 0;
     for (size_t i = 0; i < host; ++i) {
-      if (is_upper(s[i])) return 0;
+      if (is_upper_byte(s[i])) return 0;
     }
   }
   size_t end = start + host;
@@ -90,7 +86,7 @@ size_t web_address_length(std::string_view s, std::string_view &tld) {
 }
 
 int hex_value(char c) {
-  if (is_digit(c)) return c - '0';
+  if (is_digit_byte(c)) return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
@@ -128,21 +124,21 @@ void say_parts(reading &r, std::string_view s, uint32_t base, size_t scheme, siz
     const uint32_t at = base + static_cast<uint32_t>(i);
     const char c = s[i];
     size_t j = i + 1;
-    if (is_letter(c)) {
-      while (j < s.size() && is_letter(s[j])) ++j;
+    if (is_letter_byte(c)) {
+      while (j < s.size() && is_letter_byte(s[j])) ++j;
       const std::string_view word = s.substr(i, j - i);
       const bool short_tld = i == tld_start && j == tld_end && word.size() == 2;
       const bool letters = word.size() == 1 || short_tld || (word.size() <= 4 && !has_vowel(word));
       r.out.word(letters ? spelled(word) : word, at);
-    } else if (is_digit(c)) {
-      while (j < s.size() && is_digit(s[j])) ++j;
+    } else if (is_digit_byte(c)) {
+      while (j < s.size() && is_digit_byte(s[j])) ++j;
       const std::string_view digits = s.substr(i, j - i);
       r.out.word(digits.size() <= 4 && digits[0] != '0' ? number_words(digits) : digit_words(digits), at);
     } else if (c == '%' && i + 2 < s.size() && hex_value(s[i + 1]) >= 0 && hex_value(s[i + 2]) >= 0) {
       // An escaped character: say what it stands for; an escaped blank is
       // just a break between words.
       const char decoded = static_cast<char>(hex_value(s[i + 1]) * 16 + hex_value(s[i + 2]));
-      if (is_letter(decoded) || is_digit(decoded)) {
+      if (is_letter_byte(decoded) || is_digit_byte(decoded)) {
         r.out.word(spelled(std::string_view(&decoded, 1)), at);
       } else {
         r.out.word(symbol_word(decoded), at);

@@ -7,11 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "common/bytes.h"
+
 namespace parlanox::reader::preparation {
 
 // The length of the code starting at text[i], or 0 when none starts there.
 inline size_t inline_code_length(std::string_view text, size_t i) {
-  const auto digit = [&](size_t k) { return k < text.size() && text[k] >= '0' && text[k] <= '9'; };
+  const auto digit = [&](size_t k) { return k < text.size() && is_digit_byte(text[k]); };
   if (i >= text.size() || (text[i] != '%' && text[i] != '!') || !digit(i + 1)) return 0;
   size_t end = i + 1;
   while (end - i <= 3 && digit(end)) ++end;

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
+#include "common/bytes.h"
 #include "reading_rules.h"
 #include "to_working_text.h"
 
 namespace parlanox::reader {
 namespace {
-
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // Words made from one written token start at the same input offset ("$5"
 // -> "five dollars": both at the "$"). They share the input up to the next
@@ -17,7 +16,7 @@ bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; 
 void spread_shared_words(prepared_text &p) {
   std::vector<size_t> starts;  // output index of each word's first byte
   for (size_t i = 0; i < p.text.size(); ++i) {
-    if (!is_blank(p.text[i]) && (i == 0 || is_blank(p.text[i - 1]))) starts.push_back(i);
+    if (!is_space_byte(p.text[i]) && (i == 0 || is_space_byte(p.text[i - 1]))) starts.push_back(i);
   }
   for (size_t first = 0; first < starts.size();) {
     const uint32_t shared = p.source[starts[first]];
@@ -33,7 +32,7 @@ void spread_shared_words(prepared_text &p) {
         const auto start = static_cast<uint32_t>(shared + (w - first) * static_cast<uint64_t>(limit - shared) / count);
         const size_t word_end = w + 1 < last ? starts[w + 1] : end;
         for (size_t b = starts[w - 1]; b < word_end; ++b) {
-          if (b >= starts[w] || is_blank(p.text[b])) p.source[b] = std::max(p.source[b], start);
+          if (b >= starts[w] || is_space_byte(p.text[b])) p.source[b] = std::max(p.source[b], start);
         }
       }
     }

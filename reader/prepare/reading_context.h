@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/bytes.h"
 #include "spoken_output.h"
 #include "text_atoms.h"
 #include "working_text.h"
@@ -51,8 +52,6 @@ struct reading {
   bool sentence_ends_after(size_t i, bool capital_counts) const;
 };
 
-bool is_upper(char c);
-bool is_lower(char c);
 bool is_capitalised(std::string_view word);
 bool is_all_upper(std::string_view word);
 bool has_vowel(std::string_view letters);  // a, e, i, o, u (not y), either case

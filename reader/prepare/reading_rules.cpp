@@ -10,13 +10,11 @@
 
 namespace parlanox::reader::preparation {
 
-bool is_upper(char c) { return c >= 'A' && c <= 'Z'; }
-bool is_lower(char c) { return c >= 'a' && c <= 'z'; }
-bool is_capitalised(std::string_view word) { return !word.empty() && is_upper(word.front()); }
+bool is_capitalised(std::string_view word) { return !word.empty() && is_upper_byte(word.front()); }
 bool is_all_upper(std::string_view word) {
   if (word.empty()) return false;
   for (const char c : word) {
-    if (!is_upper(c)) return false;
+    if (!is_upper_byte(c)) return false;
   }
   return true;
 }
@@ -26,7 +24,7 @@ std::string spelled(std::string_view letters) {
   std::string out;
   for (const char c : letters) {
     if (!out.empty()) out.push_back(' ');
-    const char upper = is_lower(c) ? static_cast<char>(c - 'a' + 'A') : c;
+    const char upper = static_cast<char>(upper_byte(c));
     if (upper == 'A') {
       out += "Ay";
     } else {

@@ -12,6 +12,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "common/bytes.h"
+
 namespace parlanox::reader::preparation {
 namespace {
 
@@ -110,7 +112,7 @@ std::string character_name(char32_t c) {
   std::string out;
   for (int32_t i = 0; i < length; ++i) {
     const char ch = name[i];
-    out.push_back(ch == '-' ? ' ' : (ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch));
+    out.push_back(ch == '-' ? ' ' : static_cast<char>(lower_byte(ch)));
   }
   // "pound sign", "thumbs up sign": the word says nothing a listener needs.
   constexpr std::string_view sign = " sign";

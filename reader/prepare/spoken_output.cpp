@@ -1,13 +1,8 @@
 #include "spoken_output.h"
 
+#include "common/bytes.h"
+
 namespace parlanox::reader::preparation {
-namespace {
-
-bool is_alnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-}  // namespace
 
 void spoken_output::push(char c, uint32_t position) {
   if (position < floor_) position = floor_;
@@ -20,11 +15,11 @@ void spoken_output::copy(std::string_view written, uint32_t position) {
   if (written.empty()) return;
   const char first = written.front();
   if (code_digits_ >= 0) {
-    if (code_digits_ < 3 && is_digit(first)) push(' ', position);
+    if (code_digits_ < 3 && is_digit_byte(first)) push(' ', position);
     code_digits_ = -1;
   } else if (!text.empty()) {
     const char before = text.back();
-    if ((is_alnum(before) && is_alnum(first)) || ((before == '!' || before == '%') && is_digit(first))) {
+    if ((is_alnum_byte(before) && is_alnum_byte(first)) || ((before == '!' || before == '%') && is_digit_byte(first))) {
       push(' ', position);
     }
   }
@@ -35,7 +30,7 @@ void spoken_output::word(std::string_view said, uint32_t position) {
   if (said.empty()) return;
   if (code_digits_ >= 0) {
     code_digits_ = -1;
-  } else if (!text.empty() && !is_blank(text.back()) && text.back() != '-') {
+  } else if (!text.empty() && !is_space_byte(text.back()) && text.back() != '-') {
     push(' ', position);
   }
   for (const char c : said) push(c, position);
@@ -53,8 +48,8 @@ void spoken_output::code(std::string_view written, uint32_t position) {
 
 void spoken_output::pause_after_last_word(uint32_t position) {
   size_t end = text.size();
-  while (end > 0 && is_blank(text[end - 1])) --end;
-  if (end == 0 || !is_alnum(text[end - 1])) return;
+  while (end > 0 && is_space_byte(text[end - 1])) --end;
+  if (end == 0 || !is_alnum_byte(text[end - 1])) return;
   if (end == text.size()) {
     push(',', position);
     return;

@@ -1,14 +1,15 @@
 #include "text_atoms.h"
 
+#include "common/bytes.h"
 #include "working_text.h"
 
 namespace parlanox::reader::preparation {
 namespace {
 
 atom_kind kind_of(char c) {
-  if (c == ' ' || c == '\t' || c == '\n' || c == '\r') return atom_kind::space;
-  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return atom_kind::letters;
-  if (c >= '0' && c <= '9') return atom_kind::digits;
+  if (is_space_byte(c)) return atom_kind::space;
+  if (is_letter_byte(c)) return atom_kind::letters;
+  if (is_digit_byte(c)) return atom_kind::digits;
   if (is_marker(c)) return atom_kind::marker;
   return atom_kind::symbol;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/bytes.h"
 #include "inline_codes.h"
 #include "script_to_ascii.h"
 #include "utf8_reader.h"
@@ -16,11 +17,6 @@ namespace {
 // (Greek, Indic scripts, kana) need neighbours, but not whole paragraphs.
 constexpr size_t RUN_CLUSTERS = 64;
 
-bool is_ascii_alnum(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
-
 struct located {
   char32_t c;
   uint32_t offset;
@@ -31,7 +27,7 @@ struct builder {
   bool space_before_alnum = false;  // a word was written: the next letter or digit needs a blank first
 
   void put(char c, uint32_t offset) {
-    if (space_before_alnum && is_ascii_alnum(c)) push(' ', offset);
+    if (space_before_alnum && is_alnum_byte(c)) push(' ', offset);
     space_before_alnum = false;
     push(c, offset);
   }
@@ -42,7 +38,7 @@ struct builder {
   }
   void put_word(const std::string &word, uint32_t offset) {
     if (word.empty()) return;
-    if (!w.text.empty() && is_ascii_alnum(w.text.back())) push(' ', offset);
+    if (!w.text.empty() && is_alnum_byte(w.text.back())) push(' ', offset);
     for (const char c : word) push(c, offset);
     space_before_alnum = true;
   }
@@ -134,11 +130,11 @@ void put_run(builder &b, const std::vector<located> &run) {
 // A blank between a digit and exactly three more digits is a thousands
 // separator ("1 000 000" with narrow blanks, as French and SI write it).
 bool separates_thousands(const builder &b, std::string_view in, size_t after) {
-  if (!is_ascii_digit(b.last())) return false;
+  if (!is_digit_byte(b.last())) return false;
   for (size_t i = 0; i < 3; ++i) {
-    if (after + i >= in.size() || !is_ascii_digit(in[after + i])) return false;
+    if (after + i >= in.size() || !is_digit_byte(in[after + i])) return false;
   }
-  return after + 3 == in.size() || !is_ascii_digit(in[after + 3]);
+  return after + 3 == in.size() || !is_digit_byte(in[after + 3]);
 }
 
 // Characters whose reading the rules need, on every platform.

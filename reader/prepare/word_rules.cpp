@@ -36,7 +36,7 @@ size_t read_abbreviation(reading &r, size_t i) {
   if (r.at(end) != stop) return i;
   const char last = a->written.back();
   const bool full_stop = last == '.';
-  if ((is_upper(last) || is_lower(last)) && (r.is_alnum(end) || r.is_symbol(end, '\''))) return i;
+  if (is_letter_byte(last) && (r.is_alnum(end) || r.is_symbol(end, '\''))) return i;
   std::string_view said = a->said;
   bool keep_stop = full_stop;  // the full stop may also end the sentence
   switch (a->use) {
@@ -183,7 +183,7 @@ size_t read_roman_numeral(reading &r, size_t i) {
   // around it are shouting, not a name.
   std::string counter(before);
   for (size_t k = 1; k < counter.size(); ++k) {
-    if (is_upper(counter[k])) counter[k] = static_cast<char>(counter[k] - 'A' + 'a');
+    counter[k] = static_cast<char>(lower_byte(counter[k]));
   }
   const bool counts = counts_roman_numeral(counter);
   if (is_all_upper(before) && !counts) return i;

@@ -95,58 +95,5 @@ TEST(GroupToWords, RejectsValuesOutsideAGroup) {
   EXPECT_EQ(pos, 0);
 }
 
-struct phonemes_case {
-  const char *words;
-  int32_t start;
-  int32_t capacity;
-  const char *appended;
-};
-
-TEST(NumberWordsToPhonemes, AppendsDictionaryPronunciationsBackToBack) {
-  const phonemes_case cases[] = {
-      {"forty five", 0, 256, "FAO1RTIY" "FAY1V"},
-      {"twenty one", 0, 256, "TWEH1NTIY" "WAH1N"},
-      {"  minus   seven ", 0, 256, "MAY1NAXS" "SEH1VAXN"},
-      {"", 0, 256, ""},
-      {"     ", 0, 256, ""},
-      {"forty five", 3, 256, "FAO1RTIY" "FAY1V"},
-      // A pronunciation that does not fit is cut after a whole name (F, not
-      // the F and A of FAY1V) and ends the appending, even where a later
-      // word would still begin in the room left (W of WAH1N behind E|Y).
-      {"forty five", 0, 11, "FAO1RTIY" "F"},
-      {"one eight one", 0, 7, "WAH1N"},
-      {"forty five", 10, 11, ""},
-      {"xyzzy", 0, 256, " ZIH1ZZIY"},
-  };
-  for (const phonemes_case &c : cases) {
-    char out[256];
-    std::memset(out, '.', sizeof out);
-    const int32_t n = number_words_to_phonemes(c.words, out, c.start, c.capacity);
-    EXPECT_EQ(n, static_cast<int32_t>(std::strlen(c.appended))) << c.words;
-    EXPECT_EQ(std::string(out + c.start, static_cast<size_t>(n)), c.appended) << c.words;
-    EXPECT_EQ(out[c.start + n], '.') << "no NUL is written";
-  }
-}
-
-TEST(NumberWordsToPhonemes, ReportsACutPronunciation) {
-  char out[256];
-  bool cut = false;
-  EXPECT_EQ(number_words_to_phonemes("one eight one", out, 0, 256, &cut), 14);
-  EXPECT_FALSE(cut);
-  EXPECT_EQ(number_words_to_phonemes("one eight one", out, 0, 8, &cut), 7);
-  EXPECT_TRUE(cut);
-  EXPECT_EQ(std::string(out, 7), "WAH1NEY");
-}
-
-TEST(NumberWordsToPhonemes, CutsRunsLongerThan63Characters) {
-  // 63 letters form one word, the rest another; both are unknown and so
-  // spoken by rule, each with its leading blank and one Z per letter.
-  const std::string words = std::string(63, 'z') + "zz";
-  char out[256];
-  const int32_t n = number_words_to_phonemes(words.c_str(), out, 0, sizeof out);
-  out[n] = '\0';
-  EXPECT_EQ(std::string(out), " " + std::string(63, 'Z') + " ZZ");
-}
-
 }  // namespace
 }  // namespace parlanox

@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
-#include "data/letter_class.h"
 #include "text/rule_engine.h"
 
 namespace parlanox {
@@ -38,125 +36,85 @@ INSTANTIATE_TEST_SUITE_P(
                     rules_case{"1ST", " FER2ST"},
                     // "-" between non-letters is spoken as a pause; next to a
                     // letter the later bare rule drops it.
-                    rules_case{"4-4", "  FOH2R- FOH2R"}, rules_case{"4-B", "  FOH2RBIY2"}));
+                    rules_case{"4-4", "  FOH2R- FOH2R"}, rules_case{"4-B", "  FOH2RBIY2"},
+                    // The first and the last section of the rules.
+                    rules_case{"@", "  AE1T"}, rules_case{"Z", " ZEH1D"}));
+
+// Each pair of words differs in the one context a rule tests, so the rule
+// applies to the first word and not to the second.
+INSTANTIATE_TEST_SUITE_P(
+    LeftContexts, RulesToPhonemes,
+    testing::Values(
+        // 1, a non-letter: 1[A]1 after the leading blank, [A]1 after B.
+        rules_case{"A", " AE1"}, rules_case{"BA", " BUH1"},
+        // 2, a vowel: 2[S]2.
+        rules_case{"ASA", " AEZUH1"}, rules_case{"ATSA", " UHTSUH1"},
+        // 3, a consonant: 3[SION], where a vowel takes 2[SION].
+        rules_case{"TENSION", " TEHNSHUN"}, rules_case{"VISION", " VIHZHUN"},
+        // 4, a voiced consonant: 4[S]1.
+        rules_case{"DOGS", " DAAGZ"}, rules_case{"CATS", " KAETS"},
+        // 5, a sibilant or the pair SH, not TH: 285[ES]1.
+        rules_case{"BUSES", " BIH2ZIHZ"}, rules_case{"WISHES", " WIHSHIHZ"},
+        rules_case{"BATHES", " BAETHS"},
+        // 6, a coronal or the pair CH, SH or TH, not KH: 6[U].
+        rules_case{"LU", " LUW"}, rules_case{"THU", " THUW"}, rules_case{"CHU", " CHUW"},
+        rules_case{"SHU", " SHUW"}, rules_case{"KHU", " K/HYUW"}, rules_case{"KU", " KYUW"},
+        // 8, any consonants, here three, down to the blank: 18[A]371.
+        rules_case{"STRAKE", " STREY2K"}, rules_case{"ASTRAKE", " AESTRAEK"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    RightContexts, RulesToPhonemes,
+    testing::Values(
+        // 1: the end of the word counts as a non-letter, a letter does not.
+        rules_case{"AB", " AEB"},
+        // 2, a vowel: [AR]2.
+        rules_case{"BARE", " BEH2R"}, rules_case{"BART", " BAA1RT"},
+        // 5, a sibilant that is no coronal: [AL]5 after [AL]6 failed.
+        rules_case{"BALG", " BAELG"},
+        // 6, a coronal or a pair: [AL]6; else [AL]3.
+        rules_case{"BALSH", " BAOLSH"}, rules_case{"BALTH", " BAOLTH"},
+        rules_case{"BALT", " BAOLT"}, rules_case{"BALP", " BAELP"},
+        // 7, E, I or Y, which the end of the word is not: [C]7.
+        rules_case{"ICY", " AYSIY"}, rules_case{"ICO", " IHKOW"}, rules_case{"IC", " IHK"},
+        // 8, any consonants, here three, before a vowel: 3R[O]82.
+        rules_case{"BROSTRA", " BROW1STRUH1"}, rules_case{"BROST", " BROWST"},
+        // 9, a suffix: [A]39 and [E]39 take ING, ER, ES, ED, ELY and EFUL ...
+        rules_case{"TAPING", " TEYPIHNX"}, rules_case{"TAPER", " TEYPER"},
+        rules_case{"TAPES", " TEYPS"}, rules_case{"TAPED", " TEYPD"},
+        rules_case{"TAPELY", " TEYPLIY"}, rules_case{"TAPEFUL", " TEYPFUHL"},
+        rules_case{"KEPES", " KIY2PS"},
+        // ... but no part of one, nor E alone.
+        rules_case{"TAPIN", " TAEPIHN"}, rules_case{"TAPEX", " TAEPEHKS"},
+        rules_case{"TAPEL", " TAEPEHL"}, rules_case{"TAPEFU", " TAEPEHFYUW"},
+        rules_case{"KEPE", " KEHP"}));
 
 INSTANTIATE_TEST_SUITE_P(
     OddBytes, RulesToPhonemes,
     testing::Values(rules_case{"", " "}, rules_case{"()", " "},
                     rules_case{"AB\x80" "CD", " AEB"}, rules_case{"CAF\xC3\xA9", " KAEFK"},
+                    // Folded, brackets dropped, 0xE3 read as C, the digit and the
+                    // apostrophe kept.
+                    rules_case{"a(b)\xE3" "9'", " AEBK NAY2N"},
                     rules_case{"TEA`S", " TIY1 AE1TEH2S"}, rules_case{"X]Y", " EH2KSWAY2"},
                     rules_case{"X}Y", " EH2KSWAY2"}, rules_case{"X~Y", " ZAY"},
                     rules_case{"X{Y", " ZAY"}, rules_case{"X|Y", " ZAY"},
                     rules_case{"X\x7FY", " ZAY"}, rules_case{"X(Y", " ZAY"},
                     rules_case{"X)Y", " ZAY"}, rules_case{"X[Y", " ZAY"},
                     rules_case{"X\\Y", " ZAY"}, rules_case{"X_Y", " ZAY"},
-                    rules_case{"X^Y", " ZAY"},
-                    rules_case{std::string(600, 'A'), blank_then_repeated("AE", 255)}));
+                    rules_case{"X^Y", " ZAY"}));
+
+// Of the word 510 characters are read, and the output stops at 511 bytes,
+// even inside the output of a rule. After the first M, M[M] writes nothing,
+// so only the letter limit decides whether the A is heard.
+INSTANTIATE_TEST_SUITE_P(
+    Limits, RulesToPhonemes,
+    testing::Values(rules_case{std::string(509, 'M') + "A", " MUH1"},
+                    rules_case{std::string(510, 'M') + "A", " M"},
+                    rules_case{std::string(600, 'A'), blank_then_repeated("AE", 255)},
+                    rules_case{std::string(60, '#'),
+                               blank_then_repeated(" NUH2MBER", 56) + " NUH2M"}));
 
 TEST(RulesToPhonemes, NullWordReadsAsEmpty) { EXPECT_STREQ(rules_to_phonemes(nullptr), " "); }
-
-TEST(FillLetterBuffer, KeepsFoldedCharactersWithAClass) {
-  uint8_t buffer[LETTER_BUFFER_SIZE];
-  fill_letter_buffer("a(b)\xE3" "9'", buffer);
-  EXPECT_STREQ(reinterpret_cast<const char *>(buffer), " ABC9'");
-}
-
-TEST(FillLetterBuffer, StopsAt510Characters) {
-  const std::string word(600, 'z');
-  uint8_t buffer[LETTER_BUFFER_SIZE];
-  std::memset(buffer, 0xEE, sizeof buffer);
-  fill_letter_buffer(word.c_str(), buffer);
-  EXPECT_EQ(std::strlen(reinterpret_cast<const char *>(buffer)), 511u);
-  EXPECT_EQ(buffer[510], 'Z');
-  EXPECT_EQ(buffer[511], 0);
-}
-
-TEST(CharClass, UsesTheLow7Bits) {
-  EXPECT_EQ(char_class('A'), letter_class['A']);
-  EXPECT_EQ(char_class(0xC1), letter_class['A']);
-  EXPECT_EQ(char_class('a'), 0);
-  EXPECT_EQ(char_class(0x7F), 0);
-  EXPECT_EQ(char_class(-1), 0);
-}
-
-TEST(SectionStart, MapsSectionsIntoTheBuffer) {
-  EXPECT_EQ(section_start(0), 0);
-  EXPECT_EQ(section_start(1), 426);
-  EXPECT_EQ(section_start(26), load_rules().length - 14);
-  EXPECT_EQ(section_start(-1), 0);
-  EXPECT_EQ(section_start(27), 0);
-}
-
-struct context_case {
-  int32_t code;
-  const char *text;  // letter buffer: a blank, then the word
-  int32_t pos;
-  int32_t matches;
-  int32_t pos_after;
-};
-
-TEST(MatchLeft, ClassCodes) {
-  const context_case cases[] = {
-      {1, " CAT", 0, 1, 0},   {1, " CAT", -1, 1, -1}, {1, " CAT", 1, 0, 1},
-      {2, " CAT", 2, 1, 2},   {2, " CAT", 1, 0, 1},   {3, " CAT", 1, 1, 1},
-      {3, " CAY", 3, 0, 3},   {4, " BAT", 1, 1, 1},   {4, " LAT", 1, 0, 1},
-      {5, " GA", 1, 1, 1},    {5, " SHA", 2, 1, 1},   {5, " THA", 2, 0, 2},
-      {6, " LA", 1, 1, 1},    {6, " THA", 2, 1, 1},   {6, " KHA", 2, 0, 2},
-      {6, "H", 0, 0, 0},      {7, " YA", 1, 1, 1},    {7, " AA", 1, 0, 1},
-      {8, " STRA", 3, 1, 0},  {8, " A", 1, 1, 1},     {8, " A", -1, 1, -1},
-      {9, " A", 1, 0, 1},
-  };
-  for (const context_case &c : cases) {
-    int32_t pos = c.pos;
-    const auto *buffer = reinterpret_cast<const uint8_t *>(c.text);
-    EXPECT_EQ(match_left(c.code, buffer, pos), c.matches) << c.code << " on '" << c.text << "'";
-    EXPECT_EQ(pos, c.pos_after) << c.code << " on '" << c.text << "'";
-  }
-}
-
-TEST(MatchRight, ClassCodes) {
-  const context_case cases[] = {
-      {1, " CAT", 4, 1, 5},     {1, " CAT", 1, 0, 1},     {2, " CAT", 2, 1, 3},
-      {7, " CAT", 4, 0, 4},     {5, " ASH", 2, 1, 4},     {5, " ACH", 2, 1, 4},
-      {5, " ASK", 2, 1, 3},     {5, " AS", 2, 1, 3},      {5, " AT", 2, 0, 2},
-      {5, " TH", 1, 0, 1},      {6, " ATH", 2, 1, 4},     {6, " AT", 2, 1, 3},
-      {6, " AK", 2, 0, 2},      {8, " ASTRA", 2, 1, 5},   {8, " AB", 3, 1, 3},
-      {9, " WALKING", 5, 1, 8}, {9, " WALKER", 5, 1, 7},  {9, " LOVELY", 4, 1, 7},
-      {9, " HOPEFUL", 4, 1, 8}, {9, " HOPED", 4, 1, 6},   {9, " HOPE", 4, 0, 4},
-      {9, " HOPEX", 4, 0, 4},   {9, " HOPEL", 4, 0, 4},   {9, " IN", 1, 0, 1},
-      {9, " HOPEFU", 4, 0, 4},
-  };
-  for (const context_case &c : cases) {
-    int32_t pos = c.pos;
-    const auto *buffer = reinterpret_cast<const uint8_t *>(c.text);
-    const auto length = static_cast<int32_t>(std::strlen(c.text));
-    EXPECT_EQ(match_right(c.code, buffer, length, pos), c.matches) << c.code << " on '" << c.text << "'";
-    EXPECT_EQ(pos, c.pos_after) << c.code << " on '" << c.text << "'";
-  }
-}
-
-TEST(MatchRule, NonLetterWithoutRuleMatchesNothing) {
-  const auto *buffer = reinterpret_cast<const uint8_t *>(" X]Y");
-  char output[RULE_OUTPUT_SIZE] = {};
-  int32_t text_pos = 2;
-  int32_t pho_pos = 0;
-  EXPECT_EQ(match_rule(buffer, text_pos, output, pho_pos), 0);
-  EXPECT_EQ(text_pos, 2);
-  EXPECT_EQ(pho_pos, 0);
-}
-
-TEST(MatchRule, OutputStopsAt511Bytes) {
-  const auto *buffer = reinterpret_cast<const uint8_t *>(" #");
-  char output[RULE_OUTPUT_SIZE];
-  std::memset(output, 'x', sizeof output);
-  int32_t text_pos = 1;
-  int32_t pho_pos = 505;
-  ASSERT_EQ(match_rule(buffer, text_pos, output, pho_pos), 1);
-  EXPECT_EQ(text_pos, 2);
-  EXPECT_EQ(pho_pos, 511);
-  EXPECT_EQ(std::string(output + 505, 6), " NUH2M");
-  EXPECT_EQ(output[511], 'x');
-}
 
 }  // namespace
 }  // namespace parlanox

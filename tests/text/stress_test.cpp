@@ -69,14 +69,15 @@ TEST(StressedRulePronunciation, CutsLongWordsAfterWholeNames) {
 }
 
 TEST(IsStressVowel, KnowsTheVowelNames) {
-  EXPECT_EQ(is_stress_vowel('E', 'Y'), 1);
-  EXPECT_EQ(is_stress_vowel('E', 'H'), 1);
-  EXPECT_EQ(is_stress_vowel('e', 'h'), 0);
-  EXPECT_EQ(is_stress_vowel('E', 'h'), 0);
-  EXPECT_EQ(is_stress_vowel('A', 'R'), 1);
-  EXPECT_EQ(is_stress_vowel('W', 'X'), 0);
-  EXPECT_EQ(is_stress_vowel('Y', 'X'), 0);
-  EXPECT_EQ(is_stress_vowel('E', '\0'), 0);
+  EXPECT_TRUE(is_stress_vowel('E', 'Y'));
+  EXPECT_TRUE(is_stress_vowel('E', 'H'));
+  EXPECT_FALSE(is_stress_vowel('e', 'h'));
+  EXPECT_FALSE(is_stress_vowel('E', 'h'));
+  EXPECT_TRUE(is_stress_vowel('A', 'R'));
+  EXPECT_FALSE(is_stress_vowel('W', 'X'));
+  EXPECT_FALSE(is_stress_vowel('Y', 'X'));
+  EXPECT_FALSE(is_stress_vowel('E', '\0'));
+  EXPECT_FALSE(is_stress_vowel(0xC5, 'Y'));
 }
 
 }  // namespace

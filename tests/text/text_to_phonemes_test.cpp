@@ -82,7 +82,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Numbers, TextToPhonemes,
-    testing::Values(transcribe_case{"1000000000000", 512, 15, "WAH1NTRIH1LYAXN"},
+    testing::Values(// A number's words are dictionary words, spoken back to back and
+                    // directly after what came before.
+                    transcribe_case{"45", 512, 13, "FAO1RTIY" "FAY1V"},
+                    transcribe_case{"21", 512, 14, "TWEH1NTIY" "WAH1N"},
+                    transcribe_case{"hello 45", 512, 21, "/HAXLOW1" "FAO1RTIY" "FAY1V"},
+                    // A word that does not fit is cut after a whole name (F, not the
+                    // F and A of FAY1V), or left out when none fits ...
+                    transcribe_case{"45", 11, 9, "FAO1RTIY" "F"},
+                    transcribe_case{"45", 9, 8, "FAO1RTIY"},
+                    // ... and ends the output, even where a later word of the number
+                    // (W of WAH1N behind the / of /HAH1NDRAXD) or of the text (M of
+                    // mm) would still begin in the room left.
+                    transcribe_case{"181 mm", 7, 5, "WAH1N"},
+                    transcribe_case{"1000000000000", 512, 15, "WAH1NTRIH1LYAXN"},
                     transcribe_case{"100000000000000", 512, 26, "WAH1N/HAH1NDRAXDTRIH1LYAXN"},
                     // 16 digits are too many to read; the rules speak each digit, after
                     // the blank that leads the word.
@@ -175,10 +188,10 @@ TEST(TextToPhonemes, ThreadsGetTheSameResultsAsSerialCalls) {
 }
 
 TEST(ContainsDigit, FindsAnyDecimalDigit) {
-  EXPECT_EQ(contains_digit("abc"), 0);
-  EXPECT_EQ(contains_digit("ab9"), 1);
-  EXPECT_EQ(contains_digit("\xB9\xB2"), 0);
-  EXPECT_EQ(contains_digit(""), 0);
+  EXPECT_FALSE(contains_digit("abc"));
+  EXPECT_TRUE(contains_digit("ab9"));
+  EXPECT_FALSE(contains_digit("\xB9\xB2"));
+  EXPECT_FALSE(contains_digit(""));
 }
 
 }  // namespace
