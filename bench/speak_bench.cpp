@@ -31,8 +31,8 @@ int count_words(const char *text) {
   return words;
 }
 
-std::vector<std::array<char, 512>> transcriptions() {
-  std::vector<std::array<char, 512>> out(SENTENCES.size());
+std::vector<std::array<char, PARLANOX_PHONEME_BUFFER_SIZE>> transcriptions() {
+  std::vector<std::array<char, PARLANOX_PHONEME_BUFFER_SIZE>> out(SENTENCES.size());
   for (size_t i = 0; i < SENTENCES.size(); ++i) {
     parlanox_text_to_phonemes(SENTENCES[i], out[i].data(), static_cast<int>(out[i].size()));
   }
@@ -85,7 +85,7 @@ BENCHMARK(BM_SpeakPhonemes);
 
 void BM_TextToPhonemes(benchmark::State &state) {
   int64_t words = 0;
-  char out[512];
+  char out[PARLANOX_PHONEME_BUFFER_SIZE];
   for (auto _ : state) {
     for (const char *sentence : SENTENCES) {
       benchmark::DoNotOptimize(parlanox_text_to_phonemes(sentence, out, sizeof out));

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "output_file.h"
+#include "parlanox.h"
 #include "sound_file.h"
 
 namespace parlanox_cli {
@@ -26,7 +27,8 @@ inline constexpr std::uint64_t WAV_MAX_DATA = 0xFFFFFFFFull - 36;
 
 // The 44-byte header of 16-bit mono PCM at `rate` with data_bytes of audio
 // (WAV_UNKNOWN_SIZE for a stream of unknown length).
-std::array<unsigned char, WAV_HEADER_SIZE> wav_header(std::uint32_t data_bytes, int rate = 22050);
+std::array<unsigned char, WAV_HEADER_SIZE> wav_header(std::uint32_t data_bytes,
+                                                     int rate = PARLANOX_SAMPLE_RATE);
 
 enum class audio_format { wav, raw, flac, vorbis, opus, mp3 };
 
@@ -53,11 +55,12 @@ class audio_output {
   // finish(); anything else but a folder (a device, FIFO, terminal) is
   // written directly; "-" is standard output. False with error() set.
   // The samples come at `rate` per second.
-  bool open_file(const std::filesystem::path& target, audio_format format, int rate = 22050);
+  bool open_file(const std::filesystem::path& target, audio_format format,
+                 int rate = PARLANOX_SAMPLE_RATE);
   // Writes WAV or raw samples to standard output; the header is fixed at
   // the end when standard output is a file that can be rewritten, else it
   // says "unknown length".
-  bool open_stdout(bool wav, int rate = 22050);
+  bool open_stdout(bool wav, int rate = PARLANOX_SAMPLE_RATE);
 
   // Appends samples (host order, written little-endian). The header goes
   // out with the first samples, so an output that gets no audio stays empty.
@@ -79,7 +82,7 @@ class audio_output {
 
   output_file out_;
   audio_format format_ = audio_format::wav;
-  int rate_ = 22050;
+  int rate_ = PARLANOX_SAMPLE_RATE;
   std::unique_ptr<sound_file_encoder> encoder_;  // for the compressed formats
   bool wav_ = true;
   bool header_written_ = false;

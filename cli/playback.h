@@ -1,6 +1,6 @@
 // Playing speech on the default audio output while the rest is still being
 // made. The sound system is asked for exactly what the engine makes, 16-bit
-// mono at 22050 Hz; any conversion the device needs is the sound system's.
+// mono at PARLANOX_SAMPLE_RATE; any conversion the device needs is the sound system's.
 //
 // Linux: PulseAudio's simple interface (which PipeWire serves too), then
 // ALSA's default device. Both libraries are loaded when playback starts,
@@ -30,7 +30,7 @@ struct opened_playback {
 };
 
 // Opens the default audio output for `rate` samples a second (the engine's
-// 22050 unless the tool was asked for another).
+// PARLANOX_SAMPLE_RATE unless the tool was asked for another).
 opened_playback open_playback(int rate);
 
 // Each platform's ways to play, tried in order by open_playback; one that

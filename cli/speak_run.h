@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "input_source.h"
+#include "parlanox.h"
 #include "parlanox_reader.h"
 
 namespace parlanox_cli {
@@ -22,7 +23,7 @@ struct reading_setup {
   bool audio = true;
   bool lines = false;  // no piece spans a line end
   int threads = 1;     // 0: one per processor
-  int sample_rate = 22050;  // of the audio delivered; others need the resampler
+  int sample_rate = PARLANOX_SAMPLE_RATE;  // of the audio delivered; others need the resampler
   bool prepare = false;  // text preparation in front of the engine
 };
 

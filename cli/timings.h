@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "parlanox.h"
 #include "parlanox_reader.h"
 
 namespace parlanox_cli {
@@ -13,7 +14,7 @@ namespace parlanox_cli {
 // The JSON line of one event, without its line end. Text that is not valid
 // UTF-8 has each bad byte replaced by U+FFFD, so the line is always valid.
 // "seconds" counts `rate` samples a second.
-std::string event_json(const parlanox_reader_event& event, int rate = 22050);
+std::string event_json(const parlanox_reader_event& event, int rate = PARLANOX_SAMPLE_RATE);
 
 // A JSON string literal holding `text`.
 std::string json_string(const char* text, std::size_t length);
@@ -31,7 +32,7 @@ class timings_file {
  public:
   bool open(const std::filesystem::path& target) { return out_.open(target); }
   // Events at `rate` samples a second (the reader's output rate).
-  bool write(const parlanox_reader_chunk& chunk, int rate = 22050);
+  bool write(const parlanox_reader_chunk& chunk, int rate = PARLANOX_SAMPLE_RATE);
   bool finish() { return out_.finish(); }
   void abandon() { out_.abandon(); }
   const std::string& error() const { return out_.error(); }

@@ -39,7 +39,7 @@ inline bool has_inline_code(const std::string &text) {
 }
 
 // Text of a single stretch longer than this is cut to it before speaking.
-constexpr size_t STRETCH_LIMIT = 511;
+constexpr size_t STRETCH_LIMIT = PARLANOX_MAX_STRETCH_CHARS;
 
 class voice {
  public:

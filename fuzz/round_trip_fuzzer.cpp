@@ -14,7 +14,7 @@ namespace {
 
 // The pipeline's own size, one larger than a stretch, and small ones that
 // cut inside most words.
-constexpr int OUT_SIZES[] = {2, 3, 4, 5, 8, 13, 64, 255, 512, 4096};
+constexpr int OUT_SIZES[] = {2, 3, 4, 5, 8, 13, 64, 255, PARLANOX_PHONEME_BUFFER_SIZE, 4096};
 
 }  // namespace
 

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   // A text that stays one stretch is spoken exactly as its transcription:
   // both paths run the same phoneme string through the same stages.
   if (text.size() > STRETCH_LIMIT || has_inline_code(text)) return 0;
-  char phonemes[STRETCH_LIMIT + 1];
+  char phonemes[PARLANOX_PHONEME_BUFFER_SIZE];
   const int written = parlanox_text_to_phonemes(text.c_str(), phonemes, sizeof phonemes);
   if (written < 1) {
     FUZZ_CHECK(speech.result() == -1);

@@ -9,9 +9,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   voice v;
   const spoken speech(parlanox_speak_phonemes, v.get(), phonemes);
 
-  // A stretch is spoken from its first 511 characters, or 510 where the
-  // 511th is the first letter of a name; what follows must not matter, even
-  // where it is not phoneme notation.
+  // A stretch is spoken from its first STRETCH_LIMIT characters, or one
+  // fewer where the last is the first letter of a name; what follows must
+  // not matter, even where it is not phoneme notation.
   if (phonemes.size() <= STRETCH_LIMIT || has_inline_code(phonemes)) return 0;
   const int32_t kept = parlanox::whole_names_length(phonemes.c_str(), STRETCH_LIMIT);
   FUZZ_CHECK(kept >= static_cast<int32_t>(STRETCH_LIMIT) - 1);

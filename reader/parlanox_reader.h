@@ -2,9 +2,11 @@
  * parlanox_reader.h - the Parlanox reader: text of any length, spoken in
  * order with timing events.
  *
- * The engine (parlanox.h) speaks at most 32 stretches of 511 characters and
- * about ten seconds each per call, and cuts longer input silently. The
- * reader is its companion library: it takes text of any length, given whole
+ * The engine (parlanox.h) speaks at most PARLANOX_MAX_STRETCHES stretches
+ * per call, each of PARLANOX_MAX_STRETCH_CHARS characters and
+ * PARLANOX_MAX_STRETCH_FRAMES frames (about ten seconds) at most, and cuts
+ * longer input silently. The reader is its companion library: it takes
+ * text of any length, given whole
  * or pushed a piece at a time, cuts it into pieces at sentences, clauses
  * and, where needed, words so that no piece loses anything to the engine's
  * limits, speaks each piece with the engine, and hands the audio on in order
@@ -24,8 +26,8 @@
  *   parlanox_reader_destroy(r);
  *
  * Audio
- *   Signed 16-bit samples, native byte order, mono, 22050 Hz (or the rate
- *   of PARLANOX_READER_SAMPLE_RATE), delivered in
+ *   Signed 16-bit samples, native byte order, mono, PARLANOX_SAMPLE_RATE
+ *   (22050 Hz, or the rate of PARLANOX_READER_SAMPLE_RATE), delivered in
  *   chunks, one chunk a piece (a piece is at most about ten seconds). By
  *   default the output is exactly the pieces' parlanox_speak() blocks back
  *   to back. Every piece starts from rest, about -13,100, and the one before
@@ -223,7 +225,8 @@ typedef int (*parlanox_reader_callback)(void *user, const parlanox_reader_chunk 
  *                                them as text ("50%" is fifty percent, "!911"
  *                                keeps its number). Without preparation the
  *                                codes are always codes.
- * PARLANOX_READER_SAMPLE_RATE    samples per second of the audio: 22050, the
+ * PARLANOX_READER_SAMPLE_RATE    samples per second of the audio:
+ *                                PARLANOX_SAMPLE_RATE (22050), the
  *                                engine's own rate and the default, which is
  *                                never resampled; or 8000..96000, to which
  *                                each piece is resampled (with libsoxr, at
@@ -233,13 +236,15 @@ typedef int (*parlanox_reader_callback)(void *user, const parlanox_reader_chunk 
  *                                position is then at that rate: first_sample,
  *                                sample_count, length_samples, the events'
  *                                sample and the report's samples. A position
- *                                s at 22050 Hz becomes
- *                                (s * rate + 11025) / 22050, rounded down, so
+ *                                s at PARLANOX_SAMPLE_RATE becomes
+ *                                (s * rate + PARLANOX_SAMPLE_RATE / 2) /
+ *                                PARLANOX_SAMPLE_RATE, rounded down, so
  *                                a piece still starts where the one before
  *                                ended and an event keeps its place within
  *                                a sample. -1 for any other rate, and for
- *                                any rate but 22050 in a build without
- *                                libsoxr (the Windows DLL has none).
+ *                                any rate but PARLANOX_SAMPLE_RATE in a
+ *                                build without libsoxr (the Windows DLL
+ *                                has none).
  */
 #define PARLANOX_READER_RATE 1
 #define PARLANOX_READER_PITCH 2

@@ -6,11 +6,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "parlanox.h"
 #include "parlanox_reader.h"
 
 namespace parlanox::reader {
 
-inline constexpr int32_t ENGINE_SAMPLE_RATE = 22050;
+inline constexpr int32_t ENGINE_SAMPLE_RATE = PARLANOX_SAMPLE_RATE;
 inline constexpr int32_t MIN_OUTPUT_RATE = 8000;
 inline constexpr int32_t MAX_OUTPUT_RATE = 96000;
 
@@ -18,9 +19,10 @@ inline constexpr int32_t MAX_OUTPUT_RATE = 96000;
 // rate always, another from 8000 to 96000 when the build has a resampler.
 bool output_rate_allowed(int32_t rate);
 
-// Where sample s of the engine's output stands at `rate`: s x rate / 22050,
-// rounded to the nearest, halves up. It never decreases, so pieces keep
-// their order and each starts where the one before ended.
+// Where sample s of the engine's output stands at `rate`:
+// s x rate / ENGINE_SAMPLE_RATE, rounded to the nearest, halves up. It
+// never decreases, so pieces keep their order and each starts where the
+// one before ended.
 int64_t output_position(int64_t s, int32_t rate);
 
 class chunk_resampler;

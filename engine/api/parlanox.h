@@ -12,16 +12,24 @@
  *
  * Output
  *   Signed 16-bit samples (short) in native byte order, one channel,
- *   22050 samples per second, in one contiguous block with no header.
+ *   PARLANOX_SAMPLE_RATE (22050) samples per second, in one contiguous
+ *   block with no header.
  *
  * Inline codes
  *   Both speak functions accept, anywhere in their input, "%" followed by one
  *   to three digits (sets the rate of the text that follows) and "!"
  *   followed by one to three digits (sets the pitch). Values are clamped to
- *   20..200. A "%" or "!" not followed by a digit is ordinary input. One call
- *   speaks at most 32 stretches between codes, each of at most 511
- *   characters and about 10 seconds of speech; longer input is cut silently
- *   (the command-line tool splits long texts for you).
+ *   20..200. A "%" or "!" not followed by a digit is ordinary input.
+ *
+ * Limits
+ *   One call speaks at most PARLANOX_MAX_STRETCHES (32) stretches between
+ *   codes, each from its first PARLANOX_MAX_STRETCH_CHARS (511) characters
+ *   and as PARLANOX_MAX_STRETCH_FRAMES (1024) speech frames at most, about
+ *   10 seconds at the default rate; longer input is cut silently (the
+ *   command-line tool and the reader library split long texts for you).
+ *   A text stretch is transcribed into PARLANOX_PHONEME_BUFFER_SIZE bytes,
+ *   so parlanox_text_to_phonemes() with a buffer of that size gives the
+ *   string a stretch is spoken from.
  *
  * Results
  *   Functions that can fail return an int: 0 or a count on success, -1 on
@@ -60,6 +68,15 @@
 
 /* Output format of every sample block. */
 #define PARLANOX_SAMPLE_RATE 22050
+
+/* Stretches between inline codes spoken per call. */
+#define PARLANOX_MAX_STRETCHES 32
+/* Characters read of a stretch; a phoneme stretch may stop one short. */
+#define PARLANOX_MAX_STRETCH_CHARS 511
+/* Bytes, NUL included, a text stretch is transcribed into. */
+#define PARLANOX_PHONEME_BUFFER_SIZE 512
+/* Speech frames made of a stretch at most, each rate x 0.125 ms long. */
+#define PARLANOX_MAX_STRETCH_FRAMES 1024
 
 /* Range of the rate and pitch settings and of the inline codes. */
 #define PARLANOX_SETTING_MIN 20

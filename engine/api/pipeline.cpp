@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "synth/render_batch.h"
+#include "synth/render_plan.h"
 #include "text/phoneme_cut.h"
 
 namespace parlanox {
@@ -12,6 +13,14 @@ namespace {
 // Segments whose frames are made before they are rendered together, so
 // that the renderer can run several side by side (render_batch.h).
 constexpr int32_t RENDER_GROUP = 8;
+
+// In phoneme mode a trace keeps the cut stretch as its phoneme string.
+static_assert(SEGMENT_TEXT_MAX < PHONEME_BUFFER_SIZE, "a cut stretch fits the phoneme buffer");
+// The longest call: every segment at the slowest rate. A frame lasts
+// rate x FRAME_TICK_SCALE x 4 / TICK_CLOCK seconds whatever the pitch.
+constexpr double LONGEST_FRAME = double{PARLANOX_SETTING_MAX} * FRAME_TICK_SCALE * 4 / TICK_CLOCK;
+static_assert(double{MAX_SEGMENTS} * MAX_FRAMES * LONGEST_FRAME * SAMPLE_RATE < INT32_MAX / 2,
+              "the joined sample count stays far inside 32 bits");
 
 }  // namespace
 
@@ -85,8 +94,7 @@ int32_t synthesize_segments(const speech_segment *segs, int32_t count, int32_t m
       const int32_t s = jobs[j].sample_count;
       if (!failed && (s < 1 || jobs[j].out == nullptr)) failed = true;
       if (!failed) {
-        // The total is bounded by 32 segments of at most 1024 frames each,
-        // far below the 32-bit range.
+        // The total stays far inside the 32-bit range (asserted above).
         const size_t grown = static_cast<size_t>(output_count) + static_cast<size_t>(s);
         auto *joined = static_cast<int16_t *>(std::realloc(output, grown * sizeof(int16_t)));
         if (joined == nullptr) {

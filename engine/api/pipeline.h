@@ -7,6 +7,7 @@
 #include "api/segments.h"
 #include "frames/phonemes_to_frames.h"
 #include "frames/speech_frame.h"
+#include "parlanox.h"
 #include "text/text_to_phonemes.h"
 
 namespace parlanox {
@@ -15,9 +16,9 @@ enum input_mode : int32_t { INPUT_TEXT = 0, INPUT_PHONEMES = 1 };
 
 // Longest segment text spoken; the rest of a longer segment is dropped. A
 // phoneme segment is cut a byte earlier where this would split a name.
-constexpr int32_t SEGMENT_TEXT_MAX = 511;
+constexpr int32_t SEGMENT_TEXT_MAX = PARLANOX_MAX_STRETCH_CHARS;
 // Capacity of the phoneme string made from one segment of text.
-constexpr int32_t PHONEME_BUFFER_SIZE = 512;
+constexpr int32_t PHONEME_BUFFER_SIZE = PARLANOX_PHONEME_BUFFER_SIZE;
 
 // Speaks segs[0 .. count-1] in order and joins their samples. On success
 // stores a new block (released with std::free) and its length and returns 0.

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "parlanox.h"
+
 namespace parlanox {
 
 // One stretch of the caller's input with its own settings. text points into
@@ -17,7 +19,7 @@ struct speech_segment {
 };
 
 // One speak call handles at most this many segments.
-constexpr int32_t MAX_SEGMENTS = 32;
+constexpr int32_t MAX_SEGMENTS = PARLANOX_MAX_STRETCHES;
 
 // Most digits an inline code reads; a further digit is ordinary input.
 constexpr int32_t CODE_MAX_DIGITS = 3;

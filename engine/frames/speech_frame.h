@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "parlanox.h"
+
 namespace parlanox {
 
 struct speech_frame {
@@ -36,7 +38,7 @@ inline uint8_t frame_byte(const speech_frame &frame, int index) {
 }
 
 // A segment has at most this many frames (about 10 seconds at rate 79).
-constexpr int32_t MAX_FRAMES = 1024;
+constexpr int32_t MAX_FRAMES = PARLANOX_MAX_STRETCH_FRAMES;
 
 // The neutral glottal period in ticks.
 constexpr int32_t BASE_PITCH = 66;

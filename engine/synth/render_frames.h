@@ -1,5 +1,5 @@
 // The renderer: one segment's speech frames to signed 16-bit mono PCM at
-// 22050 Hz.
+// SAMPLE_RATE (render_plan.h).
 #pragma once
 
 #include <cstdint>

@@ -6,18 +6,20 @@
 #include <cstdint>
 
 #include "frames/speech_frame.h"
+#include "parlanox.h"
 
 namespace parlanox {
 
-inline constexpr int32_t SAMPLE_RATE = 22050;
+inline constexpr int32_t SAMPLE_RATE = PARLANOX_SAMPLE_RATE;
 inline constexpr double TICK_CLOCK = 2457600.0;  // ticks per second = TICK_CLOCK / (4 x pitch)
 inline constexpr int32_t FRAME_TICK_SCALE = 77;  // ticks per frame = rate x 77 / pitch
 
-// 2,000,000 chip steps per second against 22050 samples: 90 or 91 a sample.
+// 2,000,000 chip steps per second against SAMPLE_RATE samples: 90 or 91 a sample.
 inline constexpr double CHIP_STEPS_PER_SAMPLE = 90.70294784580499;
+static_assert(CHIP_STEPS_PER_SAMPLE == 2000000.0 / SAMPLE_RATE, "written for the published rate");
 
 // One-pole low-pass at about 8 kHz (pi taken as 3.1416): alpha = dt / (RC + dt).
-inline constexpr double FILTER_DT = 1.0 / 22050.0;
+inline constexpr double FILTER_DT = 1.0 / SAMPLE_RATE;
 inline constexpr double FILTER_RC = 1.98943213649096e-05;
 inline constexpr double FILTER_ALPHA = FILTER_DT / (FILTER_RC + FILTER_DT);
 inline constexpr double OUTPUT_GAIN = 150.0;

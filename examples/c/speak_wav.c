@@ -4,8 +4,9 @@
  *   speak_wav OUTPUT.wav WORD...
  *
  * The file is a plain 44-byte RIFF header followed by the samples: 16-bit
- * mono PCM at 22050 Hz. One call speaks at most 32 stretches of 511
- * characters each; the command-line tool splits longer texts.
+ * mono PCM at 22050 Hz. One call speaks at most PARLANOX_MAX_STRETCHES
+ * stretches of PARLANOX_MAX_STRETCH_CHARS characters each; the
+ * command-line tool splits longer texts.
  * Exit status: 0 when the file was written, 1 when nothing could be said,
  * 2 on a usage or file error.
  */

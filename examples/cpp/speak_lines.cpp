@@ -8,7 +8,8 @@
 // Each line is written and flushed as soon as it is spoken, so a player on
 // the other end of a pipe starts before the input ends. Blank lines are
 // skipped; a line may carry inline codes such as "%120" (slower) or "!60"
-// (higher). A line is spoken from its first 511 characters per stretch.
+// (higher). A line is spoken from the first PARLANOX_MAX_STRETCH_CHARS
+// characters of each stretch.
 // Exit status: 0 when every non-blank line was spoken, 1 otherwise.
 #include <parlanox.h>
 

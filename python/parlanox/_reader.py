@@ -17,7 +17,7 @@ from typing import NamedTuple, Tuple
 from ._errors import ParlanoxError
 from ._library import READER_CALLBACK, ReaderReport, reader_library
 
-SAMPLE_RATE = 22050
+SAMPLE_RATE = 22050  # PARLANOX_SAMPLE_RATE of parlanox.h; a test holds it to the header
 """Samples per second of every result: signed 16-bit mono."""
 
 # The reader's settings by the names the binding uses (parlanox_reader.h).

@@ -103,23 +103,24 @@ TEST_F(VoiceFixture, BadSegmentIsSkippedAndTheRestIsSpoken) {
 TEST_F(VoiceFixture, LongSegmentIsSpokenFromItsFirst511Characters) {
   std::string long_input;
   while (long_input.size() < 600) long_input += "AA";
-  const std::string first_511 = long_input.substr(0, 511);
+  const std::string kept = long_input.substr(0, PARLANOX_MAX_STRETCH_CHARS);
   const Speech whole = phonemes(long_input);
-  const Speech cut = phonemes(first_511);
+  const Speech cut = phonemes(kept);
   ASSERT_EQ(whole.result, 0);
   ASSERT_EQ(cut.result, 0);
   EXPECT_EQ(whole.samples, cut.samples);
 }
 
-// With a digit after every vowel the parser reaches byte 511, which here is
-// the A of AY: the stretch is cut before it instead of refused.
+// With a digit after every vowel the parser reaches the last byte a stretch
+// keeps, which here is the A of AY: the stretch is cut before it instead of
+// refused.
 TEST_F(VoiceFixture, LongPhonemeSegmentIsNotCutInsideAName) {
   std::string long_input;
   while (long_input.size() < 600) long_input += "AY1";
   const Speech whole = phonemes(long_input);
   ASSERT_EQ(whole.result, 0);
-  EXPECT_EQ(whole.samples, phonemes(long_input.substr(0, 510)).samples);
-  EXPECT_EQ(phonemes(long_input.substr(0, 511)).result, -1);
+  EXPECT_EQ(whole.samples, phonemes(long_input.substr(0, PARLANOX_MAX_STRETCH_CHARS - 1)).samples);
+  EXPECT_EQ(phonemes(long_input.substr(0, PARLANOX_MAX_STRETCH_CHARS)).result, -1);
 }
 
 TEST_F(VoiceFixture, VoiceSettingsReachTheRendererAndTheFrames) {
@@ -154,9 +155,9 @@ TEST_F(VoiceFixture, BothFlagsReachEverySegment) {
 TEST_F(VoiceFixture, ThirtyTwoSegmentsAtMost) {
   std::string input;
   for (int i = 0; i < 40; ++i) input += "AA%" + std::to_string(60 + i);
-  std::string first_32;
-  for (int i = 0; i < 32; ++i) first_32 += "AA%" + std::to_string(60 + i);
-  EXPECT_EQ(phonemes(input).samples, phonemes(first_32).samples);
+  std::string spoken;
+  for (int i = 0; i < PARLANOX_MAX_STRETCHES; ++i) spoken += "AA%" + std::to_string(60 + i);
+  EXPECT_EQ(phonemes(input).samples, phonemes(spoken).samples);
 }
 
 }  // namespace

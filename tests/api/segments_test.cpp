@@ -78,8 +78,8 @@ TEST(Segments, FortyStretchesKeepTheFirstThirtyTwo) {
     input += std::to_string(20 + i);
   }
   const auto got = split(input.c_str());
-  ASSERT_EQ(got.size(), 32u);
-  for (int i = 0; i < 32; ++i) {
+  ASSERT_EQ(got.size(), static_cast<size_t>(parlanox::MAX_SEGMENTS));
+  for (int i = 0; i < parlanox::MAX_SEGMENTS; ++i) {
     EXPECT_EQ(got[i].text, word(i));
     EXPECT_EQ(got[i].rate, i == 0 ? 79 : 20 + i - 1);
   }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "parlanox.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -38,8 +39,8 @@ TEST(WavHeader, DescribesSixteenBitMonoAt22050) {
     std::size_t at;
     std::uint32_t value;
     int width;
-  } fields[] = {{16, 16, 4}, {20, 1, 2}, {22, 1, 2}, {24, 22050, 4},
-                {28, 44100, 4}, {32, 2, 2}, {34, 16, 2}, {40, 1000, 4}};
+  } fields[] = {{16, 16, 4}, {20, 1, 2}, {22, 1, 2}, {24, PARLANOX_SAMPLE_RATE, 4},
+                {28, 2 * PARLANOX_SAMPLE_RATE, 4}, {32, 2, 2}, {34, 16, 2}, {40, 1000, 4}};
   for (const auto& f : fields) {
     EXPECT_EQ(f.width == 4 ? u32_at(b, f.at) : u16_at(b, f.at), f.value) << "offset " << f.at;
   }
@@ -125,10 +126,10 @@ TEST(AudioOutput, TheFormatComesFromTheExtensionInAnyCase) {
 
 TEST(AudioOutput, OpusTakesOnlyItsOwnRates) {
   for (const int rate : {8000, 12000, 16000, 24000, 48000}) EXPECT_TRUE(format_takes_rate(audio_format::opus, rate));
-  for (const int rate : {22050, 44100, 11025, 96000}) EXPECT_FALSE(format_takes_rate(audio_format::opus, rate));
-  EXPECT_TRUE(format_takes_rate(audio_format::flac, 22050));
+  for (const int rate : {PARLANOX_SAMPLE_RATE, 44100, 11025, 96000}) EXPECT_FALSE(format_takes_rate(audio_format::opus, rate));
+  EXPECT_TRUE(format_takes_rate(audio_format::flac, PARLANOX_SAMPLE_RATE));
   EXPECT_EQ(default_rate(audio_format::opus), 24000);
-  EXPECT_EQ(default_rate(audio_format::mp3), 22050);
+  EXPECT_EQ(default_rate(audio_format::mp3), PARLANOX_SAMPLE_RATE);
 }
 
 TEST(AudioOutput, TheHeaderCarriesTheRate) {
@@ -142,7 +143,7 @@ TEST(AudioOutput, TheHeaderCarriesTheRate) {
 TEST(AudioOutput, CompressedFilesAreWrittenAtomicallyToo) {
   if (!sound_files_available()) GTEST_SKIP() << "built without libsndfile";
   const scratch_dir dir;
-  std::vector<short> samples(22050);
+  std::vector<short> samples(PARLANOX_SAMPLE_RATE);  // a second
   for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<short>((i * 37) % 2000 - 1000);
   for (const char* name : {"a.flac", "a.ogg", "a.opus", "a.mp3"}) {
     const fs::path target = dir.path() / name;

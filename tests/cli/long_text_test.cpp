@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "book_text.h"
+#include "parlanox.h"
 #include "parlanox_reader.h"
 #include "scratch_dir.h"
 #include "speech_files.h"
@@ -88,7 +89,7 @@ TEST(LongText, StandardInputIsSpokenLineByLineAsItArrives) {
     // The first line as the reader says it alone, then the second.
     ASSERT_GE(all.size(), first_audio.size());
     EXPECT_TRUE(std::equal(first_audio.begin(), first_audio.end(), all.begin()));
-    EXPECT_GT(all.size(), first_audio.size() + 22050);
+    EXPECT_GT(all.size(), first_audio.size() + PARLANOX_SAMPLE_RATE);  // a second more
   }
 }
 

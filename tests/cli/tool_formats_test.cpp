@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "parlanox.h"
 #include "scratch_dir.h"
 #include "speech_files.h"
 #include "tool_runner.h"
@@ -60,12 +61,12 @@ TEST(ToolFormats, EachExtensionGivesItsFormatAtTheRightLengthAndRate) {
     int rate;
     bool exact;  // lossless: the WAV's samples exactly
   } cases[] = {
-      {"out.flac", {}, SF_FORMAT_FLAC, 22050, true},
+      {"out.flac", {}, SF_FORMAT_FLAC, PARLANOX_SAMPLE_RATE, true},
       {"out.FLAC", {"--sample-rate", "44100"}, SF_FORMAT_FLAC, 44100, true},
-      {"out.ogg", {}, SF_FORMAT_OGG, 22050, false},
+      {"out.ogg", {}, SF_FORMAT_OGG, PARLANOX_SAMPLE_RATE, false},
       {"out.opus", {}, SF_FORMAT_OGG, 24000, false},
       {"out.opus", {"--sample-rate", "16000"}, SF_FORMAT_OGG, 16000, false},
-      {"out.mp3", {}, SF_FORMAT_MPEG, 22050, false},
+      {"out.mp3", {}, SF_FORMAT_MPEG, PARLANOX_SAMPLE_RATE, false},
       {"out.mp3", {"--sample-rate", "48000"}, SF_FORMAT_MPEG, 48000, false},
       {"out.wav", {"--sample-rate", "8000"}, SF_FORMAT_WAV, 8000, true},
   };
@@ -98,10 +99,12 @@ TEST(ToolFormats, ResampledOutputHasTheMappedLength) {
   for (const int rate : {8000, 16000, 44100, 96000}) {
     const tool_run r = run_tool({"--exact-joins", "--raw", "--sample-rate", std::to_string(rate), "Hello."});
     ASSERT_EQ(r.status, 0) << r.err;
-    const long long want = (static_cast<long long>(plain.size()) * rate + 11025) / 22050;
+    const long long want =
+        (static_cast<long long>(plain.size()) * rate + PARLANOX_SAMPLE_RATE / 2) / PARLANOX_SAMPLE_RATE;
     EXPECT_EQ(static_cast<long long>(parse_raw(r.out).size()), want) << rate;
   }
-  const tool_run same = run_tool({"--exact-joins", "--raw", "--sample-rate", "22050", "Hello."});
+  const tool_run same =
+      run_tool({"--exact-joins", "--raw", "--sample-rate", std::to_string(PARLANOX_SAMPLE_RATE), "Hello."});
   EXPECT_TRUE(parse_raw(same.out) == plain);  // the engine's own rate is never resampled
 }
 

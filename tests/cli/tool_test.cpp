@@ -260,7 +260,7 @@ TEST(Tool, VoiceOptionsAndInlineCodesGiveTheLibrarysSettings) {
 }
 
 TEST(Tool, SpeaksPastTheLimitsOfOneCall) {
-  // 40 stretches between codes: one call speaks only 32 of them.
+  // 40 stretches between codes: one call speaks only PARLANOX_MAX_STRETCHES.
   std::string coded;
   std::vector<short> expected;
   for (int i = 0; i < 40; ++i) {
@@ -277,7 +277,7 @@ TEST(Tool, SpeaksPastTheLimitsOfOneCall) {
   EXPECT_TRUE(parse_raw(r.out) == expected);
   EXPECT_GT(expected.size(), library_speech(coded).size());
 
-  // One stretch far longer than the 511 characters one call reads.
+  // One stretch far longer than the PARLANOX_MAX_STRETCH_CHARS one call reads.
   std::string longer;
   while (longer.size() < 3000) longer += "The quick brown fox jumps over the lazy dog. ";
   const tool_run l = run_tool({"--literal", "--raw", longer});

@@ -297,7 +297,7 @@ struct input {
   const char *text;
 };
 
-static char long_text[1200];     /* well beyond one segment's 511 characters */
+static char long_text[1200];     /* well beyond PARLANOX_MAX_STRETCH_CHARS */
 static char many_codes[800];     /* more stretches than one call speaks */
 static char long_phonemes[700];  /* a 600-character phoneme string */
 
@@ -362,7 +362,7 @@ int main(int argc, char **argv) {
       {"clamped", 5, 500, 7, -3},
   };
   enum { NTEXTS = sizeof texts / sizeof texts[0] };
-  static char transcripts[NTEXTS][512];
+  static char transcripts[NTEXTS][PARLANOX_PHONEME_BUFFER_SIZE];
   size_t t, p, s;
 
   if (argc != 2) {

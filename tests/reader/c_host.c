@@ -1,9 +1,11 @@
-/* A minimal C99 host of the reader: it includes the header, links the
- * shared library, reads two sentences and counts what it is told. */
+/* A minimal C99 host of the reader: it includes the header (and the
+ * engine's, for its sample rate), links the shared library, reads two
+ * sentences and counts what it is told. */
 #include <stdio.h>
 #include <string.h>
 
 #include "parlanox_reader.h"
+#include "parlanox.h"
 
 struct tally {
   long long samples;
@@ -32,7 +34,7 @@ int main(void) {
   if (parlanox_reader_push(r, "Two sentences, seven words.", -1) != 0) failures++;
   if (parlanox_reader_finish(r) != 0) failures++;
   parlanox_reader_destroy(r);
-  if (t.words != 7 || t.sentences != 2 || t.samples < 22050) failures++;
+  if (t.words != 7 || t.sentences != 2 || t.samples < PARLANOX_SAMPLE_RATE) failures++;
   if (failures != 0) {
     fprintf(stderr, "%d checks failed (%d words, %d sentences)\n", failures, t.words, t.sentences);
     return 1;

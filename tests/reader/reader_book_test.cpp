@@ -83,12 +83,12 @@ TEST(ReaderBook, IsTheEnginesPiecesBackToBackWithNothingCut) {
     // The call for the piece lost nothing: the text within one stretch, the
     // phoneme string within the buffer, the slots within the array and the
     // frames within the frame buffer.
-    ASSERT_LE(c.text.size(), 511u);
+    ASSERT_LE(c.text.size(), static_cast<size_t>(PARLANOX_MAX_STRETCH_CHARS));
     std::vector<char> big(8192);
     ASSERT_EQ(parlanox_text_to_phonemes(c.text.c_str(), big.data(), static_cast<int>(big.size())),
               static_cast<int>(c.phonemes.size()));
     EXPECT_EQ(std::string(big.data()), c.phonemes);
-    EXPECT_LT(c.phonemes.size(), 511u);
+    EXPECT_LT(c.phonemes.size(), static_cast<size_t>(PARLANOX_PHONEME_BUFFER_SIZE - 1));
     parlanox::phoneme_slot slots[parlanox::MAX_SLOTS];
     const int32_t n = parlanox::phonemes_to_slots(c.phonemes.c_str(), slots);
     ASSERT_GT(n, 0);

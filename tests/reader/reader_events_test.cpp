@@ -24,7 +24,7 @@ struct timed_phoneme {
 
 // Every phoneme of one stretch of text and the sample its frames start at.
 std::vector<timed_phoneme> expected_phonemes(const std::string &text, int rate, int pitch) {
-  char phonemes[512];
+  char phonemes[PARLANOX_PHONEME_BUFFER_SIZE];
   EXPECT_GT(parlanox_text_to_phonemes(text.c_str(), phonemes, sizeof phonemes), 0);
   phoneme_slot slots[MAX_SLOTS];
   const int32_t n = slots_in_use(slots, phonemes_to_slots(phonemes, slots));
@@ -33,7 +33,7 @@ std::vector<timed_phoneme> expected_phonemes(const std::string &text, int rate, 
   // frame, frame 0 one tick short, each tick run in the sample whose step
   // brings the accumulator to a whole tick.
   const double tick_rate = 2457600.0 / (4.0 * pitch);
-  const double step = tick_rate / 22050.0;
+  const double step = tick_rate / PARLANOX_SAMPLE_RATE;
   const int tpf = std::max(1, rate * 77 / pitch);
   std::vector<long long> frame_start;
   double acc = 0.0;

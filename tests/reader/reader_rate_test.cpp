@@ -12,7 +12,9 @@ const std::string TEXT =
     "Hello, world. This is Parlanox speaking, at another rate. %120And a little slower, "
     "with !100 a lower voice, to the end.";
 
-long long at_rate(long long s, int rate) { return (s * rate + 11025) / 22050; }
+long long at_rate(long long s, int rate) {
+  return (s * rate + PARLANOX_SAMPLE_RATE / 2) / PARLANOX_SAMPLE_RATE;
+}
 
 double rms(const std::vector<double>& v) {
   double sum = 0;
@@ -24,15 +26,16 @@ TEST(ReaderRate, TakesTheEnginesRateAndWithAResamplerEightToNinetySixKilohertz) 
   const struct {
     int value;
     bool resampled;  // needs the resampler
-  } cases[] = {{22050, false}, {8000, true},  {16000, true}, {44100, true},
+  } cases[] = {{PARLANOX_SAMPLE_RATE, false}, {8000, true},  {16000, true}, {44100, true},
                {48000, true},  {96000, true}, {7999, false}, {96001, false},
-               {0, false},     {-1, false},   {22051, true}};
+               {0, false},     {-1, false},   {PARLANOX_SAMPLE_RATE + 1, true}};
   for (const auto& c : cases) {
     parlanox_reader* r = parlanox_reader_create(collect, nullptr);
-    const bool allowed = c.value == 22050 || (c.resampled && PARLANOX_TEST_RESAMPLER &&
-                                              c.value >= 8000 && c.value <= 96000);
+    const bool allowed = c.value == PARLANOX_SAMPLE_RATE || (c.resampled && PARLANOX_TEST_RESAMPLER &&
+                                                             c.value >= 8000 && c.value <= 96000);
     EXPECT_EQ(parlanox_reader_set(r, PARLANOX_READER_SAMPLE_RATE, c.value), allowed ? 0 : -1) << c.value;
-    EXPECT_EQ(parlanox_reader_get(r, PARLANOX_READER_SAMPLE_RATE), allowed ? c.value : 22050) << c.value;
+    EXPECT_EQ(parlanox_reader_get(r, PARLANOX_READER_SAMPLE_RATE), allowed ? c.value : PARLANOX_SAMPLE_RATE)
+        << c.value;
     parlanox_reader_destroy(r);
   }
 }

@@ -72,7 +72,7 @@ TEST(AllocationFailure, CreateReturnsNullWhenItsAllocationFails) {
 }
 
 TEST(AllocationFailure, TextToPhonemesAllocatesNothing) {
-  char out[512];
+  char out[PARLANOX_PHONEME_BUFFER_SIZE];
   failing_allocator::arm(1);
   const int result = parlanox_text_to_phonemes("Hello, world. 1234 xyzzy!", out, sizeof out);
   const int calls = failing_allocator::calls();

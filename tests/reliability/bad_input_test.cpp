@@ -99,8 +99,9 @@ std::string repeated(const std::string &unit, size_t length) {
 TEST(BadInput, OneMegabyteText) {
   const reliability::voice_ptr voice = reliability::make_voice();
   const std::string text = repeated("The quick brown fox, 12 xyzzy jumps! ", 1 << 20);
-  // One stretch: only its first 511 characters are spoken.
-  const speech expected = speak(parlanox_speak, voice.get(), text.substr(0, 511));
+  // One stretch: only its first PARLANOX_MAX_STRETCH_CHARS are spoken.
+  const speech expected =
+      speak(parlanox_speak, voice.get(), text.substr(0, PARLANOX_MAX_STRETCH_CHARS));
   EXPECT_EQ(expected.result, 0);
   EXPECT_EQ(speak(parlanox_speak, voice.get(), text), expected);
   // The 511th byte would be the A of JAH1MPS's AH, so the cut falls before it.
@@ -112,10 +113,10 @@ TEST(BadInput, OneMegabyteText) {
 
 TEST(BadInput, LongPhonemeStrings) {
   const reliability::voice_ptr voice = reliability::make_voice();
-  // 100,000 characters, valid throughout or only in the 511 that are spoken.
+  // 100,000 characters, valid throughout or only in the part that is spoken.
   const std::string valid = repeated("/HEH1LOW DHEH1R, ", 100000);
-  const std::string first = valid.substr(0, 511);
-  const std::string junk_after_cut = first + repeated("0!;\t", 100000 - 511);
+  const std::string first = valid.substr(0, PARLANOX_MAX_STRETCH_CHARS);
+  const std::string junk_after_cut = first + repeated("0!;\t", 100000 - first.size());
   const speech expected = speak(parlanox_speak_phonemes, voice.get(), first);
   EXPECT_EQ(expected.result, 0);
   EXPECT_EQ(speak(parlanox_speak_phonemes, voice.get(), valid), expected);
@@ -131,14 +132,14 @@ struct same_speech_case {
 // Inline codes, in floods and at the very end.
 TEST(BadInput, InlineCodes) {
   const std::string ten_thousand_codes = repeated("%150!50", 10000 * 7 / 2);
-  // 10,000 codes with a stretch after each, and the first 32 of them.
-  std::string stretches, first_32;
+  // 10,000 codes with a stretch after each, and the first that one call speaks.
+  std::string stretches, spoken;
   for (int i = 0; i < 10000; ++i) {
     std::string stretch(1, '%');
     stretch += std::to_string(60 + i % 100);
     stretch += "AA";
     stretches += stretch;
-    if (i < 32) first_32 += stretch;
+    if (i < PARLANOX_MAX_STRETCHES) spoken += stretch;
   }
 
   const same_speech_case text_cases[] = {
@@ -152,7 +153,7 @@ TEST(BadInput, InlineCodes) {
       {"codes before phonemes", ten_thousand_codes + "/HEH1LOW", "%150!50/HEH1LOW"},
       {"code at the end", "/HEH1LOW%123", "/HEH1LOW"},
       {"pitch code at the end", "/HEH1LOW!9", "/HEH1LOW"},
-      {"only the first 32 stretches", stretches, first_32},
+      {"only the stretches one call takes", stretches, spoken},
   };
   const reliability::voice_ptr voice = reliability::make_voice();
   for (const auto &c : text_cases) {

@@ -15,7 +15,7 @@ using reliability::speak;
 
 // Buffer sizes a host may transcribe into: the pipeline's own, larger than
 // one stretch, and small ones that cut inside most words.
-const int OUT_SIZES[] = {2, 3, 5, 8, 17, 64, 256, 512, 4096};
+const int OUT_SIZES[] = {2, 3, 5, 8, 17, 64, 256, PARLANOX_PHONEME_BUFFER_SIZE, 4096};
 
 // The text speaks, and each of its transcriptions is accepted by
 // parlanox_speak_phonemes (or is empty, with -1 from both).
@@ -29,7 +29,7 @@ void expect_round_trip(const parlanox_voice *voice, const std::string &text) {
         << t.phonemes;
   }
   // Within one stretch, text and its transcription speak alike.
-  if (text.size() <= 511) {
+  if (text.size() <= PARLANOX_MAX_STRETCH_CHARS) {
     EXPECT_EQ(speak(parlanox_speak, voice, text),
               speak(parlanox_speak_phonemes, voice, reliability::transcribe(text).phonemes));
   }

@@ -68,7 +68,8 @@ struct transcription {
   bool operator==(const transcription &) const = default;
 };
 
-inline transcription transcribe(const std::string &text, int out_size = 512) {
+inline transcription transcribe(const std::string &text,
+                                int out_size = PARLANOX_PHONEME_BUFFER_SIZE) {
   std::vector<char> out(static_cast<size_t>(out_size), 'x');
   transcription t;
   t.result = parlanox_text_to_phonemes(text.c_str(), out.data(), out_size);

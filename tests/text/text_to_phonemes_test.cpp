@@ -11,6 +11,9 @@
 namespace parlanox {
 namespace {
 
+// The buffer a speak call transcribes each stretch into.
+constexpr int FULL = PARLANOX_PHONEME_BUFFER_SIZE;
+
 struct transcribe_case {
   std::string text;
   int out_size;
@@ -52,19 +55,19 @@ TEST_P(TextToPhonemes, WritesThePhonemeString) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sentences, TextToPhonemes,
-    testing::Values(transcribe_case{"Hello, world.", 512, 16, "/HAXLOW1,WER1LD."},
-                    transcribe_case{"hello xyzzy", 512, 17, "/HAXLOW1 ZIH1ZZIY"},
-                    transcribe_case{"", 512, -1, ""}, transcribe_case{"   ", 512, -1, ""},
-                    transcribe_case{"?!", 512, 2, "?."}, transcribe_case{"...", 512, 3, "..."},
-                    transcribe_case{"Wait - what?", 512, 12, "WEY1T-WAH1T?"},
-                    transcribe_case{"3.14", 512, 17, "THRIY1.FAO1RTIY1N"},
-                    transcribe_case{"12:30", 512, 17, "TWEH1LV,THER1DIY2"},
-                    transcribe_case{"-5", 512, 6, "-FAY1V"},
-                    transcribe_case{"1st", 512, 8, " FER12ST"},
-                    transcribe_case{"don't", 512, 8, " DOW12NT"},
-                    transcribe_case{"(hello)", 512, 9, " /HEH1LOW"},
-                    transcribe_case{"a;b:c", 512, 12, "AX,BIY1,SIY1"},
-                    transcribe_case{"\t\r\n\v\fhi\t", 512, 5, "/HAY1"}));
+    testing::Values(transcribe_case{"Hello, world.", FULL, 16, "/HAXLOW1,WER1LD."},
+                    transcribe_case{"hello xyzzy", FULL, 17, "/HAXLOW1 ZIH1ZZIY"},
+                    transcribe_case{"", FULL, -1, ""}, transcribe_case{"   ", FULL, -1, ""},
+                    transcribe_case{"?!", FULL, 2, "?."}, transcribe_case{"...", FULL, 3, "..."},
+                    transcribe_case{"Wait - what?", FULL, 12, "WEY1T-WAH1T?"},
+                    transcribe_case{"3.14", FULL, 17, "THRIY1.FAO1RTIY1N"},
+                    transcribe_case{"12:30", FULL, 17, "TWEH1LV,THER1DIY2"},
+                    transcribe_case{"-5", FULL, 6, "-FAY1V"},
+                    transcribe_case{"1st", FULL, 8, " FER12ST"},
+                    transcribe_case{"don't", FULL, 8, " DOW12NT"},
+                    transcribe_case{"(hello)", FULL, 9, " /HEH1LOW"},
+                    transcribe_case{"a;b:c", FULL, 12, "AX,BIY1,SIY1"},
+                    transcribe_case{"\t\r\n\v\fhi\t", FULL, 5, "/HAY1"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Capacity, TextToPhonemes,
@@ -84,9 +87,9 @@ INSTANTIATE_TEST_SUITE_P(
     Numbers, TextToPhonemes,
     testing::Values(// A number's words are dictionary words, spoken back to back and
                     // directly after what came before.
-                    transcribe_case{"45", 512, 13, "FAO1RTIY" "FAY1V"},
-                    transcribe_case{"21", 512, 14, "TWEH1NTIY" "WAH1N"},
-                    transcribe_case{"hello 45", 512, 21, "/HAXLOW1" "FAO1RTIY" "FAY1V"},
+                    transcribe_case{"45", FULL, 13, "FAO1RTIY" "FAY1V"},
+                    transcribe_case{"21", FULL, 14, "TWEH1NTIY" "WAH1N"},
+                    transcribe_case{"hello 45", FULL, 21, "/HAXLOW1" "FAO1RTIY" "FAY1V"},
                     // A word that does not fit is cut after a whole name (F, not the
                     // F and A of FAY1V), or left out when none fits ...
                     transcribe_case{"45", 11, 9, "FAO1RTIY" "F"},
@@ -95,11 +98,11 @@ INSTANTIATE_TEST_SUITE_P(
                     // (W of WAH1N behind the / of /HAH1NDRAXD) or of the text (M of
                     // mm) would still begin in the room left.
                     transcribe_case{"181 mm", 7, 5, "WAH1N"},
-                    transcribe_case{"1000000000000", 512, 15, "WAH1NTRIH1LYAXN"},
-                    transcribe_case{"100000000000000", 512, 26, "WAH1N/HAH1NDRAXDTRIH1LYAXN"},
+                    transcribe_case{"1000000000000", FULL, 15, "WAH1NTRIH1LYAXN"},
+                    transcribe_case{"100000000000000", FULL, 26, "WAH1N/HAH1NDRAXDTRIH1LYAXN"},
                     // 16 digits are too many to read; the rules speak each digit, after
                     // the blank that leads the word.
-                    transcribe_case{"1000000000000000", 512, 128, [] {
+                    transcribe_case{"1000000000000000", FULL, 128, [] {
                                       std::string s = "  WAH12N";
                                       for (int i = 0; i < 15; ++i) s += " ZIH2ROW";
                                       return s;
@@ -117,20 +120,20 @@ TEST(TextToPhonemes, RejectsMissingArgumentsWithoutTouchingOut) {
 
 TEST(TextToPhonemes, WordsAreCutAt127Bytes) {
   const std::string word127(127, 'x');
-  const transcription cut = transcribe(word127.c_str(), 512);
+  const transcription cut = transcribe(word127.c_str(), FULL);
   ASSERT_GT(cut.result, 0);
   // Bytes beyond the 127th up to the delimiter form no word of their own.
-  EXPECT_EQ(transcribe((word127 + "zzzzzzz").c_str(), 512).phonemes, cut.phonemes);
-  EXPECT_EQ(transcribe((word127 + "hello hello").c_str(), 512).phonemes,
+  EXPECT_EQ(transcribe((word127 + "zzzzzzz").c_str(), FULL).phonemes, cut.phonemes);
+  EXPECT_EQ(transcribe((word127 + "hello hello").c_str(), FULL).phonemes,
             cut.phonemes + "/HAXLOW1");
-  EXPECT_EQ(transcribe(std::string(200, 'x').c_str(), 512).phonemes, cut.phonemes);
+  EXPECT_EQ(transcribe(std::string(200, 'x').c_str(), FULL).phonemes, cut.phonemes);
 }
 
 TEST(TextToPhonemes, StopsWhenTheOutputIsFull) {
   std::string text;
   for (int i = 0; i < 100; ++i) text += "hello ";
-  const transcription t = transcribe(text.c_str(), 512);
-  EXPECT_EQ(t.result, 511);
+  const transcription t = transcribe(text.c_str(), FULL);
+  EXPECT_EQ(t.result, FULL - 1);
   EXPECT_EQ(t.phonemes.substr(0, 16), "/HAXLOW1/HAXLOW1");
   EXPECT_TRUE(t.guard_intact);
 }
@@ -145,7 +148,7 @@ TEST(TextToPhonemes, AcceptsAnyByteString) {
     seed = seed * 1103515245u + 12345u;
     return seed >> 8;
   };
-  const int sizes[] = {1, 2, 3, 5, 17, 256, 512};
+  const int sizes[] = {1, 2, 3, 5, 17, 256, FULL};
   for (int round = 0; round < 600; ++round) {
     std::string text;
     const uint32_t length = next() % (round % 10 == 0 ? 3000 : 300);
@@ -163,15 +166,15 @@ TEST(TextToPhonemes, AcceptsAnyByteString) {
     }
   }
   const std::string digits(5000, '7');
-  EXPECT_EQ(transcribe(digits.c_str(), 512).result,
-            transcribe(std::string(127, '7').c_str(), 512).result);
+  EXPECT_EQ(transcribe(digits.c_str(), FULL).result,
+            transcribe(std::string(127, '7').c_str(), FULL).result);
 }
 
 TEST(TextToPhonemes, ThreadsGetTheSameResultsAsSerialCalls) {
   const char *const texts[] = {"xyzzy quixotic", "Parlanox reads 12:30.", "anything, balch?",
                                "tea`s 1st (hello)", "zyzzyva borborygmus", "12345 gleeks"};
   std::vector<std::string> serial;
-  for (const char *t : texts) serial.push_back(transcribe(t, 512).phonemes);
+  for (const char *t : texts) serial.push_back(transcribe(t, FULL).phonemes);
 
   std::vector<int> mismatches(8, 0);
   std::vector<std::thread> threads;
@@ -179,7 +182,7 @@ TEST(TextToPhonemes, ThreadsGetTheSameResultsAsSerialCalls) {
     threads.emplace_back([&, t] {
       for (size_t round = 0; round < 300; ++round) {
         const size_t i = (t + round) % std::size(texts);
-        if (transcribe(texts[i], 512).phonemes != serial[i]) ++mismatches[t];
+        if (transcribe(texts[i], FULL).phonemes != serial[i]) ++mismatches[t];
       }
     });
   }

@@ -5,6 +5,7 @@
 // stand on this file; nothing here touches the file system, the network or
 // the page.
 
+// PARLANOX_SAMPLE_RATE of parlanox.h, which the module reports; checked when it loads.
 export const SAMPLE_RATE = 22050;
 
 // Bytes of input pushed at a time. Each push speaks the pieces it completes,

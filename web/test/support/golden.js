@@ -25,7 +25,7 @@ export function goldenSpeech() {
   return lines;
 }
 
-// Transcriptions into the full 512-byte buffer, by input name.
+// Transcriptions into the full buffer, PARLANOX_PHONEME_BUFFER_SIZE bytes, by input name.
 export function goldenTranscriptions() {
   const found = new Map();
   for (const line of readFileSync(GOLDEN_FILE, 'utf8').split('\n')) {
