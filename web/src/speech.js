@@ -1,5 +1,5 @@
 // What the package offers, over a reader module: speech as one block of
-// samples, phonemes, and chunks one by one. Options are checked here, once,
+// samples, phonemes, chunks one by one, and prepared text. Options are checked here, once,
 // for the Node entry and the browser's worker alike.
 
 // Boolean options and the reader settings they turn on.
@@ -9,6 +9,7 @@ const FLAGS = [
   ['phonemes', 'phonemes'],
   ['smoothJoins', 'smooth_joins'],
   ['prepare', 'prepare'],
+  ['keepCodes', 'keep_codes'],
 ];
 const NUMBERS = ['rate', 'pitch'];
 
@@ -119,7 +120,8 @@ export async function collectSpeech(module, text, options) {
 export async function collectPhonemes(module, text, options) {
   checkText(text);
   const { settings, signal } = readOptions(options, module);
-  const reading = module.open(text, [...settings.filter(([name]) => name === 'prepare'), ['audio', 0]]);
+  const preparation = settings.filter(([name]) => name === 'prepare' || name === 'keep_codes');
+  const reading = module.open(text, [...preparation, ['audio', 0]]);
   let rate = reading.rate;
   let pitch = reading.pitch;
   const lines = [];
@@ -130,4 +132,32 @@ export async function collectPhonemes(module, text, options) {
     lines.push(codes + chunk.phonemes);
   }
   return lines.join('\n');
+}
+
+// Characters of text prepared in one call: whole lines up to about this
+// many, so that a long text lets other work run between calls, as speaking
+// does. Lines are prepared on their own, so where the text is cut never
+// changes the result.
+const PREPARE_SLICE = 16 * 1024;
+
+// The text that `prepare: true` has the engine read.
+export async function collectPreparedText(module, text, options) {
+  checkText(text);
+  const { settings, signal } = readOptions(options, module);
+  if (!module.features.prepare) throw new Error('parlanox: this build has no text preparation');
+  const keepCodes = settings.some(([name, value]) => name === 'keep_codes' && value === 1);
+  const parts = [];
+  for (let at = 0; at < text.length; ) {
+    signal?.throwIfAborted();
+    let end = text.length;
+    if (end - at > PREPARE_SLICE) {
+      const lineEnd = text.lastIndexOf('\n', at + PREPARE_SLICE - 1);
+      end = lineEnd >= at ? lineEnd + 1 : text.indexOf('\n', at + PREPARE_SLICE) + 1 || text.length;
+    }
+    parts.push(module.prepare(text.slice(at, end), keepCodes));
+    at = end;
+    if (at < text.length) await nextTurn();
+  }
+  signal?.throwIfAborted();
+  return parts.join('');
 }
