@@ -1,6 +1,6 @@
 // What the package offers, over a reader module: speech as one block of
-// samples, phonemes, chunks one by one, and prepared text. Options are checked here, once,
-// for the Node entry and the browser's worker alike.
+// samples, phonemes, chunks one by one, and prepared text. Options are
+// checked here, once, for the Node entry and the browser's worker alike.
 
 // Boolean options and the reader settings they turn on.
 const FLAGS = [
@@ -15,8 +15,8 @@ const NUMBERS = ['rate', 'pitch'];
 
 // Checks the options of a call and returns them as reader settings (pairs
 // of a setting name and a value) with the caller's AbortSignal, if any.
-// Text preparation is set only where the module's reader has it; elsewhere
-// the option is accepted and does nothing.
+// A module without text preparation takes prepare: false and refuses
+// prepare: true.
 export function readOptions(options, module) {
   if (options === undefined || options === null) options = {};
   if (typeof options !== 'object') throw new TypeError('parlanox: options must be an object');

@@ -67,6 +67,8 @@ test('a long text is prepared as its lines are, one by one', async () => {
   const lines = Array.from({ length: 10000 }, (_, i) => i % 2);
   const whole = await prepareText(`${lines.map((k) => numbers[k]).join('\n')}\n`);
   assert.deepEqual(whole.split('\n'), [...lines.map((k) => one[k]), '']);
+  // Text that grows more than the room first given for it.
+  assert.equal(await prepareText('$5 '.repeat(1000)), 'five dollars '.repeat(1000));
 });
 
 test('speech with preparation is the native reader\'s, sample for sample', async () => {

@@ -11,7 +11,7 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, test } from 'node:test';
 
-import { textToPhonemes } from '../../src/node.js';
+import { prepareText, textToPhonemes } from '../../src/node.js';
 import { launchChromium, startStaticServer, watchProblems } from '../support/browser.js';
 import { fnv1a64, goldenSpeech, goldenTranscriptions, HOST_TEXTS, preparedSpeech } from '../support/golden.js';
 import { decodePng, shareNotBackground } from '../support/png.js';
@@ -170,6 +170,15 @@ test('Prepare the text is on, speaks as the native reader prepares, and Space tu
   const samples = await downloadedSamples();
   assert.equal(`${samples.length}\t${fnv1a64(samples)}`, native);
   assert.equal(await page.$eval('#phonemes', (e) => e.textContent), await textToPhonemes(input, { prepare: true }));
+  // The package's prepareText, through the page's worker, with its option.
+  const prepared = await page.evaluate(
+    async (text) => {
+      const { prepareText: prepare } = await import('/src/browser.js');
+      return [await prepare(text), await prepare('Call !911', { keepCodes: true })];
+    },
+    input,
+  );
+  assert.deepEqual(prepared, [await prepareText(input), 'Call !911']);
 
   await page.focus('#prepare');
   await page.keyboard.press('Space');
