@@ -213,13 +213,15 @@ typedef int (*parlanox_reader_callback)(void *user, const parlanox_reader_chunk 
  *                                scripts transliterated, numbers, money,
  *                                dates, times, units, abbreviations,
  *                                acronyms, symbols, URLs, e-mail addresses
- *                                and emoji written out as a listener expects.
+ *                                and emoji written out as a listener expects
+ *                                (on Windows and in WebAssembly, without
+ *                                ICU, other scripts and emoji are left out).
  *                                Plain sentences that need none of this are
  *                                left as they are. Events still point into
  *                                the input as pushed; chunks show the text
  *                                the engine read. Each line is prepared on
  *                                its own. Default 0; -1 in a build without
- *                                preparation (the WebAssembly one).
+ *                                preparation.
  * PARLANOX_READER_KEEP_CODES     with preparation, 1 keeps "%N" and "!N" as
  *                                rate and pitch codes; 0 (the default) reads
  *                                them as text ("50%" is fifty percent, "!911"

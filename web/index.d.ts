@@ -14,11 +14,15 @@ export interface SpeakOptions {
   /** Raise every third vowel slightly (heard with monotone). */
   syllablePitch?: boolean;
   /**
-   * Prepare UTF-8 text (numbers, symbols, other scripts) before reading.
-   * Not yet in the reader: accepted and does nothing until it is
-   * (see `features()`).
+   * Prepare the text before reading it, as `prepareText` does: accents,
+   * quotes and dashes to ASCII, numbers, money, dates, times, units and
+   * abbreviations written out. Off by default, as the library reads text;
+   * events still point into the text as given. A build without preparation
+   * (`features()`) refuses `true`.
    */
   prepare?: boolean;
+  /** With `prepare`: "%N" and "!N" stay rate and pitch codes instead of being read as text. */
+  keepCodes?: boolean;
   /** The text is in the engine's phoneme notation; each line is spoken on its own. */
   phonemes?: boolean;
   /** Ease each piece in from where the one before ended, so joins do not click. */
@@ -30,6 +34,13 @@ export interface SpeakOptions {
 export interface PhonemeOptions {
   /** As in SpeakOptions. */
   prepare?: boolean;
+  keepCodes?: boolean;
+  signal?: AbortSignal;
+}
+
+export interface PrepareOptions {
+  /** "%N" and "!N" stay rate and pitch codes; by default they are read as text ("50%" is fifty percent). */
+  keepCodes?: boolean;
   signal?: AbortSignal;
 }
 
@@ -100,6 +111,14 @@ export declare function textToPhonemes(text: string, options?: PhonemeOptions): 
  * are made. Leaving the loop early stops the reading.
  */
 export declare function speakStream(text: string, options?: SpeakOptions): AsyncGenerator<Chunk, void, undefined>;
+
+/**
+ * The text that `prepare: true` has the engine read: plain ASCII, each line
+ * prepared on its own. In this build other scripts are not transliterated
+ * (their letters are left out) and emoji are not named. Rejects in a build
+ * without preparation.
+ */
+export declare function prepareText(text: string, options?: PrepareOptions): Promise<string>;
 
 /** A WAV file (PCM, 16-bit, mono) of the samples. */
 export declare function toWav(samples: Int16Array, sampleRate?: number): Uint8Array;

@@ -1,7 +1,8 @@
 // What the platform's text library tells preparation about characters
 // outside ASCII, and its transliteration of them. Two implementations: ICU
-// (script_to_ascii_icu.cpp) and, on Windows, the system's normalisation
-// (script_to_ascii_windows.cpp); README.md says how they differ.
+// (script_to_ascii_icu.cpp) and, on Windows and in WebAssembly, the
+// platform's normalisation (script_to_ascii_normalised.cpp); README.md says
+// how they differ.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,8 @@
 // phoneme notation and what it reports.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -225,6 +227,35 @@ TEST(ReaderApi, PreparedSignsBeforeDigitsAreTextUnlessCodesAreKept) {
   EXPECT_EQ(parlanox_reader_prepare_text(nullptr, 0, 0, nullptr, 0), -1);
   EXPECT_EQ(parlanox_reader_prepare_text("x", -2, 0, nullptr, 0), -1);
   EXPECT_EQ(parlanox_reader_prepare_text("Hello", -1, 0, nullptr, 0), 5);  // the length alone
+}
+
+// FNV-1a over the samples' little-endian bytes, as the golden list and the
+// web package's tests write it.
+std::string byte_digest(const std::vector<short> &samples) {
+  unsigned long long h = 14695981039346656037ull;
+  for (const short s : samples) {
+    const auto v = static_cast<unsigned short>(s);
+    h = (h ^ (v & 0xFFu)) * 1099511628211ull;
+    h = (h ^ (v >> 8)) * 1099511628211ull;
+  }
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", h);
+  return hex;
+}
+
+// The table the WebAssembly package is held to as well: a failure shows the
+// line as this reader makes it.
+TEST(ReaderApi, PreparedSpeechIsThatOfItsTable) {
+  std::ifstream file("prepared_speech.tsv");
+  int rows = 0;
+  for (std::string line; std::getline(file, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    const std::string input = line.substr(0, line.find('\t'));
+    const reading r = read_text(input, {{PARLANOX_READER_PREPARE, 1}});
+    EXPECT_EQ(input + "\t" + std::to_string(r.samples.size()) + "\t" + byte_digest(r.samples), line);
+    ++rows;
+  }
+  EXPECT_GT(rows, 0) << "prepared_speech.tsv not read";
 }
 
 }  // namespace

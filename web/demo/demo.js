@@ -9,6 +9,7 @@ const $ = (id) => document.getElementById(id);
 const ui = {
   form: $('controls'),
   text: $('text'),
+  prepare: $('prepare'),
   rate: $('rate'),
   pitch: $('pitch'),
   monotone: $('monotone'),
@@ -85,7 +86,9 @@ async function speak() {
   showText(text, null);
   waveform.reset();
   ui.phonemes.textContent = '';
+  const prepare = ui.prepare.checked;
   const options = {
+    prepare,
     rate: Number(ui.rate.value),
     pitch: Number(ui.pitch.value),
     monotone: ui.monotone.checked,
@@ -95,7 +98,7 @@ async function speak() {
   try {
     await playback.begin();
     requestAnimationFrame(() => follow(reading));
-    textToPhonemes(text, { signal: reading.controller.signal }).then(
+    textToPhonemes(text, { prepare, signal: reading.controller.signal }).then(
       (phonemes) => reading === current && (ui.phonemes.textContent = phonemes),
       () => {},
     );

@@ -83,6 +83,10 @@ export function textToPhonemes(text, options) {
   return ask('phonemes', text, options);
 }
 
+export function prepareText(text, options) {
+  return ask('prepare', text, options);
+}
+
 export async function features() {
   return ask('features', '', {});
 }

@@ -3,7 +3,7 @@
 // aside, so timers and I/O still run while it speaks.
 import { readFile } from 'node:fs/promises';
 
-import { collectPhonemes, collectSpeech, streamSpeech } from './speech.js';
+import { collectPhonemes, collectSpeech, collectPreparedText, streamSpeech } from './speech.js';
 import { instantiateReader, SAMPLE_RATE } from './wasm_reader.js';
 import { toWav } from './wav.js';
 
@@ -26,6 +26,10 @@ export async function speak(text, options) {
 
 export async function textToPhonemes(text, options) {
   return collectPhonemes(await readerModule(), text, options);
+}
+
+export async function prepareText(text, options) {
+  return collectPreparedText(await readerModule(), text, options);
 }
 
 export async function* speakStream(text, options) {

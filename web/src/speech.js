@@ -1,6 +1,6 @@
 // What the package offers, over a reader module: speech as one block of
-// samples, phonemes, and chunks one by one. Options are checked here, once,
-// for the Node entry and the browser's worker alike.
+// samples, phonemes, chunks one by one, and prepared text. Options are
+// checked here, once, for the Node entry and the browser's worker alike.
 
 // Boolean options and the reader settings they turn on.
 const FLAGS = [
@@ -9,13 +9,14 @@ const FLAGS = [
   ['phonemes', 'phonemes'],
   ['smoothJoins', 'smooth_joins'],
   ['prepare', 'prepare'],
+  ['keepCodes', 'keep_codes'],
 ];
 const NUMBERS = ['rate', 'pitch'];
 
 // Checks the options of a call and returns them as reader settings (pairs
 // of a setting name and a value) with the caller's AbortSignal, if any.
-// Text preparation is set only where the module's reader has it; elsewhere
-// the option is accepted and does nothing.
+// A module without text preparation takes prepare: false and refuses
+// prepare: true.
 export function readOptions(options, module) {
   if (options === undefined || options === null) options = {};
   if (typeof options !== 'object') throw new TypeError('parlanox: options must be an object');
@@ -119,7 +120,8 @@ export async function collectSpeech(module, text, options) {
 export async function collectPhonemes(module, text, options) {
   checkText(text);
   const { settings, signal } = readOptions(options, module);
-  const reading = module.open(text, [...settings.filter(([name]) => name === 'prepare'), ['audio', 0]]);
+  const preparation = settings.filter(([name]) => name === 'prepare' || name === 'keep_codes');
+  const reading = module.open(text, [...preparation, ['audio', 0]]);
   let rate = reading.rate;
   let pitch = reading.pitch;
   const lines = [];
@@ -130,4 +132,32 @@ export async function collectPhonemes(module, text, options) {
     lines.push(codes + chunk.phonemes);
   }
   return lines.join('\n');
+}
+
+// Characters of text prepared in one call: whole lines up to about this
+// many, so that a long text lets other work run between calls, as speaking
+// does. Lines are prepared on their own, so where the text is cut never
+// changes the result.
+const PREPARE_SLICE = 16 * 1024;
+
+// The text that `prepare: true` has the engine read.
+export async function collectPreparedText(module, text, options) {
+  checkText(text);
+  const { settings, signal } = readOptions(options, module);
+  if (!module.features.prepare) throw new Error('parlanox: this build has no text preparation');
+  const keepCodes = settings.some(([name, value]) => name === 'keep_codes' && value === 1);
+  const parts = [];
+  for (let at = 0; at < text.length; ) {
+    signal?.throwIfAborted();
+    let end = text.length;
+    if (end - at > PREPARE_SLICE) {
+      const lineEnd = text.lastIndexOf('\n', at + PREPARE_SLICE - 1);
+      end = lineEnd >= at ? lineEnd + 1 : text.indexOf('\n', at + PREPARE_SLICE) + 1 || text.length;
+    }
+    parts.push(module.prepare(text.slice(at, end), keepCodes));
+    at = end;
+    if (at < text.length) await nextTurn();
+  }
+  signal?.throwIfAborted();
+  return parts.join('');
 }

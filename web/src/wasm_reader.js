@@ -21,9 +21,14 @@ const fromUtf8 = new TextDecoder(); // bad sequences become U+FFFD
 export async function instantiateReader(bytes) {
   const compiled = bytes instanceof WebAssembly.Module ? bytes : await WebAssembly.compile(bytes);
   let reader = null;
+  let memory = null;
   const supplied = {
     env: {
       parlanox_web_on_chunk: (reading, chunk) => reader.deliver(reading, chunk),
+      // Text preparation's normalisation, a character at a time
+      // (reader/prepare/normalisation_javascript.cpp).
+      parlanox_web_decompose_kd: (c, out, capacity) => decomposeKd(memory, c, out, capacity),
+      parlanox_web_is_nonspacing_mark: (c) => (isCodePoint(c) && NONSPACING_MARK.test(String.fromCodePoint(c)) ? 1 : 0),
       // Views of the memory are made afresh on every use, so growth needs no
       // notice.
       emscripten_notify_memory_growth: () => {},
@@ -46,8 +51,29 @@ export async function instantiateReader(bytes) {
     });
   }
   const instance = await WebAssembly.instantiate(compiled, imports);
+  memory = instance.exports.memory;
   reader = new ReaderModule(instance);
   return reader;
+}
+
+const NONSPACING_MARK = /^\p{Mn}$/u;
+
+function isCodePoint(c) {
+  return c >= 0 && c <= 0x10ffff;
+}
+
+// Writes the code points of c's compatibility decomposition to the
+// module's memory at `out`, at most `capacity` of them, and returns how
+// many there are. Nothing here may throw: the module's frames are below.
+function decomposeKd(memory, c, out, capacity) {
+  if (!isCodePoint(c)) return 0;
+  const view = new DataView(memory.buffer);
+  let n = 0;
+  for (const part of String.fromCodePoint(c).normalize('NFKD')) {
+    if (n < capacity) view.setUint32((out >>> 0) + 4 * n, part.codePointAt(0), true);
+    n++;
+  }
+  return n;
 }
 
 // Byte offsets in a text's UTF-8 form turned into string (UTF-16) indices.
@@ -124,8 +150,8 @@ class ReaderModule {
 
   // What this build of the reader can do beyond speaking.
   get features() {
-    // A build without preparation (this one has no ICU) answers -1 when asked
-    // for the prepared length of a one-byte text.
+    // A build without preparation answers -1 when asked for the prepared
+    // length of a one-byte text.
     if (this.canPrepare === undefined) {
       const fn = this.exports.parlanox_reader_prepare_text;
       const text = this.exports.malloc(2);
@@ -134,6 +160,40 @@ class ReaderModule {
       this.exports.free(text);
     }
     return { prepare: this.canPrepare };
+  }
+
+  // The text that preparation makes of `text`, as the reader prepares it
+  // (parlanox_reader_prepare_text).
+  prepare(text, keepCodes) {
+    this.checkUsable();
+    const x = this.exports;
+    const bytes = toUtf8.encode(text);
+    const input = x.malloc(Math.max(1, bytes.length));
+    if (input === 0) throw new Error('parlanox: out of memory');
+    // Room for the usual growth ("$5" is "five dollars"); a text that needs
+    // more is prepared again into a buffer of its size.
+    let size = 2 * bytes.length + 256;
+    let out = 0;
+    try {
+      new Uint8Array(x.memory.buffer, input, bytes.length).set(bytes);
+      for (;;) {
+        out = x.malloc(size);
+        if (out === 0) throw new Error('parlanox: out of memory');
+        const length = Number(x.parlanox_reader_prepare_text(input, BigInt(bytes.length), keepCodes ? 1 : 0, out, BigInt(size)));
+        if (length < 0) throw new Error('parlanox: the text could not be prepared (out of memory)');
+        if (length < size) return fromUtf8.decode(new Uint8Array(x.memory.buffer, out, length));
+        x.free(out);
+        out = 0;
+        size = length + 1;
+      }
+    } finally {
+      x.free(input);
+      if (out !== 0) x.free(out);
+    }
+  }
+
+  checkUsable() {
+    if (this.broken) throw new Error('parlanox: the WebAssembly module stopped earlier; load it again');
   }
 
   view() {
@@ -191,7 +251,7 @@ class ReaderModule {
   // Starts a reading of `text` with reader settings given as pairs of a
   // setting name of the layout ("rate", "audio", ...) and a value.
   open(text, settings) {
-    if (this.broken) throw new Error('parlanox: the WebAssembly module stopped earlier; load it again');
+    this.checkUsable();
     return new Reading(this, text, settings);
   }
 

@@ -1,12 +1,12 @@
 // The package's worker in the browser: it holds the module and does all of
 // the speaking, so the page's thread only sends text and receives chunks.
 //
-// Messages in:  {type: 'speak' | 'phonemes' | 'stream' | 'features', id, text, options}
+// Messages in:  {type: 'speak' | 'phonemes' | 'prepare' | 'stream' | 'features', id, text, options}
 //               {type: 'ack', id}   one streamed chunk was taken
 //               {type: 'stop', id}  end that request
 // Messages out: {type: 'chunk', id, chunk}, {type: 'done', id, result},
 //               {type: 'error', id, name, message}
-import { collectPhonemes, collectSpeech, streamSpeech } from './speech.js';
+import { collectPhonemes, collectPreparedText, collectSpeech, streamSpeech } from './speech.js';
 import { instantiateReader } from './wasm_reader.js';
 
 // Streamed chunks sent ahead of the ones taken: about a minute of speech,
@@ -53,6 +53,8 @@ async function run({ type, id, text, options }) {
       self.postMessage({ type: 'done', id, result: samples }, [samples.buffer]);
     } else if (type === 'phonemes') {
       self.postMessage({ type: 'done', id, result: await collectPhonemes(module, text, callOptions) });
+    } else if (type === 'prepare') {
+      self.postMessage({ type: 'done', id, result: await collectPreparedText(module, text, callOptions) });
     } else if (type === 'features') {
       self.postMessage({ type: 'done', id, result: module.features });
     } else if (type === 'stream') {

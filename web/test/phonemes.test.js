@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import test from 'node:test';
 
-import { features, speak, textToPhonemes } from '../src/node.js';
+import { speak, textToPhonemes } from '../src/node.js';
 import { goldenTranscriptions, HOST_TEXTS } from './support/golden.js';
 
 test('a one-piece text gives the engine\'s own transcription', async () => {
@@ -36,14 +36,4 @@ test('the phonemes of a text speak back as the text does', async () => {
   const phonemes = await textToPhonemes(text);
   assert.ok(phonemes.split('\n').length > 2);
   assert.deepEqual(await speak(phonemes, { phonemes: true }), await speak(text));
-});
-
-test('prepare: true is refused by a build that cannot prepare text; false is the default', async (t) => {
-  if ((await features()).prepare) {
-    t.skip('this build prepares text: its results are the reader\'s own tests\' business');
-    return;
-  }
-  const text = 'Café at 9:30 — 5 €.';
-  await assert.rejects(speak(text, { prepare: true }), /no text preparation/);
-  assert.deepEqual(await speak(text, { prepare: false }), await speak(text));
 });

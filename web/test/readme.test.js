@@ -30,8 +30,9 @@ test('the README\'s Node snippet runs with the packed package', () => {
       });
       assert.match(output, /^\d+ samples: \S+$/m);
       assert.match(output, /\n\d+\.\d\d One\n/);
+      assert.match(output, /^Doctor Smith paid five dollars and ninety nine cents on the eighteenth of December twenty twenty six\.$/m);
     }
-    assert.ok(existsSync(join(folder, 'hello.wav')));
+    for (const file of ['hello.wav', 'bill.wav']) assert.ok(existsSync(join(folder, file)), file);
   } finally {
     rmSync(root, { recursive: true, force: true });
   }

@@ -59,6 +59,7 @@ static const parlanox_web_entry layout[] = {
 #ifdef PARLANOX_READER_PREPARE
     /* Absent from readers built before text preparation existed. */
     CONSTANT("setting.prepare", PARLANOX_READER_PREPARE),
+    CONSTANT("setting.keep_codes", PARLANOX_READER_KEEP_CODES),
 #endif
 
     CONSTANT("event_type.sentence", PARLANOX_EVENT_SENTENCE),

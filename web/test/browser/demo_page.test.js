@@ -2,7 +2,8 @@
 // server from web/: typed text and keyboard-set sliders go in, Speak is
 // pressed, and the page must mark each word in order as it is heard, show
 // a waveform, and give a WAV whose samples are the native library's (the
-// golden list's digest for the same text and settings).
+// golden list's digest for the same text and settings); with text
+// preparation, the native reader's (its table of prepared speech).
 import assert from 'node:assert/strict';
 import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -10,8 +11,9 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, test } from 'node:test';
 
+import { prepareText, textToPhonemes } from '../../src/node.js';
 import { launchChromium, startStaticServer, watchProblems } from '../support/browser.js';
-import { fnv1a64, goldenSpeech, goldenTranscriptions, HOST_TEXTS } from '../support/golden.js';
+import { fnv1a64, goldenSpeech, goldenTranscriptions, HOST_TEXTS, preparedSpeech } from '../support/golden.js';
 import { decodePng, shareNotBackground } from '../support/png.js';
 
 const WEB = fileURLToPath(new URL('../..', import.meta.url));
@@ -49,12 +51,12 @@ test('every control has a label, and Tab goes through them in order', async () =
   assert.deepEqual(unlabelled, []);
   await page.focus('#text');
   const order = ['text'];
-  for (let i = 0; i < 6; i++) {
+  for (let i = 0; i < 7; i++) {
     await page.keyboard.press('Tab');
     order.push(await page.evaluate(() => document.activeElement.id));
   }
   // Stop and Download WAV are disabled until there is something to stop or save.
-  assert.deepEqual(order, ['text', 'rate', 'pitch', 'monotone', 'syllable-pitch', 'speak', 'phonemes']);
+  assert.deepEqual(order, ['text', 'prepare', 'rate', 'pitch', 'monotone', 'syllable-pitch', 'speak', 'phonemes']);
 });
 
 test('typed text is spoken with the sliders set by keyboard, word by word, as the native library speaks it', async () => {
@@ -112,18 +114,33 @@ test('typed text is spoken with the sliders set by keyboard, word by word, as th
   assert.equal(await page.$eval('#phonemes', (e) => e.textContent), goldenTranscriptions().get('sentence'));
 
   // Download WAV gives the native samples.
-  await page.click('#download');
+  const samples = await downloadedSamples();
+  assert.equal(`${samples.length} ${fnv1a64(samples)}`, `${SETTING.n} ${SETTING.fnv}`);
+  assert.deepEqual(await page.$eval('#error', (e) => e.textContent), '');
+});
+
+// Presses Download WAV and returns the samples of the file it saves.
+async function downloadedSamples() {
   const file = join(downloads, 'parlanox.wav');
+  rmSync(file, { force: true });
+  await page.click('#download');
   for (let i = 0; i < 100 && !readdirSync(downloads).includes('parlanox.wav'); i++) {
     await new Promise((resolve) => setTimeout(resolve, 100));
   }
   const wav = readFileSync(file);
   assert.equal(wav.toString('latin1', 0, 4), 'RIFF');
-  assert.equal(wav.readUInt32LE(40), 2 * SETTING.n);
-  const samples = new Int16Array(wav.buffer.slice(wav.byteOffset + 44, wav.byteOffset + wav.length));
-  assert.equal(`${samples.length} ${fnv1a64(samples)}`, `${SETTING.n} ${SETTING.fnv}`);
-  assert.deepEqual(await page.$eval('#error', (e) => e.textContent), '');
-});
+  assert.equal(wav.readUInt32LE(40), wav.length - 44);
+  return new Int16Array(wav.buffer.slice(wav.byteOffset + 44, wav.byteOffset + wav.length));
+}
+
+// Speaks the text box as it is and waits until the speech and its phonemes are shown.
+async function speakAndWait() {
+  await page.click('#speak');
+  await page.waitForFunction(
+    () => document.getElementById('status').textContent.startsWith('Spoke') && document.getElementById('phonemes').textContent !== '',
+    { timeout: 30000 },
+  );
+}
 
 test('Stop ends the speech at once and gives focus back to Speak', async () => {
   await page.evaluate(() => (window.marks = []));
@@ -141,6 +158,35 @@ test('Stop ends the speech at once and gives focus back to Speak', async () => {
     ]),
     ['speak', true, null],
   );
+});
+
+test('Prepare the text is on, speaks as the native reader prepares, and Space turns it off', async () => {
+  // The shortest of the table's inputs, on a fresh page at the default voice.
+  const [input, native] = preparedSpeech().reduce((a, b) => (Number(a[1].split('\t')[0]) <= Number(b[1].split('\t')[0]) ? a : b));
+  await page.goto(`${server.url}/demo/`, { waitUntil: 'load' });
+  assert.equal(await page.$eval('#prepare', (e) => e.checked), true);
+  await page.$eval('#text', (e, text) => (e.value = text), input);
+  await speakAndWait();
+  const samples = await downloadedSamples();
+  assert.equal(`${samples.length}\t${fnv1a64(samples)}`, native);
+  assert.equal(await page.$eval('#phonemes', (e) => e.textContent), await textToPhonemes(input, { prepare: true }));
+  // The package's prepareText, through the page's worker, with its option.
+  const prepared = await page.evaluate(
+    async (text) => {
+      const { prepareText: prepare } = await import('/src/browser.js');
+      return [await prepare(text), await prepare('Call !911', { keepCodes: true })];
+    },
+    input,
+  );
+  assert.deepEqual(prepared, [await prepareText(input), 'Call !911']);
+
+  await page.focus('#prepare');
+  await page.keyboard.press('Space');
+  assert.equal(await page.$eval('#prepare', (e) => e.checked), false);
+  await speakAndWait();
+  assert.equal(await page.$eval('#phonemes', (e) => e.textContent), await textToPhonemes(input));
+  assert.notEqual(await textToPhonemes(input), await textToPhonemes(input, { prepare: true }));
+  assert.deepEqual(await page.$eval('#error', (e) => e.textContent), '');
 });
 
 test('the page made no errors', () => {

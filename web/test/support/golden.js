@@ -3,6 +3,8 @@
 import { readFileSync } from 'node:fs';
 
 export const GOLDEN_FILE = new URL('../../../tests/golden/host_digests.txt', import.meta.url);
+// The native reader's speech of text it prepares, as [input, "samples\tdigest"].
+export const PREPARED_SPEECH_FILE = new URL('../../../tests/reader/prepared_speech.tsv', import.meta.url);
 
 // Speak lines by "MODE INPUT SETTINGS" (e.g. "text hello default"):
 // {rate, pitch, monotone, syllablePitch, rc, n, fnv}.
@@ -33,6 +35,13 @@ export function goldenTranscriptions() {
     if (m !== null) found.set(m[1], m[3]);
   }
   return found;
+}
+
+export function preparedSpeech() {
+  return readFileSync(PREPARED_SPEECH_FILE, 'utf8')
+    .split('\n')
+    .filter((line) => line.includes('\t') && !line.startsWith('#'))
+    .map((line) => [line.slice(0, line.indexOf('\t')), line.slice(line.indexOf('\t') + 1)]);
 }
 
 const PRIME = 0x100000001b3n;

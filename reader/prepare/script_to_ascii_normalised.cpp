@@ -1,31 +1,21 @@
-// Windows has no ICU for mingw-w64 builds: characters are decomposed with
-// the system's own normalisation (NormalizeString, compatibility form KD)
-// and their combining marks dropped, which brings accented Latin letters,
-// ligatures, full-width forms and the like to ASCII. What normalisation
-// does not reach (quotation marks, dashes, a few Latin letters without a
-// decomposition, joiners) is mapped here. There are no character names and
-// no transliteration of other scripts: their letters, and emoji, are left
-// out. README.md lists the differences.
-#include "script_to_ascii.h"
-
-#include <windows.h>
-#include <winnls.h>
-
+// Where there is no ICU (Windows, whose mingw-w64 builds have none, and the
+// WebAssembly module) characters are decomposed with the platform's own
+// normalisation (compatibility form KD, normalisation.h) and their
+// combining marks dropped, which brings accented Latin letters, ligatures,
+// full-width forms and the like to ASCII. What normalisation does not reach
+// (quotation marks, dashes, a few Latin letters without a decomposition,
+// joiners) is mapped here. There are no character names and no
+// transliteration of other scripts: their letters, and emoji, are left out.
+// README.md lists the differences.
 #include <array>
-#include <mutex>
+
+#include "normalisation.h"
+#include "script_to_ascii.h"
 
 namespace parlanox::reader::preparation {
 namespace {
 
 bool in(char32_t c, char32_t low, char32_t high) { return c >= low && c <= high; }
-
-bool is_nonspacing(char32_t c) {
-  if (c > 0xFFFF) return false;
-  const wchar_t unit = static_cast<wchar_t>(c);
-  WORD type = 0;
-  // Precomposed letters ("\u00e9") carry the mark flags too, with C3_ALPHA.
-  return GetStringTypeW(CT_CTYPE3, &unit, 1, &type) != 0 && (type & C3_NONSPACING) != 0 && (type & C3_ALPHA) == 0;
-}
 
 // Latin letters and marks without a decomposition, and punctuation that
 // normalisation leaves alone.
@@ -59,32 +49,6 @@ std::u32string_view latin_fallback(char32_t c) {
   return U"";
 }
 
-std::u32string nfkd(char32_t c) {
-  wchar_t in_units[2];
-  int length = 1;
-  if (c > 0xFFFF) {
-    in_units[0] = static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
-    in_units[1] = static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-    length = 2;
-  } else {
-    in_units[0] = static_cast<wchar_t>(c);
-  }
-  wchar_t out_units[32];
-  const int n = NormalizeString(NormalizationKD, in_units, length, out_units, 32);
-  std::u32string out;
-  if (n <= 0) return std::u32string(1, c);
-  for (int i = 0; i < n; ++i) {
-    const char32_t u = static_cast<char16_t>(out_units[i]);
-    if (in(u, 0xD800, 0xDBFF) && i + 1 < n) {
-      out.push_back(0x10000 + ((u - 0xD800) << 10) + (static_cast<char16_t>(out_units[i + 1]) - 0xDC00));
-      ++i;
-    } else {
-      out.push_back(u);
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 char_kind classify(char32_t c) {
@@ -103,7 +67,7 @@ char_kind classify(char32_t c) {
       return char_kind::quote_double;
     default: break;
   }
-  if (is_nonspacing(c)) return char_kind::mark;
+  if (is_nonspacing_mark(c)) return char_kind::mark;
   if (c == 0x00A3 || c == 0x00A5 || c == 0x00A2 || in(c, 0x20A0, 0x20C0)) return char_kind::currency;
   return char_kind::other;
 }
@@ -116,11 +80,11 @@ std::u32string transliterate(std::u32string_view run) {
       out += fallback;
       continue;
     }
-    const std::u32string decomposed = nfkd(c);
+    const std::u32string decomposed = decompose_kd(c);
     // "1" and a vulgar fraction stay apart, as "1 1/2".
     if (decomposed.find(U'\u2044') != std::u32string::npos) out.push_back(U' ');
     for (const char32_t d : decomposed) {
-      if (is_nonspacing(d)) continue;
+      if (is_nonspacing_mark(d)) continue;
       const std::u32string_view mapped = latin_fallback(d);
       if (!mapped.empty()) {
         out += mapped;
@@ -139,18 +103,16 @@ std::string character_name(char32_t) { return ""; }
 std::string country_name(char, char) { return ""; }
 
 char32_t legacy_byte(unsigned char b) {
+  // Windows-1252 from 0x80 to 0x9F; the five bytes it leaves undefined are
+  // U+FFFD. Below and above, the byte is the character (ASCII, Latin-1).
+  static constexpr std::array<char16_t, 32> WINDOWS_1252 = {
+      u'\u20AC', u'\uFFFD', u'\u201A', u'\u0192', u'\u201E', u'\u2026', u'\u2020', u'\u2021',  // 0x80
+      u'\u02C6', u'\u2030', u'\u0160', u'\u2039', u'\u0152', u'\uFFFD', u'\u017D', u'\uFFFD',  // 0x88
+      u'\uFFFD', u'\u2018', u'\u2019', u'\u201C', u'\u201D', u'\u2022', u'\u2013', u'\u2014',  // 0x90
+      u'\u02DC', u'\u2122', u'\u0161', u'\u203A', u'\u0153', u'\uFFFD', u'\u017E', u'\u0178',  // 0x98
+  };
   if (b < 0x80 || b >= 0xA0) return b;
-  static std::array<char32_t, 32> table;
-  static std::once_flag filled;
-  std::call_once(filled, [] {
-    for (int i = 0; i < 32; ++i) {
-      const char byte = static_cast<char>(0x80 + i);
-      wchar_t unit = 0;
-      const int n = MultiByteToWideChar(1252, MB_ERR_INVALID_CHARS, &byte, 1, &unit, 1);
-      table[static_cast<size_t>(i)] = n == 1 ? static_cast<char16_t>(unit) : 0xFFFD;
-    }
-  });
-  return table[b - 0x80];
+  return WINDOWS_1252[b - 0x80];
 }
 
 }  // namespace parlanox::reader::preparation
