@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 digests() {  # preset -> digest lines of its build
-  local preset=$1 dir=engine/build/$1
+  local preset=$1 dir=build/$1
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" --target parlanox parlanox_host >/dev/null
   "$dir/tests/windows/parlanox_host" "$dir/engine/libparlanox.so"

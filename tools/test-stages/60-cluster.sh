@@ -24,7 +24,7 @@ fi
 
 cmake --preset default >/dev/null
 cmake --build --preset default
-build="$PWD/engine/build/default"
+build="$PWD/build/default"
 export PARLANOX_LIBRARY="$build/engine/libparlanox.so.2"
 export PARLANOX_READER_LIBRARY="$build/reader/libparlanox_reader.so.2"
 export PYTHONPATH="$PWD/python" PYTHONDONTWRITEBYTECODE=1

@@ -14,7 +14,7 @@
 # another tool to check. Without the server's packages it says so and skips.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-tool=${PARLANOX_TOOL:-$PWD/engine/build/default/cli/parlanox}
+tool=${PARLANOX_TOOL:-$PWD/build/default/cli/parlanox}
 recording_check=$PWD/tests/sound/recording.py
 
 for program in pulseaudio parec pactl python3 script; do
@@ -139,7 +139,7 @@ check "Ctrl-C stops the sound at once: its beginning was heard, then silence" \
 # Only when the Windows stage has built it and made its Wine prefix. Wine's
 # mixer does not hand on every sample as it was, so length and level are
 # checked, not the samples.
-windows_build=$PWD/engine/build/windows
+windows_build=$PWD/build/windows
 prefix=$windows_build/tests/windows/compare_tool/wineprefix
 if [ -x /usr/lib/wine/wine64 ] && [ -e "$windows_build/cli/parlanox.exe" ] && [ -e "$prefix/system.reg" ]; then
   mkdir "$work/windows"
