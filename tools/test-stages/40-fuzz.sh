@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 if ! command -v clang++ >/dev/null 2>&1; then
   echo "SKIPPED: fuzzing (clang++ not found; install the Debian packages clang and libclang-rt-14-dev)"
-  exit 0
+  exit 77
 fi
 seconds=${PARLANOX_FUZZ_SECONDS:-60}
 build=build/fuzz

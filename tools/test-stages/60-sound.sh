@@ -12,6 +12,9 @@
 #     has built it).
 # Needs the default build (tools/test.sh makes it first); PARLANOX_TOOL names
 # another tool to check. Without the server's packages it says so and skips.
+# It plays parlanox.exe from the Windows stage's build and Wine prefix, so
+# tools/test.sh runs it once that stage is done:
+# Runs after: 50-windows
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 tool=${PARLANOX_TOOL:-$PWD/build/default/cli/parlanox}
@@ -21,7 +24,7 @@ for program in pulseaudio parec pactl python3 script; do
   if ! command -v "$program" >/dev/null 2>&1; then
     echo "SKIPPED: the sound server checks ($program not found; install the Debian packages" \
          "pulseaudio, pulseaudio-utils, python3 and bsdutils)"
-    exit 0
+    exit 77
   fi
 done
 [ -x "$tool" ] || { echo "no tool at $tool: build it first" >&2; exit 1; }
