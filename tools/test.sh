@@ -22,13 +22,13 @@ cpus=${PARLANOX_TEST_CPUS:-$(nproc 2>/dev/null || echo 2)}
 mem_gib=$(awk '/^MemAvailable:/ { print int($2 / 1048576) }' /proc/meminfo 2>/dev/null || echo 4)
 slots=${PARLANOX_TEST_SLOTS:-$(( cpus / 3 < mem_gib / 4 ? cpus / 3 : mem_gib / 4 ))}
 [ "$slots" -ge 1 ] || slots=1
-# The processors are shared out among the stages that run at once: each
-# stage's builds and test runs take its share.
-share=$(( cpus / slots ))
+# Each stage may use twice its even share of the processors, as the stages
+# spend much of their time waiting (on Wine, the fuzzers' clocks, single long
+# tests) and the one left running last should not crawl; a compile job can
+# take half a gibibyte, so memory bounds this too.
+share=$(( slots > 1 ? 2 * cpus / slots : cpus ))
+[ "$share" -le $(( 2 * mem_gib / slots )) ] || share=$(( 2 * mem_gib / slots ))
 [ "$share" -ge 2 ] || share=2
-export CMAKE_BUILD_PARALLEL_LEVEL=$share PARLANOX_JOBS=$share
-# The stages find the default build made here and leave it as it is.
-export PARLANOX_DEFAULT_BUILT=1
 
 logs=build/test-logs
 rm -rf "$logs"
@@ -73,14 +73,20 @@ run() {
 echo "== $cpus processors, $mem_gib GiB available: $slots stages at once, $share processors each; logs in $logs/"
 started_all=$SECONDS
 
-# The release build: every stage needs it, so it comes first.
+# The release build: every stage needs it, so it comes first, on every
+# processor.
 order+=("release-build")
-run release-build bash -c 'cmake --preset default && cmake --build --preset default'
+run release-build bash -c "cmake --preset default && cmake --build --preset default -j $cpus"
 report release-build
 if [ "${verdict[release-build]}" = FAIL ]; then
   echo "the release build failed; no stage was run"
   exit 1
 fi
+
+# The processors are shared out among the stages that run at once: each
+# stage's builds and test runs take its share. The stages find the default
+# build made here and leave it as it is.
+export CMAKE_BUILD_PARALLEL_LEVEL=$share PARLANOX_JOBS=$share PARLANOX_DEFAULT_BUILT=1
 
 # The stages, each started once a slot is free and the stage it runs after
 # (if any) is done.
