@@ -120,7 +120,6 @@ while read -r _ name; do pending+=("$name"); done < <(
 
 # Each stage runs in a process group of its own (job control), so that
 # stopping this script stops every process of the stages still running.
-
 declare -A running=()
 set -m
 trap 'for pid in "${running[@]}"; do kill -TERM -- "-$pid" 2>/dev/null; done; exit 130' INT TERM
