@@ -13,14 +13,14 @@
 # "# Runs after: OTHER-STAGE".
 #
 #   PARLANOX_TEST_CPUS    processors to use (default: all of them)
-#   PARLANOX_TEST_SLOTS   stages at once (default: one per 3 processors and
+#   PARLANOX_TEST_SLOTS   stages at once (default: one per 4 processors and
 #                         4 GiB of available memory, at least one)
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
 cpus=${PARLANOX_TEST_CPUS:-$(nproc 2>/dev/null || echo 2)}
 mem_gib=$(awk '/^MemAvailable:/ { print int($2 / 1048576) }' /proc/meminfo 2>/dev/null || echo 4)
-slots=${PARLANOX_TEST_SLOTS:-$(( cpus / 3 < mem_gib / 4 ? cpus / 3 : mem_gib / 4 ))}
+slots=${PARLANOX_TEST_SLOTS:-$(( cpus / 4 < mem_gib / 4 ? cpus / 4 : mem_gib / 4 ))}
 [ "$slots" -ge 1 ] || slots=1
 # Each stage may use twice its even share of the processors, as the stages
 # spend much of their time waiting (on Wine, the fuzzers' clocks, single long
