@@ -36,9 +36,9 @@ foreach(_plx_lib IN ITEMS parlanox parlanox_reader)
     DESTINATION "${CMAKE_INSTALL_LIBDIR}" RENAME "${${_plx_upper}_STATIC_NAME}")
 endforeach()
 
-# The command-line tool, under whichever target name it is built. It links
-# the shared library; an RPATH relative to the tool lets it run from any
-# prefix without LD_LIBRARY_PATH (on Windows the DLL sits beside it in bin).
+# The command-line tool, when it is built. It links the shared library; an
+# RPATH relative to the tool lets it run from any prefix without
+# LD_LIBRARY_PATH (on Windows the DLL sits beside it in bin).
 if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
   set(_plx_tool_rpath "${CMAKE_INSTALL_LIBDIR}")
 else()
@@ -49,12 +49,10 @@ else()
     set(_plx_tool_rpath "$ORIGIN/${_plx_bin_to_lib}")
   endif()
 endif()
-foreach(_plx_tool IN ITEMS parlanox_cli parlanox_tool)
-  if(TARGET ${_plx_tool})
-    set_target_properties(${_plx_tool} PROPERTIES INSTALL_RPATH "${_plx_tool_rpath}")
-    install(TARGETS ${_plx_tool} RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
-  endif()
-endforeach()
+if(PARLANOX_BUILD_TOOL)
+  set_target_properties(parlanox_tool PROPERTIES INSTALL_RPATH "${_plx_tool_rpath}")
+  install(TARGETS parlanox_tool RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+endif()
 
 # The tool's manual page, written from its option table at build time, and
 # the phoneme notation it reads and prints.

@@ -5,5 +5,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset default >/dev/null
 cmake --build --preset default
-engine/build/default/cli/parlanox -w hello.wav "Hello, world. This is Parlanox speaking."
+build/default/cli/parlanox -w hello.wav "Hello, world. This is Parlanox speaking."
 echo "wrote hello.wav"

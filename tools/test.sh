@@ -1,17 +1,162 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test suite.
-set -euo pipefail
+# Builds everything and runs every test suite: the release build first, then
+# its suites and the further stages of tools/test-stages/ (other builds,
+# cross-platform checks) side by side, as many at once as the machine has
+# processors and memory for. Each stage's output goes to
+# build/test-logs/STAGE.log and is printed whole when the stage fails; a
+# line per stage gives its verdict and time, a table at the end all of them.
+# Exits with status 1 when any stage failed.
+#
+# A stage exits 0 when it passed, 77 when it could not run at all for lack
+# of tools (saying which, in a line starting "SKIPPED:"), anything else when
+# it failed. A stage that must wait for another says so in a line
+# "# Runs after: OTHER-STAGE".
+#
+#   PARLANOX_TEST_CPUS    processors to use (default: all of them)
+#   PARLANOX_TEST_SLOTS   stages at once (default: one per 4 processors and
+#                         4 GiB of available memory, at least one)
+set -uo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc 2>/dev/null || echo 2)
 
-echo "== release build and tests"
-cmake --preset default >/dev/null
-cmake --build --preset default
-ctest --preset default -j "$jobs"
+cpus=${PARLANOX_TEST_CPUS:-$(nproc 2>/dev/null || echo 2)}
+mem_gib=$(awk '/^MemAvailable:/ { print int($2 / 1048576) }' /proc/meminfo 2>/dev/null || echo 4)
+slots=${PARLANOX_TEST_SLOTS:-$(( cpus / 4 < mem_gib / 4 ? cpus / 4 : mem_gib / 4 ))}
+[ "$slots" -ge 1 ] || slots=1
+# Each stage may use twice its even share of the processors, as the stages
+# spend much of their time waiting (on Wine, the fuzzers' clocks, single long
+# tests) and the one left running last should not crawl; a compile job can
+# take half a gibibyte, so memory bounds this too.
+share=$(( slots > 1 ? 2 * cpus / slots : cpus ))
+[ "$share" -le $(( 2 * mem_gib / slots )) ] || share=$(( 2 * mem_gib / slots ))
+[ "$share" -ge 2 ] || share=2
 
-# Further stages (other builds, cross-platform checks), in name order.
+logs=build/test-logs
+rm -rf "$logs"
+mkdir -p "$logs"
+
+duration() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
+
+declare -A verdict=() took=()
+order=()
+failed=0
+
+# Reports a finished stage from its status file: its line, the SKIPPED
+# lines of what it left out, and its whole log when it failed.
+report() {
+  local name=$1 status seconds
+  read -r status seconds <"$logs/$name.status"
+  case "$status" in
+    0) verdict[$name]=PASS ;;
+    77) verdict[$name]=SKIP ;;
+    *) verdict[$name]=FAIL; failed=1 ;;
+  esac
+  took[$name]=$seconds
+  printf '%-4s %-22s %s\n' "${verdict[$name]}" "$name" "$(duration "$seconds")"
+  if [ "${verdict[$name]}" = FAIL ]; then
+    echo "---- $name: $logs/$name.log (status $status)"
+    cat "$logs/$name.log"
+    echo "---- end of $name"
+  else
+    grep '^SKIPPED:' "$logs/$name.log" | sed 's/^/     /'
+  fi
+}
+
+# Runs NAME's COMMAND with its output in NAME's log; writes "STATUS
+# SECONDS" to NAME's status file once it is done.
+run() {
+  local name=$1 started=$SECONDS status=0
+  shift
+  "$@" >"$logs/$name.log" 2>&1 </dev/null || status=$?
+  echo "$status $((SECONDS - started))" >"$logs/$name.status"
+}
+
+echo "== $cpus processors, $mem_gib GiB available: $slots stages at once, $share processors each; logs in $logs/"
+started_all=$SECONDS
+
+# The release build: every stage needs it, so it comes first, on every
+# processor.
+order+=("release-build")
+run release-build bash -c "cmake --preset default && cmake --build --preset default -j $cpus"
+report release-build
+if [ "${verdict[release-build]}" = FAIL ]; then
+  echo "the release build failed; no stage was run"
+  exit 1
+fi
+
+# The processors are shared out among the stages that run at once: each
+# stage's builds and test runs take its share. The stages find the default
+# build made here and leave it as it is.
+export CMAKE_BUILD_PARALLEL_LEVEL=$share PARLANOX_JOBS=$share PARLANOX_DEFAULT_BUILT=1
+
+# The stages, each started once a slot is free and the stage it runs after
+# (if any) is done.
+declare -A command=() after=()
+order+=(release-tests)
+command[release-tests]="ctest --preset default -j $share"
 for stage in tools/test-stages/*.sh; do
-  [ -e "$stage" ] || continue
-  echo "== $(basename "$stage" .sh)"
-  bash "$stage"
+  name=$(basename "$stage" .sh)
+  order+=("$name")
+  command[$name]="bash $stage"
+  after[$name]=$(sed -n 's/^# Runs after: *//p' "$stage" | head -n 1)
 done
+
+# The longest first, by the last run's times (build/test-times) with the
+# time of what runs after a stage added to its own, so that the last stage
+# to finish starts early; stages not timed yet come first, in name order.
+times=build/test-times
+declare -A last=()
+if [ -f "$times" ]; then
+  while read -r name seconds; do last[$name]=$seconds; done <"$times"
+fi
+pending=()
+while read -r _ name; do pending+=("$name"); done < <(
+  for name in "${order[@]:1}"; do
+    chain=${last[$name]:-999999}
+    for other in "${order[@]:1}"; do
+      [ "${after[$other]:-}" = "$name" ] && chain=$((chain + ${last[$other]:-0}))
+    done
+    echo "$chain $name"
+  done | sort -s -k1,1nr)
+
+# Each stage runs in a process group of its own (job control), so that
+# stopping this script stops every process of the stages still running.
+declare -A running=()
+set -m
+trap 'for pid in "${running[@]}"; do kill -TERM -- "-$pid" 2>/dev/null; done; exit 130' INT TERM
+while [ "${#pending[@]}" -gt 0 ] || [ "${#running[@]}" -gt 0 ]; do
+  waiting=()
+  for name in "${pending[@]}"; do
+    first=${after[$name]:-}
+    if [ "${#running[@]}" -lt "$slots" ] &&
+       { [ -z "$first" ] || [ -z "${command[$first]:-}" ] || [ -n "${verdict[$first]:-}" ]; }; then
+      echo "...  $name started"
+      # shellcheck disable=SC2086 # the command is split into its words
+      run "$name" ${command[$name]} &
+      running[$name]=$!
+    else
+      waiting+=("$name")
+    fi
+  done
+  pending=("${waiting[@]}")
+  [ "${#running[@]}" -gt 0 ] || break
+  wait -n
+  for name in "${!running[@]}"; do
+    if [ -e "$logs/$name.status" ]; then
+      wait "${running[$name]}"
+      unset "running[$name]"
+      report "$name"
+    fi
+  done
+done
+
+for name in "${order[@]}"; do
+  [ -n "${took[$name]:-}" ] && echo "$name ${took[$name]}"
+done >"$times"
+
+echo
+echo "== summary: $(duration $((SECONDS - started_all))) in all"
+printf '%-22s %-7s %s\n' stage verdict time
+for name in "${order[@]}"; do
+  printf '%-22s %-7s %s\n' "$name" "${verdict[$name]}" "$(duration "${took[$name]}")"
+done
+exit "$failed"

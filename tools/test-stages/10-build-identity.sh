@@ -6,9 +6,12 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 digests() {  # preset -> digest lines of its build
-  local preset=$1 dir=engine/build/$1
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" --target parlanox parlanox_host >/dev/null
+  local preset=$1 dir=build/$1
+  # tools/test.sh has built the default preset and may be testing it still.
+  if [ "$preset" != default ] || [ "${PARLANOX_DEFAULT_BUILT:-}" != 1 ]; then
+    cmake --preset "$preset" >/dev/null
+    cmake --build --preset "$preset" --target parlanox parlanox_host >/dev/null
+  fi
   "$dir/tests/golden/parlanox_host" "$dir/engine/libparlanox.so"
 }
 

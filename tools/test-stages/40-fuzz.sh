@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
 # Runs every fuzz target, side by side, for a bounded time (PARLANOX_FUZZ_SECONDS, 60 by
 # default) from its committed corpus in fuzz/corpus/<target>/. Any finding
-# fails the stage; the input is left under engine/build/fuzz/findings/ to be
+# fails the stage; the input is left under build/fuzz/findings/ to be
 # fixed and then committed to the corpus as a regression input. New inputs
 # the fuzzer finds go to a scratch folder, never into the committed corpus.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 if ! command -v clang++ >/dev/null 2>&1; then
   echo "SKIPPED: fuzzing (clang++ not found; install the Debian packages clang and libclang-rt-14-dev)"
-  exit 0
+  exit 77
 fi
 seconds=${PARLANOX_FUZZ_SECONDS:-60}
-build=engine/build/fuzz
+build=build/fuzz
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 

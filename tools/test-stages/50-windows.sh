@@ -11,7 +11,7 @@ cd "$(dirname "$0")/../.."
 if ! command -v x86_64-w64-mingw32-g++ >/dev/null 2>&1; then
   echo "SKIPPED: the Windows DLL and tool build, the export check and the Wine comparisons" \
        "(x86_64-w64-mingw32-g++ not found; install the Debian package mingw-w64)"
-  exit 0
+  exit 77
 fi
 
 cmake --preset windows >/dev/null

@@ -19,12 +19,15 @@ scheduler=$(command -v dask-scheduler || true)
 worker=$(command -v dask-worker || true)
 if [ -z "$python" ] || [ -z "$scheduler" ] || [ -z "$worker" ]; then
   echo "SKIPPED: the cluster stage needs Dask (Debian: python3-distributed, dask-scheduler, dask-worker)"
-  exit 0
+  exit 77
 fi
 
-cmake --preset default >/dev/null
-cmake --build --preset default
-build="$PWD/engine/build/default"
+# tools/test.sh has built the default preset and may be testing it still.
+if [ "${PARLANOX_DEFAULT_BUILT:-}" != 1 ]; then
+  cmake --preset default >/dev/null
+  cmake --build --preset default
+fi
+build="$PWD/build/default"
 export PARLANOX_LIBRARY="$build/engine/libparlanox.so.2"
 export PARLANOX_READER_LIBRARY="$build/reader/libparlanox_reader.so.2"
 export PYTHONPATH="$PWD/python" PYTHONDONTWRITEBYTECODE=1

@@ -12,16 +12,19 @@
 #     has built it).
 # Needs the default build (tools/test.sh makes it first); PARLANOX_TOOL names
 # another tool to check. Without the server's packages it says so and skips.
+# It plays parlanox.exe from the Windows stage's build and Wine prefix, so
+# tools/test.sh runs it once that stage is done:
+# Runs after: 50-windows
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-tool=${PARLANOX_TOOL:-$PWD/engine/build/default/cli/parlanox}
+tool=${PARLANOX_TOOL:-$PWD/build/default/cli/parlanox}
 recording_check=$PWD/tests/sound/recording.py
 
 for program in pulseaudio parec pactl python3 script; do
   if ! command -v "$program" >/dev/null 2>&1; then
     echo "SKIPPED: the sound server checks ($program not found; install the Debian packages" \
          "pulseaudio, pulseaudio-utils, python3 and bsdutils)"
-    exit 0
+    exit 77
   fi
 done
 [ -x "$tool" ] || { echo "no tool at $tool: build it first" >&2; exit 1; }
@@ -139,7 +142,7 @@ check "Ctrl-C stops the sound at once: its beginning was heard, then silence" \
 # Only when the Windows stage has built it and made its Wine prefix. Wine's
 # mixer does not hand on every sample as it was, so length and level are
 # checked, not the samples.
-windows_build=$PWD/engine/build/windows
+windows_build=$PWD/build/windows
 prefix=$windows_build/tests/windows/compare_tool/wineprefix
 if [ -x /usr/lib/wine/wine64 ] && [ -e "$windows_build/cli/parlanox.exe" ] && [ -e "$prefix/system.reg" ]; then
   mkdir "$work/windows"

@@ -12,7 +12,7 @@ cd "$(dirname "$0")/../.."
 if ! command -v emcc >/dev/null 2>&1 || ! command -v node >/dev/null 2>&1; then
   echo "SKIPPED: the WebAssembly build, its Node tests and the browser tests" \
        "(emcc or node not found; install the Debian packages emscripten and node-acorn)"
-  exit 0
+  exit 77
 fi
 
 started=$SECONDS

@@ -12,7 +12,7 @@ import { GOLDEN_FILE } from './support/golden.js';
 
 const HOST =
   process.env.PARLANOX_WEB_HOST ??
-  fileURLToPath(new URL('../../engine/build/wasm/web/parlanox_host.js', import.meta.url));
+  fileURLToPath(new URL('../../build/wasm/web/parlanox_host.js', import.meta.url));
 
 test('the WebAssembly test host prints the golden digest list byte for byte', () => {
   const printed = execFileSync(process.execPath, [HOST, 'linked-in'], { maxBuffer: 1 << 24 });
