@@ -74,7 +74,9 @@ class audio_output {
   const std::string& error() const { return out_.error(); }
 
  private:
-  bool write_bytes(const void* data, std::size_t size);
+  // Room for n more bytes: false when writing out the full block failed.
+  bool make_room(std::size_t n);
+  bool write_pending();
   bool start_encoder();
 
   output_file out_;
@@ -84,6 +86,10 @@ class audio_output {
   bool wav_ = true;
   bool header_written_ = false;
   std::uint64_t samples_ = 0;
+  // WAV and raw bytes not yet handed to the file: they go out in large
+  // blocks, which the system writes for a fraction of what small ones cost.
+  std::unique_ptr<unsigned char[]> pending_;
+  std::size_t pending_size_ = 0;
 };
 
 }  // namespace parlanox_cli
