@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "block_writer.h"
 #include "output_file.h"
 #include "sound_file.h"
 
@@ -59,6 +60,10 @@ class audio_output {
   // says "unknown length".
   bool open_stdout(bool wav, int rate = 22050);
 
+  // From now on WAV and raw audio goes to a file through a thread of its
+  // own (where one can be started), beside the making of the speech.
+  void write_in_background();
+
   // Appends samples (host order, written little-endian). The header goes
   // out with the first samples, so an output that gets no audio stays empty.
   bool write(const short* samples, std::size_t count);
@@ -77,6 +82,7 @@ class audio_output {
   // Room for n more bytes: false when writing out the full block failed.
   bool make_room(std::size_t n);
   bool write_pending();
+  bool drain_writer();
   bool start_encoder();
 
   output_file out_;
@@ -90,6 +96,7 @@ class audio_output {
   // blocks, which the system writes for a fraction of what small ones cost.
   std::unique_ptr<unsigned char[]> pending_;
   std::size_t pending_size_ = 0;
+  std::unique_ptr<block_writer> writer_;  // after out_, so it stops first
 };
 
 }  // namespace parlanox_cli

@@ -160,6 +160,9 @@ int run_speech(const tool_options& o, opened_input& in) {
   } else if (to_stdout) {
     out.open_stdout(wav, rate);
   }
+  // With more than one thread a file is written beside the rendering; into
+  // a pipe each piece goes on at once anyway.
+  if (o.output_file && o.jobs != 1) out.write_in_background();
   timings_file timings;
   if (o.timings_file && !timings.open(path_from_utf8(*o.timings_file))) {
     return complain(timings.error(), EXIT_FAILED);

@@ -1,0 +1,68 @@
+#include "block_writer.h"
+
+#include <utility>
+
+namespace parlanox_cli {
+namespace {
+
+using parlanox::reader::held_lock;
+
+// Blocks queued or being written at most: enough that the writer never
+// waits for the next while the speech comes steadily.
+constexpr std::size_t BLOCKS = 4;
+
+}  // namespace
+
+block_writer::block_writer(output_file& out, std::size_t block_size)
+    : out_(out), block_size_(block_size), thread_([this] { run(); }) {}
+
+block_writer::~block_writer() {
+  {
+    held_lock hold(lock_);
+    closing_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+bool block_writer::hand_over(std::unique_ptr<unsigned char[]>& block, std::size_t size) {
+  held_lock hold(lock_);
+  changed_.wait(lock_, [&] { return failed_ || full_.size() < BLOCKS; });
+  if (failed_) return false;
+  full_.push_back({std::move(block), size});
+  if (!empty_.empty()) {
+    block = std::move(empty_.back());
+    empty_.pop_back();
+  } else {
+    block = std::make_unique<unsigned char[]>(block_size_);
+  }
+  changed_.notify_all();
+  return true;
+}
+
+bool block_writer::drain() {
+  held_lock hold(lock_);
+  changed_.wait(lock_, [&] { return failed_ || (full_.empty() && !writing_); });
+  return !failed_;
+}
+
+void block_writer::run() {
+  held_lock hold(lock_);
+  while (true) {
+    changed_.wait(lock_, [&] { return closing_ || (!full_.empty() && !failed_); });
+    // Closing drops what is still queued: a finished output was drained.
+    if (closing_) return;
+    queued block = std::move(full_.front());
+    full_.pop_front();
+    writing_ = true;
+    lock_.unlock();
+    const bool written = out_.write(block.bytes.get(), block.size);
+    lock_.lock();
+    writing_ = false;
+    if (!written) failed_ = true;
+    empty_.push_back(std::move(block.bytes));
+    changed_.notify_all();
+  }
+}
+
+}  // namespace parlanox_cli
