@@ -13,7 +13,7 @@ namespace {
 // Bytes of WAV or raw audio written at a time: a file takes blocks this
 // large, page-aligned from its start, at about a third of the system time
 // of 8 kB ones.
-constexpr std::size_t WRITE_BLOCK = 256 * 1024;
+constexpr std::size_t WRITE_BLOCK = 128 * 1024;
 
 void put_u16(unsigned char* p, std::uint32_t v) {
   p[0] = static_cast<unsigned char>(v & 0xFF);

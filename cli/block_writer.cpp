@@ -7,9 +7,10 @@ namespace {
 
 using parlanox::reader::held_lock;
 
-// Blocks queued or being written at most: enough that the writer never
-// waits for the next while the speech comes steadily.
-constexpr std::size_t BLOCKS = 4;
+// Blocks queued at most, besides the one being written and the one being
+// filled: enough that the writer seldom waits while the speech comes
+// steadily, and little memory (four blocks in all).
+constexpr std::size_t BLOCKS = 2;
 
 }  // namespace
 
