@@ -1,6 +1,9 @@
 // parlanox: speaks English text, or phoneme strings, aloud or to WAV or raw PCM.
 #include <cerrno>
 #include <cstring>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -108,6 +111,19 @@ std::string skip_place(const parlanox_reader_report& r) {
   return where + "this part gives no speech";
 }
 
+// On one thread the speech comes in batches of blocks of up to about
+// 450 kB, made and freed together; by default the C library hands such
+// blocks back to the system as soon as they are freed, and each new one
+// costs the faults of fresh pages (a sixth of a one-thread run). Kept in
+// the heap instead, the memory of one batch serves the next. (With worker
+// threads every thread's heap would keep its own, some megabytes more.)
+void keep_freed_blocks() {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+  mallopt(M_TRIM_THRESHOLD, 8 << 20);
+#endif
+}
+
 int run_speech(const tool_options& o, opened_input& in) {
   // Where the audio goes: with no output option, to the speakers when
   // standard output is a terminal, else down the pipe or into the file there.
@@ -151,6 +167,7 @@ int run_speech(const tool_options& o, opened_input& in) {
     if (player.stream == nullptr) return complain(player.error, EXIT_FAILED);
   }
 
+  if (o.jobs == 1) keep_freed_blocks();
   audio_output out;
   const bool to_file = o.output_file || to_stdout;
   if (o.output_file) {
