@@ -9,8 +9,8 @@ using parlanox::reader::held_lock;
 
 // Blocks queued at most, besides the one being written and the one being
 // filled: enough that the writer seldom waits while the speech comes
-// steadily, and little memory (four blocks in all).
-constexpr std::size_t BLOCKS = 2;
+// steadily, and little memory (six blocks in all).
+constexpr std::size_t BLOCKS = 4;
 
 }  // namespace
 
@@ -22,13 +22,17 @@ block_writer::~block_writer() {
     held_lock hold(lock_);
     closing_ = true;
   }
-  changed_.notify_all();
+  work_.notify_one();
   thread_.join();
 }
 
+// Each side wakes the other only when it waits: a wake-up is a system call,
+// and the woken thread tends to be placed on the waker's processor.
 bool block_writer::hand_over(std::unique_ptr<unsigned char[]>& block, std::size_t size) {
   held_lock hold(lock_);
-  changed_.wait(lock_, [&] { return failed_ || full_.size() < BLOCKS; });
+  owner_waiting_ = true;
+  room_.wait(lock_, [&] { return failed_ || full_.size() < BLOCKS; });
+  owner_waiting_ = false;
   if (failed_) return false;
   full_.push_back({std::move(block), size});
   if (!empty_.empty()) {
@@ -37,20 +41,24 @@ bool block_writer::hand_over(std::unique_ptr<unsigned char[]>& block, std::size_
   } else {
     block = std::make_unique<unsigned char[]>(block_size_);
   }
-  changed_.notify_all();
+  if (writer_waiting_) work_.notify_one();
   return true;
 }
 
 bool block_writer::drain() {
   held_lock hold(lock_);
-  changed_.wait(lock_, [&] { return failed_ || (full_.empty() && !writing_); });
+  owner_waiting_ = true;
+  room_.wait(lock_, [&] { return failed_ || (full_.empty() && !writing_); });
+  owner_waiting_ = false;
   return !failed_;
 }
 
 void block_writer::run() {
   held_lock hold(lock_);
   while (true) {
-    changed_.wait(lock_, [&] { return closing_ || (!full_.empty() && !failed_); });
+    writer_waiting_ = true;
+    work_.wait(lock_, [&] { return closing_ || (!full_.empty() && !failed_); });
+    writer_waiting_ = false;
     // Closing drops what is still queued: a finished output was drained.
     if (closing_) return;
     queued block = std::move(full_.front());
@@ -62,7 +70,7 @@ void block_writer::run() {
     writing_ = false;
     if (!written) failed_ = true;
     empty_.push_back(std::move(block.bytes));
-    changed_.notify_all();
+    if (owner_waiting_) room_.notify_one();
   }
 }
 

@@ -43,12 +43,15 @@ class block_writer {
   output_file& out_;
   std::size_t block_size_;
   parlanox::reader::worker_lock lock_;
-  parlanox::reader::worker_condition changed_;
+  parlanox::reader::worker_condition work_;  // the writer waits for a block
+  parlanox::reader::worker_condition room_;  // the owner waits for room, or the end
   std::deque<queued> full_;
   std::vector<std::unique_ptr<unsigned char[]>> empty_;
   bool writing_ = false;
   bool failed_ = false;
   bool closing_ = false;
+  bool writer_waiting_ = false;
+  bool owner_waiting_ = false;
   parlanox::reader::worker_thread thread_;  // last: starts once the rest is set
 };
 
