@@ -111,16 +111,20 @@ std::string skip_place(const parlanox_reader_report& r) {
   return where + "this part gives no speech";
 }
 
-// On one thread the speech comes in batches of blocks of up to about
-// 450 kB, made and freed together; by default the C library hands such
-// blocks back to the system as soon as they are freed, and each new one
-// costs the faults of fresh pages (a sixth of a one-thread run). Kept in
-// the heap instead, the memory of one batch serves the next. (With worker
-// threads every thread's heap would keep its own, some megabytes more.)
-void keep_freed_blocks() {
+// The speech comes in blocks of up to about 450 kB, made a batch of eight
+// at a time on one thread, one at a time by each worker thread; by default
+// the C library hands such blocks back to the system as soon as they are
+// freed, and each new one costs the faults of fresh pages (a sixth of a
+// one-thread run, and on every processor a third of the caller's thread,
+// whose frees were the system's work too). Kept in the heap instead, the
+// memory of one serves the next: room for a batch on one thread, for one
+// block in each worker's heap.
+void keep_freed_blocks(bool one_thread) {
 #if defined(__GLIBC__)
   mallopt(M_MMAP_THRESHOLD, 1 << 20);
-  mallopt(M_TRIM_THRESHOLD, 8 << 20);
+  mallopt(M_TRIM_THRESHOLD, one_thread ? 8 << 20 : 1 << 20);
+#else
+  (void)one_thread;
 #endif
 }
 
@@ -167,7 +171,7 @@ int run_speech(const tool_options& o, opened_input& in) {
     if (player.stream == nullptr) return complain(player.error, EXIT_FAILED);
   }
 
-  if (o.jobs == 1) keep_freed_blocks();
+  keep_freed_blocks(o.jobs == 1);
   audio_output out;
   const bool to_file = o.output_file || to_stdout;
   if (o.output_file) {
