@@ -77,10 +77,6 @@ bool lost_nothing(std::string_view text, const frame_settings &settings, const p
 
 namespace {
 
-// Frames a piece's last word and pause may take beyond what the same
-// slots took inside a longer run, where no pause followed them.
-constexpr int32_t FRAMES_AT_THE_END = 120;
-
 // How many of cuts [1, n] fit, guessed from the run of the first `tried`
 // (whose verdict was `fitted`). A run that lost something is cut before the
 // word whose phonemes took the frames or slots past their buffers, or
@@ -109,7 +105,7 @@ std::size_t guess_fitting(const std::vector<cut_point> &cuts, std::size_t n, std
     const int32_t used = parlanox::slots_in_use(slots.slots, slots.slot_count);
     for (int32_t i = 0; i < used && at < 0; ++i) {
       if (parlanox::lays_out_frames(slots.slots[i])) frames += parlanox::slot_frame_count(slots.slots[i]);
-      if (frames > parlanox::MAX_FRAMES - FRAMES_AT_THE_END || i >= parlanox::MAX_SLOTS - 3) {
+      if (frames > parlanox::MAX_FRAMES || i >= parlanox::MAX_SLOTS - 3) {
         at = slots.origins.name_offset[i];
       }
     }
