@@ -138,10 +138,10 @@ bool audio_output::write_pending() {
 
 bool audio_output::drain_writer() { return writer_ == nullptr || writer_->drain(); }
 
-void audio_output::write_in_background() {
+void audio_output::write_in_background(std::size_t queued) {
   if (compressed(format_) || !out_.is_open() || writer_ != nullptr) return;
   try {
-    writer_ = std::make_unique<block_writer>(out_, WRITE_BLOCK);
+    writer_ = std::make_unique<block_writer>(out_, WRITE_BLOCK, queued);
     if (!writer_->started()) writer_.reset();
   } catch (...) {
     writer_.reset();  // no thread to be had: written here, as without

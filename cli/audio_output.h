@@ -61,8 +61,9 @@ class audio_output {
   bool open_stdout(bool wav, int rate = 22050);
 
   // From now on WAV and raw audio goes to a file through a thread of its
-  // own (where one can be started), beside the making of the speech.
-  void write_in_background();
+  // own (where one can be started), beside the making of the speech, with
+  // up to `queued` blocks (128 kB each) waiting for it.
+  void write_in_background(std::size_t queued = 4);
 
   // Appends samples (host order, written little-endian). The header goes
   // out with the first samples, so an output that gets no audio stays empty.

@@ -1,21 +1,17 @@
 #include "block_writer.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace parlanox_cli {
-namespace {
 
 using parlanox::reader::held_lock;
 
-// Blocks queued at most, besides the one being written and the one being
-// filled: enough that the writer seldom waits while the speech comes
-// steadily, and little memory (six blocks in all).
-constexpr std::size_t BLOCKS = 4;
-
-}  // namespace
-
-block_writer::block_writer(output_file& out, std::size_t block_size)
-    : out_(out), block_size_(block_size), thread_([this] { run(); }) {}
+block_writer::block_writer(output_file& out, std::size_t block_size, std::size_t queued)
+    : out_(out),
+      block_size_(block_size),
+      queued_(std::max<std::size_t>(queued, 1)),
+      thread_([this] { run(); }) {}
 
 block_writer::~block_writer() {
   {
@@ -31,7 +27,7 @@ block_writer::~block_writer() {
 bool block_writer::hand_over(std::unique_ptr<unsigned char[]>& block, std::size_t size) {
   held_lock hold(lock_);
   owner_waiting_ = true;
-  room_.wait(lock_, [&] { return failed_ || full_.size() < BLOCKS; });
+  room_.wait(lock_, [&] { return failed_ || full_.size() < queued_; });
   owner_waiting_ = false;
   if (failed_) return false;
   full_.push_back({std::move(block), size});

@@ -15,10 +15,12 @@ namespace parlanox_cli {
 
 class block_writer {
  public:
-  // Blocks of block_size bytes at most; `out` is written only by the
-  // writer's thread until drain() returns, and must outlive the writer.
-  // Throws as std::thread does when no thread can be started.
-  block_writer(output_file& out, std::size_t block_size);
+  // Blocks of block_size bytes at most, `queued` of them waiting at most
+  // besides the one being written and the one being filled; `out` is
+  // written only by the writer's thread until drain() returns, and must
+  // outlive the writer. Throws as std::thread does when no thread can be
+  // started.
+  block_writer(output_file& out, std::size_t block_size, std::size_t queued);
   // Drops the blocks still queued, once the one being written is done.
   ~block_writer();
   block_writer(const block_writer&) = delete;
@@ -42,6 +44,7 @@ class block_writer {
 
   output_file& out_;
   std::size_t block_size_;
+  std::size_t queued_;
   parlanox::reader::worker_lock lock_;
   parlanox::reader::worker_condition work_;  // the writer waits for a block
   parlanox::reader::worker_condition room_;  // the owner waits for room, or the end

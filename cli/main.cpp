@@ -1,4 +1,5 @@
 // parlanox: speaks English text, or phoneme strings, aloud or to WAV or raw PCM.
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #if defined(__GLIBC__)
@@ -182,8 +183,13 @@ int run_speech(const tool_options& o, opened_input& in) {
     out.open_stdout(wav, rate);
   }
   // With more than one thread a file is written beside the rendering; into
-  // a pipe each piece goes on at once anyway.
-  if (o.output_file && o.jobs != 1) out.write_in_background();
+  // a pipe each piece goes on at once anyway. The more threads render, the
+  // faster pieces come to be written, in bursts that a longer queue evens
+  // out: three blocks for every four threads, 1.5 MB at most.
+  if (o.output_file && o.jobs != 1) {
+    const unsigned threads = o.jobs > 0 ? static_cast<unsigned>(o.jobs) : parlanox::reader::processor_count();
+    out.write_in_background(std::clamp<std::size_t>(threads * 3 / 4, 4, 12));
+  }
   timings_file timings;
   if (o.timings_file && !timings.open(path_from_utf8(*o.timings_file))) {
     return complain(timings.error(), EXIT_FAILED);
