@@ -10,6 +10,11 @@
 namespace parlanox_cli {
 namespace {
 
+// Bytes of WAV or raw audio written at a time: a file takes blocks this
+// large, page-aligned from its start, at about a third of the system time
+// of 8 kB ones.
+constexpr std::size_t WRITE_BLOCK = 128 * 1024;
+
 void put_u16(unsigned char* p, std::uint32_t v) {
   p[0] = static_cast<unsigned char>(v & 0xFF);
   p[1] = static_cast<unsigned char>((v >> 8) & 0xFF);
@@ -118,8 +123,29 @@ bool audio_output::start_encoder() {
   return encoder_ != nullptr || out_.fail(error);
 }
 
-bool audio_output::write_bytes(const void* data, std::size_t size) {
-  return out_.write(data, size);
+bool audio_output::make_room(std::size_t n) {
+  if (pending_ == nullptr) pending_ = std::make_unique<unsigned char[]>(WRITE_BLOCK);
+  return pending_size_ + n <= WRITE_BLOCK || write_pending();
+}
+
+bool audio_output::write_pending() {
+  if (pending_size_ == 0) return true;
+  const std::size_t size = pending_size_;
+  pending_size_ = 0;
+  if (writer_ != nullptr) return writer_->hand_over(pending_, size);
+  return out_.write(pending_.get(), size);
+}
+
+bool audio_output::drain_writer() { return writer_ == nullptr || writer_->drain(); }
+
+void audio_output::write_in_background(std::size_t queued) {
+  if (compressed(format_) || !out_.is_open() || writer_ != nullptr) return;
+  try {
+    writer_ = std::make_unique<block_writer>(out_, WRITE_BLOCK, queued);
+    if (!writer_->started()) writer_.reset();
+  } catch (...) {
+    writer_.reset();  // no thread to be had: written here, as without
+  }
 }
 
 bool audio_output::write(const short* samples, std::size_t count) {
@@ -137,29 +163,34 @@ bool audio_output::write(const short* samples, std::size_t count) {
   if (wav_ && !header_written_) {
     // Into a pipe or device the sizes cannot be filled in afterwards.
     const auto header = wav_header(out_.can_rewrite() ? 0 : WAV_UNKNOWN_SIZE, rate_);
-    if (!write_bytes(header.data(), header.size())) return false;
+    if (!make_room(header.size())) return false;
+    std::memcpy(pending_.get() + pending_size_, header.data(), header.size());
+    pending_size_ += header.size();
   }
   header_written_ = true;
-  unsigned char bytes[8192];
   std::size_t done = 0;
   while (done < count) {
-    const std::size_t n = std::min(count - done, sizeof bytes / 2);
+    if (!make_room(2)) return false;
+    const std::size_t n = std::min(count - done, (WRITE_BLOCK - pending_size_) / 2);
+    unsigned char* bytes = pending_.get() + pending_size_;
     for (std::size_t i = 0; i < n; ++i) {
       put_u16(&bytes[2 * i], static_cast<std::uint16_t>(samples[done + i]));
     }
-    if (!write_bytes(bytes, 2 * n)) return false;
+    pending_size_ += 2 * n;
     done += n;
   }
   samples_ += count;
   return true;
 }
 
-bool audio_output::flush() { return out_.flush(); }
+bool audio_output::flush() { return write_pending() && drain_writer() && out_.flush(); }
 
 bool audio_output::finish() {
   if (!out_.is_open()) return out_.fail("no output is open");
   if (encoder_ != nullptr && !encoder_->finish()) return false;
   encoder_.reset();
+  if (!write_pending() || !drain_writer()) return false;
+  writer_.reset();
   if (wav_ && out_.can_rewrite() && header_written_) {
     const auto header = wav_header(static_cast<std::uint32_t>(samples_ * 2), rate_);
     if (!out_.rewrite_start(header.data(), header.size())) return false;
@@ -169,6 +200,8 @@ bool audio_output::finish() {
 
 void audio_output::abandon() {
   encoder_.reset();
+  writer_.reset();
+  pending_size_ = 0;
   out_.abandon();
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "block_writer.h"
 #include "output_file.h"
 #include "parlanox.h"
 #include "sound_file.h"
@@ -62,6 +63,11 @@ class audio_output {
   // says "unknown length".
   bool open_stdout(bool wav, int rate = PARLANOX_SAMPLE_RATE);
 
+  // From now on WAV and raw audio goes to a file through a thread of its
+  // own (where one can be started), beside the making of the speech, with
+  // up to `queued` blocks (128 kB each) waiting for it.
+  void write_in_background(std::size_t queued = 4);
+
   // Appends samples (host order, written little-endian). The header goes
   // out with the first samples, so an output that gets no audio stays empty.
   bool write(const short* samples, std::size_t count);
@@ -77,7 +83,10 @@ class audio_output {
   const std::string& error() const { return out_.error(); }
 
  private:
-  bool write_bytes(const void* data, std::size_t size);
+  // Room for n more bytes: false when writing out the full block failed.
+  bool make_room(std::size_t n);
+  bool write_pending();
+  bool drain_writer();
   bool start_encoder();
 
   output_file out_;
@@ -87,6 +96,11 @@ class audio_output {
   bool wav_ = true;
   bool header_written_ = false;
   std::uint64_t samples_ = 0;
+  // WAV and raw bytes not yet handed to the file: they go out in large
+  // blocks, which the system writes for a fraction of what small ones cost.
+  std::unique_ptr<unsigned char[]> pending_;
+  std::size_t pending_size_ = 0;
+  std::unique_ptr<block_writer> writer_;  // after out_, so it stops first
 };
 
 }  // namespace parlanox_cli

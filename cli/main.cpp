@@ -1,6 +1,10 @@
 // parlanox: speaks English text, or phoneme strings, aloud or to WAV or raw PCM.
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -108,6 +112,23 @@ std::string skip_place(const parlanox_reader_report& r) {
   return where + "this part gives no speech";
 }
 
+// The speech comes in blocks of up to about 450 kB, made a batch of eight
+// at a time on one thread, one at a time by each worker thread; by default
+// the C library hands such blocks back to the system as soon as they are
+// freed, and each new one costs the faults of fresh pages (a sixth of a
+// one-thread run, and on every processor a third of the caller's thread,
+// whose frees were the system's work too). Kept in the heap instead, the
+// memory of one serves the next: room for a batch on one thread, for one
+// block in each worker's heap.
+void keep_freed_blocks(bool one_thread) {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+  mallopt(M_TRIM_THRESHOLD, one_thread ? 8 << 20 : 1 << 20);
+#else
+  (void)one_thread;
+#endif
+}
+
 int run_speech(const tool_options& o, opened_input& in) {
   // Where the audio goes: with no output option, to the speakers when
   // standard output is a terminal, else down the pipe or into the file there.
@@ -151,6 +172,7 @@ int run_speech(const tool_options& o, opened_input& in) {
     if (player.stream == nullptr) return complain(player.error, EXIT_FAILED);
   }
 
+  keep_freed_blocks(o.jobs == 1);
   audio_output out;
   const bool to_file = o.output_file || to_stdout;
   if (o.output_file) {
@@ -159,6 +181,14 @@ int run_speech(const tool_options& o, opened_input& in) {
     }
   } else if (to_stdout) {
     out.open_stdout(wav, rate);
+  }
+  // With more than one thread a file is written beside the rendering; into
+  // a pipe each piece goes on at once anyway. The more threads render, the
+  // faster pieces come to be written, in bursts that a longer queue evens
+  // out: three blocks for every four threads, 1.5 MB at most.
+  if (o.output_file && o.jobs != 1) {
+    const unsigned threads = o.jobs > 0 ? static_cast<unsigned>(o.jobs) : parlanox::reader::processor_count();
+    out.write_in_background(std::clamp<std::size_t>(threads * 3 / 4, 4, 12));
   }
   timings_file timings;
   if (o.timings_file && !timings.open(path_from_utf8(*o.timings_file))) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "api/voice.h"
+#include "frames/slot_frames.h"
 
 namespace parlanox::reader {
 namespace {
@@ -74,22 +75,87 @@ bool lost_nothing(std::string_view text, const frame_settings &settings, const p
   return t.slots.frames_wanted <= parlanox::MAX_FRAMES;
 }
 
+namespace {
+
+// How many of cuts [1, n] fit, guessed from the run of the first `tried`
+// (whose verdict was `fitted`). A run that lost something is cut before the
+// word whose phonemes took the frames or slots past their buffers, or
+// before the last word read when the phoneme buffer filled first. A run
+// that fitted is taken as far again as the room it left.
+std::size_t guess_fitting(const std::vector<cut_point> &cuts, std::size_t n, std::size_t tried, bool fitted,
+                          const frame_settings &settings, const piece_run &run) {
+  const parlanox::segment_trace &t = run.trace;
+  const parlanox::slot_trace &slots = t.slots;
+  const std::size_t length = cuts[tried - 1].pos;
+  std::size_t end = length;
+  if (fitted) {
+    double share = 4.0;
+    if (slots.frames_wanted > 0) {
+      share = std::min(share, static_cast<double>(parlanox::MAX_FRAMES) / slots.frames_wanted);
+    }
+    if (slots.slot_count > 0) share = std::min(share, (parlanox::MAX_SLOTS - 2.0) / slots.slot_count);
+    if (settings.kind == input_kind::text && t.phoneme_length > 0) {
+      share = std::min(share, (parlanox::PHONEME_BUFFER_SIZE - 3.0) / t.phoneme_length);
+    }
+    end = static_cast<std::size_t>(static_cast<double>(length) * share);
+  } else {
+    // Where the first limit is crossed, in the phoneme string.
+    int32_t at = -1;
+    int32_t frames = 0;
+    const int32_t used = parlanox::slots_in_use(slots.slots, slots.slot_count);
+    for (int32_t i = 0; i < used && at < 0; ++i) {
+      if (parlanox::lays_out_frames(slots.slots[i])) frames += parlanox::slot_frame_count(slots.slots[i]);
+      if (frames > parlanox::MAX_FRAMES || i >= parlanox::MAX_SLOTS - 3) {
+        at = slots.origins.name_offset[i];
+      }
+    }
+    if (settings.kind == input_kind::phonemes) {
+      if (at >= 0) end = static_cast<std::size_t>(at);
+    } else {
+      const parlanox::token_trace &tokens = t.tokens;
+      for (int32_t i = 0; i < tokens.count; ++i) {
+        const parlanox::text_token &k = tokens.tokens[i];
+        const bool too_long = k.text_end - k.text_start > parlanox::WORD_MAX_LENGTH ||
+                              k.phonemes_end - k.phonemes_start >= WORD_PHONEMES_MAX;
+        if (too_long || (at >= 0 && k.phonemes_end > at) || i == tokens.count - 1) {
+          end = std::min(end, static_cast<std::size_t>(k.text_start));
+          break;
+        }
+      }
+    }
+  }
+  std::size_t count = 0;
+  while (count < n && cuts[count].pos <= end) ++count;
+  return count;
+}
+
+// Runs guided by guesses before the search halves what is left instead.
+constexpr int GUESSES = 5;
+
+}  // namespace
+
 piece_choice choose_piece(std::string_view stretch, bool whole, const frame_settings &settings,
-                          piece_run &run) {
+                          piece_run &run, fit_search search) {
   if (stretch.empty()) return {0, false, false};
   auto fits = [&](std::size_t length) {
     const std::string_view piece = stretch.substr(0, length);
     run_piece(piece, settings, run, true);
     return lost_nothing(piece, settings, run);
   };
+  // The same with the frames made, which the chosen piece needs: a run
+  // that fits is then already the piece's run.
+  auto fits_with_frames = [&](std::size_t length) {
+    const std::string_view piece = stretch.substr(0, length);
+    run_piece(piece, settings, run);
+    return lost_nothing(piece, settings, run);
+  };
   auto chosen = [&](std::size_t length, bool inside_word, bool bad) {
     run_piece(stretch.substr(0, length), settings, run);  // leave the chosen piece's run
     return piece_choice{length, inside_word, bad};
   };
-  if (whole && stretch.size() <= TEXT_MAX && fits(stretch.size())) {
+  if (whole && stretch.size() <= TEXT_MAX && fits_with_frames(stretch.size())) {
     // A piece that gives no speech in phoneme input failed on a bad name.
-    return chosen(stretch.size(), false,
-                  settings.kind == input_kind::phonemes && run.frame_count < 1);
+    return {stretch.size(), false, settings.kind == input_kind::phonemes && run.frame_count < 1};
   }
 
   std::size_t bad_name = std::string_view::npos;
@@ -98,15 +164,38 @@ piece_choice choose_piece(std::string_view stretch, bool whole, const frame_sett
   std::erase_if(cuts, [](const cut_point &c) { return c.pos > TEXT_MAX; });
 
   if (!cuts.empty()) {
-    const std::size_t best = last_ok(1, cuts.size(), [&](std::size_t n) { return fits(cuts[n - 1].pos); });
+    const std::size_t n = cuts.size();
+    auto ok = [&](std::size_t k) { return fits(cuts[k - 1].pos); };
+    std::size_t best = 0;
+    if (search == fit_search::halve) {
+      best = last_ok(1, n, ok);
+    } else {
+      // Between the last cut known to fit and the first known not to, each
+      // run's trace guesses the next cut to try; a guess that does not
+      // close in soon gives way to halving.
+      std::size_t fit = 0, misfit = n + 1;
+      // Pieces of one text are much alike: the first guess is the cut
+      // nearest the length the last search found.
+      std::size_t next = 0;
+      while (next < n && cuts[next].pos <= run.last_fit) ++next;
+      for (int guesses = 0; misfit - fit > 1; ++guesses) {
+        if (guesses >= GUESSES) next = fit + (misfit - fit) / 2;
+        next = std::clamp(next, fit + 1, misfit - 1);
+        const bool fitted = ok(next);
+        (fitted ? fit : misfit) = next;
+        if (misfit - fit > 1) next = guess_fitting(cuts, n, next, fitted, settings, run);
+      }
+      best = fit;
+    }
     if (best >= 1) {
+      run.last_fit = cuts[best - 1].pos;
       // The strongest cut among those that fit, the latest among equals.
       std::size_t pick = best - 1;
       for (std::size_t k = 0; k < best; ++k) {
         if (cuts[k].strength >= cuts[pick].strength) pick = k;
       }
-      if (pick != best - 1 && !fits(cuts[pick].pos)) pick = best - 1;
-      return chosen(cuts[pick].pos, false, false);
+      if (pick != best - 1 && fits_with_frames(cuts[pick].pos)) return {cuts[pick].pos, false, false};
+      return chosen(cuts[best - 1].pos, false, false);
     }
   }
 

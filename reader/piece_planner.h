@@ -26,6 +26,8 @@ struct piece_run {
   parlanox::segment_trace trace;
   parlanox::speech_frame frames[parlanox::MAX_FRAMES];
   int32_t frame_count;  // -1 when the piece gives no speech
+  // Where the last search for a fit found it: where the next is guessed.
+  std::size_t last_fit = 0;
 };
 
 // Runs text through the engine's stages up to the frames; with
@@ -47,10 +49,16 @@ struct piece_choice {
   bool bad_name;
 };
 
+// How the last cut that fits is looked for. Either way it is the cut after
+// which fits turn to misfits: a guess from one run over all the cuts,
+// checked and moved by one cut at a time, needs fewer runs than halving
+// the cuts, which is kept to check the guess against.
+enum class fit_search { guess, halve };
+
 // The next piece of `stretch`; `whole` says the stretch ends within it (so
 // all of it may be one piece). `run` is scratch, left holding the run of
 // the chosen piece.
 piece_choice choose_piece(std::string_view stretch, bool whole, const frame_settings &settings,
-                          piece_run &run);
+                          piece_run &run, fit_search search = fit_search::guess);
 
 }  // namespace parlanox::reader

@@ -17,24 +17,37 @@ namespace {
 // renderer has lanes.
 constexpr std::size_t BATCH = 8;
 
-// Where the job's frames start, and so its events' samples.
-void time_job(piece_job &job) {
-  const auto frame_count = static_cast<int32_t>(job.frames.size());
-  std::vector<int32_t> starts(job.frames.size());
-  const int32_t length = frame_start_samples(frame_count, job.rate, job.pitch, starts.data());
-  job.failed = length != job.length_samples;
+}  // namespace
+
+void frame_timing::time(piece_job &job) {
+  const auto count = static_cast<int32_t>(job.frames.size());
+  if (job.rate != rate_ || job.pitch != pitch_) {
+    rate_ = job.rate;
+    pitch_ = job.pitch;
+    walking_ = begin_frame_walk(rate_, pitch_, walk_, starts_);
+  }
+  if (walking_ && count <= MAX_FRAMES && walk_.found < count) {
+    walk_frames(walk_, count, INT32_MAX, starts_);
+  }
+  const int32_t *starts = starts_;
+  std::vector<int32_t> own;
+  // The sequence serves every frame that starts within the piece; past it
+  // (possible only where a tick total wraps) the piece is timed alone.
+  if (!walking_ || count < 1 || count > MAX_FRAMES || starts_[count - 1] >= job.length_samples) {
+    own.resize(job.frames.size());
+    job.failed = frame_start_samples(count, job.rate, job.pitch, own.data()) != job.length_samples;
+    starts = own.data();
+  }
   job.event_samples.clear();
+  if (job.failed) return;
   for (const piece_event &e : job.events) job.event_samples.push_back(starts[e.frame]);
 }
-
-}  // namespace
 
 void render_jobs(piece_job *const *jobs, std::size_t count) {
   std::vector<parlanox::render_job> batch;
   std::vector<piece_job *> owners;
   for (std::size_t i = 0; i < count; ++i) {
     piece_job &job = *jobs[i];
-    time_job(job);
     if (!job.make_audio || job.failed) continue;
     batch.push_back({job.frames.data(), static_cast<int32_t>(job.frames.size()), job.rate, job.pitch,
                      nullptr, 0});
@@ -52,7 +65,6 @@ void render_jobs(piece_job *const *jobs, std::size_t count) {
 }
 
 void render_job(piece_job &job) {
-  time_job(job);
   if (job.make_audio && !job.failed) {
     const int32_t count = render_frames(job.frames.data(), static_cast<int32_t>(job.frames.size()),
                                         job.rate, job.pitch, &job.samples);

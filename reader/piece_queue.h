@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frames/speech_frame.h"
+#include "synth/render_plan.h"
 #include "piece_events.h"
 #include "worker_threads.h"
 
@@ -43,8 +44,9 @@ struct piece_job {
   uint64_t line = 0;
   bool make_audio = true;
 
-  // Set by the renderer.
   std::vector<int32_t> event_samples;  // each event's sample within the piece
+
+  // Set by the renderer.
   int16_t *samples = nullptr;  // std::calloc block, or null
   bool rendered = false;
   bool failed = false;
@@ -52,9 +54,25 @@ struct piece_job {
   ~piece_job();
 };
 
-// Works out where the job's frames start, and so its events' samples, and
-// renders its audio (when it wants any); `rendered` is left to the caller,
-// who sets it under the queue's lock. Touches only the job.
+// Where frames start, for every piece at one rate and pitch: the tick clock
+// of each piece runs exactly as every other's, so the starts of a piece's
+// frames are the first of one sequence, walked once instead of a second
+// time beside every render.
+class frame_timing {
+ public:
+  // Sets the job's event_samples; `failed` when its timing fails.
+  void time(piece_job &job);
+
+ private:
+  int32_t rate_ = -1;
+  int32_t pitch_ = -1;
+  bool walking_ = false;
+  parlanox::frame_walk walk_{};
+  int32_t starts_[parlanox::MAX_FRAMES] = {};
+};
+
+// Renders the job's audio (when it wants any); `rendered` is left to the
+// caller, who sets it under the queue's lock. Touches only the job.
 void render_job(piece_job &job);
 // The same for several jobs, whose audio is rendered side by side (the
 // engine's batch renderer gives each exactly render_frames' samples).

@@ -94,6 +94,7 @@ struct parlanox_reader {
   std::vector<parlanox_reader_event> c_events;
   int64_t planned_samples = 0;  // output length once every planned piece is out
   std::unique_ptr<piece_queue> queue;  // made at the first push
+  std::unique_ptr<frame_timing> timing = std::make_unique<frame_timing>();
   chunk_resampler_ptr converter;       // made at the first chunk that needs it
 
   ~parlanox_reader() {
@@ -253,6 +254,7 @@ int queue_piece(parlanox_reader &r, std::string_view v, std::size_t length, bool
   job->make_audio = r.audio != 0;
   job->first_sample = r.planned_samples;
   r.planned_samples += job->length_samples;
+  r.timing->time(*job);
 
   r.queue->push(std::move(job));
   return deliver_ready(r, false);

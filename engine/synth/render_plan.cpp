@@ -36,29 +36,49 @@ bool plan_timing(int32_t frame_count, int32_t rate, int32_t pitch, render_plan &
 namespace {
 
 template <bool WHOLE_TICKS>
-void find_frame_starts(const render_plan &plan, int32_t frame_count, int32_t *starts) {
-  tick_clock clock = make_tick_clock(plan.tick_step);
-  starts[0] = 0;
-  int32_t next = 1;
-  int64_t ticks = 0;
-  for (int32_t k = 0; k < plan.sample_count && next < frame_count; ++k) {
-    ticks += clock_sample<WHOLE_TICKS>(clock);
-    while (next < frame_count && int64_t{next} * plan.ticks_per_frame <= ticks) starts[next++] = k;
+void walk_frames_with(frame_walk &w, int32_t count, int32_t limit, int32_t *starts) {
+  // Frames whose first tick ran in the last sample passed, where a walk
+  // stopped short of them.
+  while (w.sample > 0 && w.found < count && int64_t{w.found} * w.ticks_per_frame <= w.ticks) {
+    starts[w.found++] = w.sample - 1;
   }
-  // Frames whose first tick lies past the block (possible only when a
-  // wrapped tick total cut it short) start at its last sample.
-  for (; next < frame_count; ++next) starts[next] = plan.sample_count - 1;
+  for (; w.sample < limit && w.found < count; ++w.sample) {
+    w.ticks += clock_sample<WHOLE_TICKS>(w.clock);
+    while (w.found < count && int64_t{w.found} * w.ticks_per_frame <= w.ticks) starts[w.found++] = w.sample;
+  }
 }
 
 }  // namespace
 
+bool begin_frame_walk(int32_t rate, int32_t pitch, frame_walk &walk, int32_t *starts) {
+  render_plan plan{};
+  if (!plan_timing(1, rate, pitch, plan)) return false;
+  walk.clock = make_tick_clock(plan.tick_step);
+  walk.whole_ticks = static_cast<int32_t>(plan.tick_step) != 0;
+  walk.ticks_per_frame = plan.ticks_per_frame;
+  walk.ticks = 0;
+  walk.sample = 0;
+  walk.found = 1;
+  starts[0] = 0;
+  return true;
+}
+
+void walk_frames(frame_walk &walk, int32_t count, int32_t limit, int32_t *starts) {
+  if (walk.whole_ticks)
+    walk_frames_with<true>(walk, count, limit, starts);
+  else
+    walk_frames_with<false>(walk, count, limit, starts);
+}
+
 int32_t frame_start_samples(int32_t frame_count, int32_t rate, int32_t pitch, int32_t *starts) {
   render_plan plan{};
   if (starts == nullptr || !plan_timing(frame_count, rate, pitch, plan)) return -1;
-  if (static_cast<int32_t>(plan.tick_step) == 0)
-    find_frame_starts<false>(plan, frame_count, starts);
-  else
-    find_frame_starts<true>(plan, frame_count, starts);
+  frame_walk walk{};
+  begin_frame_walk(rate, pitch, walk, starts);
+  walk_frames(walk, frame_count, plan.sample_count, starts);
+  // Frames whose first tick lies past the block (possible only when a
+  // wrapped tick total cut it short) start at its last sample.
+  for (int32_t next = walk.found; next < frame_count; ++next) starts[next] = plan.sample_count - 1;
   return plan.sample_count;
 }
 

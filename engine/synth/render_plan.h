@@ -7,6 +7,7 @@
 
 #include "frames/speech_frame.h"
 #include "parlanox.h"
+#include "synth/tick_clock.h"
 
 namespace parlanox {
 
@@ -46,6 +47,26 @@ bool plan_timing(int32_t frame_count, int32_t rate, int32_t pitch, render_plan &
 // frame ticks_per_frame, counted by the renderer's own tick clock. Returns
 // the block's sample count, or -1 as plan_timing fails.
 int32_t frame_start_samples(int32_t frame_count, int32_t rate, int32_t pitch, int32_t *starts);
+
+// The same tick clock walked on frame by frame, as far as asked: for a
+// caller that times many blocks at one rate and pitch, where the clock of
+// each block runs exactly as every other's, so the starts found once serve
+// them all (for the frames that start within a block, frame_start_samples
+// gives the same).
+struct frame_walk {
+  tick_clock clock;
+  bool whole_ticks;  // at least one tick every sample
+  int32_t ticks_per_frame;
+  int64_t ticks;   // run in the samples passed
+  int32_t sample;  // samples passed
+  int32_t found;   // frames whose start is known
+};
+
+// Starts a walk; starts[0] = 0 is then known. False as plan_timing fails.
+bool begin_frame_walk(int32_t rate, int32_t pitch, frame_walk &walk, int32_t *starts);
+// Finds starts[walk.found .. count-1], passing no sample at or past limit;
+// walk.found tells how far it got.
+void walk_frames(frame_walk &walk, int32_t count, int32_t limit, int32_t *starts);
 
 // The filter, written out so that both renderers round the same way.
 inline double low_pass(double lp_out, double level) {

@@ -2,6 +2,7 @@
 // trace must never change what is spoken, and must point at the right bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -160,6 +161,32 @@ TEST(FrameStarts, FollowTheRenderersTickLoop) {
   EXPECT_EQ(frame_start_samples(0, 79, 77, &unused), -1);
   EXPECT_EQ(frame_start_samples(1, 79, 0, &unused), -1);
   EXPECT_EQ(frame_start_samples(1, 79, 77, nullptr), -1);
+}
+
+// A walk taken in steps of assorted lengths, some stopping between two
+// frames that start in one sample, finds the starts of the walk in one go.
+TEST(FrameStarts, AWalkResumedInStepsFindsTheSameStarts) {
+  const std::vector<std::pair<int32_t, int32_t>> settings = {
+      {79, 77}, {20, 200}, {200, 20}, {0, 77}, {0, 20}, {150, 33}};
+  const int32_t steps[] = {1, 2, 1, 7, 3, 30, 1, 12};
+  for (const auto &[rate, pitch] : settings) {
+    const int32_t frames = 57;
+    std::vector<int32_t> want(frames, -1);
+    const int32_t samples = frame_start_samples(frames, rate, pitch, want.data());
+    std::vector<int32_t> starts(frames, -1);
+    frame_walk walk{};
+    ASSERT_TRUE(begin_frame_walk(rate, pitch, walk, starts.data()));
+    int32_t asked = 1;
+    for (int32_t step : steps) {
+      asked = std::min(frames, asked + step);
+      walk_frames(walk, asked, samples, starts.data());
+      EXPECT_EQ(walk.found, asked);
+    }
+    EXPECT_EQ(starts, want) << "rate " << rate << " pitch " << pitch;
+  }
+  frame_walk walk{};
+  int32_t unused = 0;
+  EXPECT_FALSE(begin_frame_walk(79, 0, walk, &unused));
 }
 
 }  // namespace

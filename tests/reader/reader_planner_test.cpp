@@ -1,0 +1,79 @@
+// Choosing pieces: the cut found from guesses is the one halving the cuts
+// finds, on every piece of a book and of texts that strain each limit a
+// piece can reach (frames, slots, the phoneme buffer, a word too long).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "book_text.h"
+#include "piece_planner.h"
+
+namespace {
+
+using namespace parlanox::reader;
+
+constexpr std::size_t WINDOW = 2 * static_cast<std::size_t>(parlanox::SEGMENT_TEXT_MAX) + 2;
+
+std::string repeated(std::string_view unit, int times) {
+  std::string s;
+  for (int i = 0; i < times; ++i) s += unit;
+  return s;
+}
+
+// Walks text piece by piece as the reader does, choosing each piece both
+// ways; returns the pieces chosen.
+int pieces_compared(const std::string &text, input_kind kind) {
+  const frame_settings settings{kind, 0, 0};
+  auto guessed = std::make_unique<piece_run>();
+  auto halved = std::make_unique<piece_run>();
+  int pieces = 0;
+  for (std::size_t at = 0; at < text.size(); ++pieces) {
+    const std::string_view stretch = std::string_view(text).substr(at, WINDOW);
+    const bool whole = text.size() - at <= WINDOW;
+    const piece_choice g = choose_piece(stretch, whole, settings, *guessed, fit_search::guess);
+    const piece_choice h = choose_piece(stretch, whole, settings, *halved, fit_search::halve);
+    EXPECT_EQ(g.length, h.length) << "piece " << pieces << " at byte " << at;
+    EXPECT_EQ(g.inside_word, h.inside_word) << "piece " << pieces;
+    EXPECT_EQ(g.bad_name, h.bad_name) << "piece " << pieces;
+    EXPECT_EQ(guessed->frame_count, halved->frame_count) << "piece " << pieces;
+    EXPECT_STREQ(guessed->trace.phonemes, halved->trace.phonemes) << "piece " << pieces;
+    if (g.length != h.length || h.length == 0) return -1;
+    at += h.length;
+  }
+  return pieces;
+}
+
+TEST(PiecePlanner, GuessedCutsAreTheHalvingSearchsOnABook) {
+  EXPECT_GT(pieces_compared(make_book(20000), input_kind::text), 100);
+}
+
+TEST(PiecePlanner, GuessedCutsAreTheHalvingSearchsAtEveryLimit) {
+  const struct {
+    const char *what;
+    std::string text;
+    input_kind kind;
+  } cases[] = {
+      // Many short words: the slots fill before the frames.
+      {"short words", repeated("a i o ", 300), input_kind::text},
+      // Letters spelled out fill the phoneme buffer.
+      {"spelled letters", repeated("XQZ JKV WWF ", 120), input_kind::text},
+      // Long words between short ones, and one too long to read whole.
+      {"long words", repeated("antidisestablishmentarianism is ", 40) + std::string(300, 'b') +
+                         " end. " + repeated("extraordinarily ", 60),
+       input_kind::text},
+      // Pieces of very different lengths one after another, so that the
+      // last piece's length is a poor first guess.
+      {"changing density", repeated("Go. ", 80) + repeated("incomprehensibilities ", 50) +
+                               repeated("a, ", 200) + repeated("Notwithstanding everything; ", 30),
+       input_kind::text},
+      {"phonemes", repeated("HEH1LOW WER1LD ", 150), input_kind::phonemes},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_GT(pieces_compared(c.text, c.kind), 1);
+  }
+}
+
+}  // namespace
