@@ -35,10 +35,12 @@ constexpr int32_t WORD_PHONEMES_MAX = parlanox::STRESSED_TEXT_SIZE - 2;
 
 void run_piece(std::string_view text, const frame_settings &settings, piece_run &run,
                bool measure_only) {
-  const parlanox::speech_segment seg{
-      text.data(), static_cast<int32_t>(std::min(text.size(), TEXT_MAX + 1)),
-      parlanox::DEFAULT_RATE, parlanox::DEFAULT_PITCH, settings.monotone,
-      settings.syllable_pitch};
+  const parlanox::speech_segment seg{text.data(),
+                                     static_cast<int32_t>(std::min(text.size(), TEXT_MAX + 1)),
+                                     parlanox::DEFAULT_RATE,
+                                     parlanox::DEFAULT_PITCH,
+                                     settings.monotone,
+                                     settings.syllable_pitch};
   const int32_t mode =
       settings.kind == input_kind::text ? parlanox::INPUT_TEXT : parlanox::INPUT_PHONEMES;
   run.frame_count =
@@ -93,12 +95,13 @@ piece_choice choose_piece(std::string_view stretch, bool whole, const frame_sett
   }
 
   std::size_t bad_name = std::string_view::npos;
-  std::vector<cut_point> cuts = find_cut_points(stretch.substr(0, std::min(stretch.size(), 2 * TEXT_MAX)),
-                                                settings.kind, &bad_name);
+  std::vector<cut_point> cuts = find_cut_points(
+      stretch.substr(0, std::min(stretch.size(), 2 * TEXT_MAX)), settings.kind, &bad_name);
   std::erase_if(cuts, [](const cut_point &c) { return c.pos > TEXT_MAX; });
 
   if (!cuts.empty()) {
-    const std::size_t best = last_ok(1, cuts.size(), [&](std::size_t n) { return fits(cuts[n - 1].pos); });
+    const std::size_t best =
+        last_ok(1, cuts.size(), [&](std::size_t n) { return fits(cuts[n - 1].pos); });
     if (best >= 1) {
       // The strongest cut among those that fit, the latest among equals.
       std::size_t pick = best - 1;

@@ -45,7 +45,7 @@ struct piece_job {
 
   // Set by the renderer.
   std::vector<int32_t> event_samples;  // each event's sample within the piece
-  int16_t *samples = nullptr;  // std::calloc block, or null
+  int16_t *samples = nullptr;          // std::calloc block, or null
   bool rendered = false;
   bool failed = false;
 

@@ -97,8 +97,8 @@ TEST(SegmentTrace, SlotsPointAtTheNameTheyCameFrom) {
   // AY gets its glide YX; UL opens to AX and L; B before the pause starts
   // from its second row and gains the third; the closing blank comes last.
   const std::vector<std::pair<std::string, int32_t>> want = {
-      {"AY", 0}, {"YX", 0}, {" ", 3}, {"AX", 4}, {"L", 4}, {" ", 6},
-      {"B", 7},  {"B", 7},  {".", 8}, {" ", 9}};
+      {"AY", 0}, {"YX", 0}, {" ", 3}, {"AX", 4}, {"L", 4},
+      {" ", 6},  {"B", 7},  {"B", 7}, {".", 8},  {" ", 9}};
   EXPECT_EQ(seen, want);
   EXPECT_EQ(s.origins.failed_at, -1);
 
