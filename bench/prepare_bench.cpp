@@ -23,7 +23,8 @@ const std::vector<std::string> PROSE = {
 };
 const std::vector<std::string> MIXED = {
     "Caf\u00e9 \u201cLe Petit\u201d opened on 2026-12-18 \u2014 coffee is $3.50, or \u20ac3,20.",
-    "\u041f\u0440\u0438\u0432\u0435\u0442, \u043c\u0438\u0440! \u6771\u4eac\u306f\u5927\u304d\u3044\u3002 \U0001F600\U0001F44D",
+    "\u041f\u0440\u0438\u0432\u0435\u0442, \u043c\u0438\u0440! "
+    "\u6771\u4eac\u306f\u5927\u304d\u3044\u3002 \U0001F600\U0001F44D",
     "Dr. Smith of St. Louis ran 26.2 mi in 3:45:20 on Dec. 5th, i.e. 1,000 times faster.",
     "See https://example.org/a?b=c or mail jane.doe@example.co.uk by 7:05 p.m., -3\u00b0C.",
 };
@@ -61,8 +62,8 @@ void prepare_book(benchmark::State &state, bool mixed) {
     for (const auto &line : lines) out += parlanox::reader::prepare_text(line, {}).text.size();
     benchmark::DoNotOptimize(out);
   }
-  state.counters["words_per_s"] =
-      benchmark::Counter(static_cast<double>(words * state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["words_per_s"] = benchmark::Counter(
+      static_cast<double>(words * state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_PreparePlainBook(benchmark::State &state) { prepare_book(state, false); }

@@ -78,9 +78,7 @@ void BM_SpeakStretches(benchmark::State &state) {
 }
 BENCHMARK(BM_SpeakStretches);
 
-void BM_SpeakPhonemes(benchmark::State &state) {
-  speak_throughput(state, transcriptions(), true);
-}
+void BM_SpeakPhonemes(benchmark::State &state) { speak_throughput(state, transcriptions(), true); }
 BENCHMARK(BM_SpeakPhonemes);
 
 void BM_TextToPhonemes(benchmark::State &state) {

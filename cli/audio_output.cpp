@@ -15,11 +15,11 @@ namespace {
 // of 8 kB ones.
 constexpr std::size_t WRITE_BLOCK = 128 * 1024;
 
-void put_u16(unsigned char* p, std::uint32_t v) {
+void put_u16(unsigned char *p, std::uint32_t v) {
   p[0] = static_cast<unsigned char>(v & 0xFF);
   p[1] = static_cast<unsigned char>((v >> 8) & 0xFF);
 }
-void put_u32(unsigned char* p, std::uint32_t v) {
+void put_u32(unsigned char *p, std::uint32_t v) {
   put_u16(p, v & 0xFFFF);
   put_u16(p + 2, v >> 16);
 }
@@ -28,17 +28,18 @@ void put_u32(unsigned char* p, std::uint32_t v) {
 
 std::array<unsigned char, WAV_HEADER_SIZE> wav_header(std::uint32_t data_bytes, int rate) {
   std::array<unsigned char, WAV_HEADER_SIZE> h{};
-  const std::uint32_t riff_size = data_bytes == WAV_UNKNOWN_SIZE ? WAV_UNKNOWN_SIZE : 36 + data_bytes;
+  const std::uint32_t riff_size =
+      data_bytes == WAV_UNKNOWN_SIZE ? WAV_UNKNOWN_SIZE : 36 + data_bytes;
   std::memcpy(&h[0], "RIFF", 4);
   put_u32(&h[4], riff_size);
   std::memcpy(&h[8], "WAVEfmt ", 8);
-  put_u32(&h[16], 16);                         // format chunk size
-  put_u16(&h[20], 1);                          // PCM
-  put_u16(&h[22], 1);                          // mono
+  put_u32(&h[16], 16);  // format chunk size
+  put_u16(&h[20], 1);   // PCM
+  put_u16(&h[22], 1);   // mono
   put_u32(&h[24], static_cast<std::uint32_t>(rate));
   put_u32(&h[28], static_cast<std::uint32_t>(rate) * 2);  // bytes per second
-  put_u16(&h[32], 2);                          // bytes per sample frame
-  put_u16(&h[34], 16);                         // bits per sample
+  put_u16(&h[32], 2);                                     // bytes per sample frame
+  put_u16(&h[34], 16);                                    // bits per sample
   std::memcpy(&h[36], "data", 4);
   put_u32(&h[40], data_bytes);
   return h;
@@ -48,39 +49,43 @@ namespace {
 
 struct format_row {
   audio_format format;
-  const char* extension;  // lower case
-  const char* label;
+  const char *extension;  // lower case
+  const char *label;
 };
 constexpr format_row FORMATS[] = {
-    {audio_format::wav, ".wav", "WAV"},      {audio_format::raw, "", "raw"},
-    {audio_format::flac, ".flac", "FLAC"},   {audio_format::vorbis, ".ogg", "Ogg Vorbis"},
-    {audio_format::opus, ".opus", "Opus"},   {audio_format::mp3, ".mp3", "MP3"},
+    {audio_format::wav, ".wav", "WAV"},    {audio_format::raw, "", "raw"},
+    {audio_format::flac, ".flac", "FLAC"}, {audio_format::vorbis, ".ogg", "Ogg Vorbis"},
+    {audio_format::opus, ".opus", "Opus"}, {audio_format::mp3, ".mp3", "MP3"},
 };
 
 bool compressed(audio_format f) { return f != audio_format::wav && f != audio_format::raw; }
 
 sound_file_kind kind_of(audio_format f) {
   switch (f) {
-    case audio_format::vorbis: return sound_file_kind::vorbis;
-    case audio_format::opus: return sound_file_kind::opus;
-    case audio_format::mp3: return sound_file_kind::mp3;
-    default: return sound_file_kind::flac;
+    case audio_format::vorbis:
+      return sound_file_kind::vorbis;
+    case audio_format::opus:
+      return sound_file_kind::opus;
+    case audio_format::mp3:
+      return sound_file_kind::mp3;
+    default:
+      return sound_file_kind::flac;
   }
 }
 
 }  // namespace
 
-audio_format format_for_name(const std::filesystem::path& name) {
+audio_format format_for_name(const std::filesystem::path &name) {
   std::string extension = name.extension().string();
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  for (const format_row& row : FORMATS) {
+  for (char &c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const format_row &row : FORMATS) {
     if (row.extension[0] != '\0' && extension == row.extension) return row.format;
   }
   return audio_format::wav;
 }
 
-const char* format_label(audio_format f) {
-  for (const format_row& row : FORMATS) {
+const char *format_label(audio_format f) {
+  for (const format_row &row : FORMATS) {
     if (row.format == f) return row.label;
   }
   return "?";
@@ -93,12 +98,13 @@ bool format_takes_rate(audio_format f, int rate) {
 
 int default_rate(audio_format f) { return f == audio_format::opus ? 24000 : PARLANOX_SAMPLE_RATE; }
 
-bool audio_output::open_file(const std::filesystem::path& target, audio_format format, int rate) {
+bool audio_output::open_file(const std::filesystem::path &target, audio_format format, int rate) {
   format_ = format;
   rate_ = rate;
   wav_ = format == audio_format::wav;
   if (compressed(format) && !sound_files_available()) {
-    return out_.fail("cannot write '" + utf8_of(target) + "': this build writes only WAV and raw files " +
+    return out_.fail("cannot write '" + utf8_of(target) +
+                     "': this build writes only WAV and raw files " +
                      "(it was built without libsndfile)");
   }
   if (!out_.open(target)) return false;
@@ -148,7 +154,7 @@ void audio_output::write_in_background(std::size_t queued) {
   }
 }
 
-bool audio_output::write(const short* samples, std::size_t count) {
+bool audio_output::write(const short *samples, std::size_t count) {
   if (!out_.is_open()) return out_.fail("no output is open");
   if (compressed(format_)) {
     // Started with the first samples, so an output without audio stays empty.
@@ -172,7 +178,7 @@ bool audio_output::write(const short* samples, std::size_t count) {
   while (done < count) {
     if (!make_room(2)) return false;
     const std::size_t n = std::min(count - done, (WRITE_BLOCK - pending_size_) / 2);
-    unsigned char* bytes = pending_.get() + pending_size_;
+    unsigned char *bytes = pending_.get() + pending_size_;
     for (std::size_t i = 0; i < n; ++i) {
       put_u16(&bytes[2 * i], static_cast<std::uint16_t>(samples[done + i]));
     }

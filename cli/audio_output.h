@@ -29,15 +29,15 @@ inline constexpr std::uint64_t WAV_MAX_DATA = 0xFFFFFFFFull - 36;
 // The 44-byte header of 16-bit mono PCM at `rate` with data_bytes of audio
 // (WAV_UNKNOWN_SIZE for a stream of unknown length).
 std::array<unsigned char, WAV_HEADER_SIZE> wav_header(std::uint32_t data_bytes,
-                                                     int rate = PARLANOX_SAMPLE_RATE);
+                                                      int rate = PARLANOX_SAMPLE_RATE);
 
 enum class audio_format { wav, raw, flac, vorbis, opus, mp3 };
 
 // The format a file's name asks for by its extension, in any case: .flac,
 // .ogg (Vorbis), .opus, .mp3; WAV for .wav and every other name.
-audio_format format_for_name(const std::filesystem::path& name);
+audio_format format_for_name(const std::filesystem::path &name);
 // The format's name for messages ("FLAC").
-const char* format_label(audio_format f);
+const char *format_label(audio_format f);
 // Opus carries only 8, 12, 16, 24 and 48 kHz; the others any rate.
 bool format_takes_rate(audio_format f, int rate);
 // The rate a format is written at when none is asked for: the engine's,
@@ -47,8 +47,8 @@ int default_rate(audio_format f);
 class audio_output {
  public:
   audio_output() = default;
-  audio_output(const audio_output&) = delete;
-  audio_output& operator=(const audio_output&) = delete;
+  audio_output(const audio_output &) = delete;
+  audio_output &operator=(const audio_output &) = delete;
 
   // Opens the output for target, following symbolic links: a file (new,
   // or existing and writable) is written under a temporary name in its
@@ -56,7 +56,7 @@ class audio_output {
   // finish(); anything else but a folder (a device, FIFO, terminal) is
   // written directly; "-" is standard output. False with error() set.
   // The samples come at `rate` per second.
-  bool open_file(const std::filesystem::path& target, audio_format format,
+  bool open_file(const std::filesystem::path &target, audio_format format,
                  int rate = PARLANOX_SAMPLE_RATE);
   // Writes WAV or raw samples to standard output; the header is fixed at
   // the end when standard output is a file that can be rewritten, else it
@@ -70,7 +70,7 @@ class audio_output {
 
   // Appends samples (host order, written little-endian). The header goes
   // out with the first samples, so an output that gets no audio stays empty.
-  bool write(const short* samples, std::size_t count);
+  bool write(const short *samples, std::size_t count);
   // Hands what was written on to the output at once (a pipe's reader hears
   // it now).
   bool flush();
@@ -80,7 +80,7 @@ class audio_output {
   void abandon();
 
   std::uint64_t samples_written() const { return samples_; }
-  const std::string& error() const { return out_.error(); }
+  const std::string &error() const { return out_.error(); }
 
  private:
   // Room for n more bytes: false when writing out the full block failed.

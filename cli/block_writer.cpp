@@ -7,7 +7,7 @@ namespace parlanox_cli {
 
 using parlanox::reader::held_lock;
 
-block_writer::block_writer(output_file& out, std::size_t block_size, std::size_t queued)
+block_writer::block_writer(output_file &out, std::size_t block_size, std::size_t queued)
     : out_(out),
       block_size_(block_size),
       queued_(std::max<std::size_t>(queued, 1)),
@@ -24,7 +24,7 @@ block_writer::~block_writer() {
 
 // Each side wakes the other only when it waits: a wake-up is a system call,
 // and the woken thread tends to be placed on the waker's processor.
-bool block_writer::hand_over(std::unique_ptr<unsigned char[]>& block, std::size_t size) {
+bool block_writer::hand_over(std::unique_ptr<unsigned char[]> &block, std::size_t size) {
   held_lock hold(lock_);
   owner_waiting_ = true;
   room_.wait(lock_, [&] { return failed_ || full_.size() < queued_; });

@@ -20,18 +20,18 @@ class block_writer {
   // written only by the writer's thread until drain() returns, and must
   // outlive the writer. Throws as std::thread does when no thread can be
   // started.
-  block_writer(output_file& out, std::size_t block_size, std::size_t queued);
+  block_writer(output_file &out, std::size_t block_size, std::size_t queued);
   // Drops the blocks still queued, once the one being written is done.
   ~block_writer();
-  block_writer(const block_writer&) = delete;
-  block_writer& operator=(const block_writer&) = delete;
+  block_writer(const block_writer &) = delete;
+  block_writer &operator=(const block_writer &) = delete;
 
   // False when the thread could not be started: write directly then.
   bool started() const { return thread_.started(); }
   // Queues block[0, size) for writing and leaves an empty block in its
   // place, waiting while every block is queued. False once a write failed
   // (out.error() says why).
-  bool hand_over(std::unique_ptr<unsigned char[]>& block, std::size_t size);
+  bool hand_over(std::unique_ptr<unsigned char[]> &block, std::size_t size);
   // Waits until every queued block is written. False as hand_over.
   bool drain();
 
@@ -42,7 +42,7 @@ class block_writer {
   };
   void run();
 
-  output_file& out_;
+  output_file &out_;
   std::size_t block_size_;
   std::size_t queued_;
   parlanox::reader::worker_lock lock_;

@@ -9,10 +9,10 @@ namespace parlanox_cli {
 
 input_source::input_source(std::string text) : text_(std::move(text)), total_(text_.size()) {}
 
-input_source::input_source(std::FILE* file, std::uint64_t total_size)
+input_source::input_source(std::FILE *file, std::uint64_t total_size)
     : file_(file), total_(total_size) {}
 
-long long input_source::read(char* buffer, std::size_t capacity) {
+long long input_source::read(char *buffer, std::size_t capacity) {
   if (file_ == nullptr) {
     const std::size_t n = std::min(capacity, text_.size() - text_pos_);
     std::memcpy(buffer, text_.data() + text_pos_, n);

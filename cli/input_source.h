@@ -15,12 +15,12 @@ class input_source {
   explicit input_source(std::string text);
   // An open file or standard input (not closed here); total_size is its
   // length in bytes when known, else 0.
-  input_source(std::FILE* file, std::uint64_t total_size);
+  input_source(std::FILE *file, std::uint64_t total_size);
 
   // Reads what is there, up to `capacity` bytes, waiting only when nothing
   // is. Returns the bytes read, 0 at the end of the input, -1 on a read
   // error (errno set).
-  long long read(char* buffer, std::size_t capacity);
+  long long read(char *buffer, std::size_t capacity);
   // True when more input can be read at once without waiting.
   bool more_at_hand() const;
   std::uint64_t total_size() const { return total_; }
@@ -28,7 +28,7 @@ class input_source {
  private:
   std::string text_;
   std::size_t text_pos_ = 0;
-  std::FILE* file_ = nullptr;
+  std::FILE *file_ = nullptr;
   std::uint64_t total_ = 0;
 };
 

@@ -32,21 +32,21 @@ constexpr int EXIT_USAGE = 2;
 // Input shorter than this is done before a progress display would help.
 constexpr std::uint64_t LONG_INPUT = 4096;
 
-int complain(const std::string& message, int status) {
+int complain(const std::string &message, int status) {
   std::fprintf(stderr, "parlanox: %s\n", message.c_str());
   return status;
 }
 
 struct opened_input {
   std::unique_ptr<input_source> source;
-  std::FILE* file = nullptr;
+  std::FILE *file = nullptr;
   std::string name;  // for messages
   ~opened_input() {
     if (file != nullptr && file != stdin) std::fclose(file);
   }
 };
 
-bool open_input(const tool_options& o, opened_input& in, std::string& error) {
+bool open_input(const tool_options &o, opened_input &in, std::string &error) {
   if (o.text) {
     in.name = "the command line";
     in.source = std::make_unique<input_source>(*o.text);
@@ -74,23 +74,27 @@ bool open_input(const tool_options& o, opened_input& in, std::string& error) {
   return true;
 }
 
-int run_phonemes(const tool_options& o, opened_input& in) {
+int run_phonemes(const tool_options &o, opened_input &in) {
   const long long n = print_phonemes(*in.source, stdout, !o.literal);
-  if (n == -2) return complain(std::string("cannot write standard output: ") + std::strerror(errno), EXIT_FAILED);
+  if (n == -2)
+    return complain(std::string("cannot write standard output: ") + std::strerror(errno),
+                    EXIT_FAILED);
   if (n < 0) return complain("cannot read " + in.name + ": " + std::strerror(errno), EXIT_FAILED);
   if (n == 0) return complain("the input gives nothing to say", EXIT_FAILED);
   return EXIT_OK;
 }
 
-int run_print_text(opened_input& in) {
+int run_print_text(opened_input &in) {
   const long long n = print_prepared_text(*in.source, stdout);
-  if (n == -2) return complain(std::string("cannot write standard output: ") + std::strerror(errno), EXIT_FAILED);
+  if (n == -2)
+    return complain(std::string("cannot write standard output: ") + std::strerror(errno),
+                    EXIT_FAILED);
   if (n < 0) return complain("cannot read " + in.name + ": " + std::strerror(errno), EXIT_FAILED);
   return EXIT_OK;
 }
 
 // Two bytes of text, printable, for messages.
-std::string shown_chars(const char* text) {
+std::string shown_chars(const char *text) {
   std::string shown = "'";
   for (int i = 0; i < 2 && text[i] != '\0'; ++i) {
     const auto u = static_cast<unsigned char>(text[i]);
@@ -105,10 +109,11 @@ std::string shown_chars(const char* text) {
   return shown + "'";
 }
 
-std::string skip_place(const parlanox_reader_report& r) {
+std::string skip_place(const parlanox_reader_report &r) {
   std::string where = "line " + std::to_string(r.first_skip_line) + ", column " +
                       std::to_string(r.first_skip_column) + ": ";
-  if (r.first_skip_bad_name) return where + shown_chars(r.first_skip_text) + " begins no phoneme name";
+  if (r.first_skip_bad_name)
+    return where + shown_chars(r.first_skip_text) + " begins no phoneme name";
   return where + "this part gives no speech";
 }
 
@@ -129,7 +134,7 @@ void keep_freed_blocks(bool one_thread) {
 #endif
 }
 
-int run_speech(const tool_options& o, opened_input& in) {
+int run_speech(const tool_options &o, opened_input &in) {
   // Where the audio goes: with no output option, to the speakers when
   // standard output is a terminal, else down the pipe or into the file there.
   bool play = o.play;
@@ -187,7 +192,8 @@ int run_speech(const tool_options& o, opened_input& in) {
   // faster pieces come to be written, in bursts that a longer queue evens
   // out: three blocks for every four threads, 1.5 MB at most.
   if (o.output_file && o.jobs != 1) {
-    const unsigned threads = o.jobs > 0 ? static_cast<unsigned>(o.jobs) : parlanox::reader::processor_count();
+    const unsigned threads =
+        o.jobs > 0 ? static_cast<unsigned>(o.jobs) : parlanox::reader::processor_count();
     out.write_in_background(std::clamp<std::size_t>(threads * 3 / 4, 4, 12));
   }
   timings_file timings;
@@ -206,9 +212,10 @@ int run_speech(const tool_options& o, opened_input& in) {
   setup.sample_rate = rate;
   setup.prepare = !o.literal && !o.phoneme_input;
 
-  input_source& input = *in.source;
+  input_source &input = *in.source;
   const std::uint64_t total = input.total_size();
-  progress_line progress(stderr, !o.quiet && is_terminal(stderr) && (total == 0 || total >= LONG_INPUT));
+  progress_line progress(stderr,
+                         !o.quiet && is_terminal(stderr) && (total == 0 || total >= LONG_INPUT));
   // Into a pipe the audio goes on as each piece is done, so a listener
   // hears a line while the next is still being typed.
   const bool flush_each = !o.output_file;
@@ -217,7 +224,7 @@ int run_speech(const tool_options& o, opened_input& in) {
 
   const reading_result r = read_aloud(
       input, setup,
-      [&](const parlanox_reader_chunk& c) {
+      [&](const parlanox_reader_chunk &c) {
         const auto count = static_cast<std::size_t>(c.sample_count);
         if (to_file && (!out.write(c.samples, count) || (flush_each && !out.flush()))) {
           write_error = out.error();
@@ -238,23 +245,26 @@ int run_speech(const tool_options& o, opened_input& in) {
       [&](std::uint64_t n) { read_so_far = n; });
   progress.clear();
 
-  auto fail = [&](const std::string& message, int status) {
+  auto fail = [&](const std::string &message, int status) {
     out.abandon();
     timings.abandon();
     return complain(message, status);
   };
-  const parlanox_reader_report& report = r.report;
+  const parlanox_reader_report &report = r.report;
   if (!write_error.empty()) return fail(write_error, EXIT_FAILED);
-  if (r.read_failed) return fail("cannot read " + in.name + ": " + std::strerror(r.read_error), EXIT_FAILED);
+  if (r.read_failed)
+    return fail("cannot read " + in.name + ": " + std::strerror(r.read_error), EXIT_FAILED);
   if (r.status < 0) return fail("out of memory", EXIT_FAILED);
   if (report.pieces_spoken == 0) {
-    if (report.pieces_skipped > 0) return fail("no speech in the input: " + skip_place(report), EXIT_FAILED);
+    if (report.pieces_skipped > 0)
+      return fail("no speech in the input: " + skip_place(report), EXIT_FAILED);
     return fail("the input gives nothing to say", EXIT_FAILED);
   }
   if (to_file && !out.finish()) return fail(out.error(), EXIT_FAILED);
   if (o.timings_file && !timings.finish()) return fail(timings.error(), EXIT_FAILED);
   // The files are complete before the last of the speech has been heard.
-  if (play && !player.stream->drain(&write_error)) return complain("cannot play: " + write_error, EXIT_FAILED);
+  if (play && !player.stream->drain(&write_error))
+    return complain("cannot play: " + write_error, EXIT_FAILED);
   if (!o.quiet && report.pieces_skipped > 0) {
     std::fprintf(stderr,
                  "parlanox: warning: skipped %lld part(s) of the input that gave no speech; "
@@ -262,18 +272,19 @@ int run_speech(const tool_options& o, opened_input& in) {
                  report.pieces_skipped, skip_place(report).c_str());
   }
   if (!o.quiet && report.words_cut > 0) {
-    std::fprintf(stderr, "parlanox: warning: a word too long to speak in one go was cut into parts\n");
+    std::fprintf(stderr,
+                 "parlanox: warning: a word too long to speak in one go was cut into parts\n");
   }
   return EXIT_OK;
 }
 
-int run(const std::vector<std::string_view>& args) {
+int run(const std::vector<std::string_view> &args) {
   install_exit_signal_handlers();
   const parsed_options parsed = parse_options(args);
   if (!parsed.error.empty()) {
     return complain(parsed.error + " (see parlanox --help)", EXIT_USAGE);
   }
-  const tool_options& o = parsed.options;
+  const tool_options &o = parsed.options;
   if (o.show_help) {
     std::fputs(help_text().c_str(), stdout);
     return EXIT_OK;
@@ -295,13 +306,13 @@ int run(const std::vector<std::string_view>& args) {
 #ifdef _WIN32
 // Windows hands the command line over in UTF-16, whatever the code page:
 // every argument, and so every file name and text, arrives whole.
-int wmain(int argc, wchar_t** argv) {
+int wmain(int argc, wchar_t **argv) {
   use_utf8_console();
   const std::vector<std::string> utf8 = utf8_arguments(argc, argv);
   return run(std::vector<std::string_view>(utf8.begin() + (argc > 0 ? 1 : 0), utf8.end()));
 }
 #else
-int main(int argc, char** argv) {
+int main(int argc, char **argv) {
   return run(std::vector<std::string_view>(argv + (argc > 0 ? 1 : 0), argv + argc));
 }
 #endif

@@ -4,12 +4,12 @@
 #include "man_page.h"
 #include "parlanox.h"
 
-int main(int argc, char** argv) {
+int main(int argc, char **argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s OUTPUT\n", argv[0]);
     return 2;
   }
-  std::FILE* out = std::fopen(argv[1], "wb");
+  std::FILE *out = std::fopen(argv[1], "wb");
   if (out == nullptr) {
     std::perror(argv[1]);
     return 1;

@@ -52,13 +52,13 @@ std::string roff_paragraphs(std::string_view text) {
 
 std::string joined_lines(std::string_view text) {
   std::string out(text);
-  for (char& c : out) {
+  for (char &c : out) {
     if (c == '\n') c = ' ';
   }
   return out;
 }
 
-std::string option_tag(const option_def& d) {
+std::string option_tag(const option_def &d) {
   std::string tag = ".TP\n";
   if (d.short_name != 0) tag += "\\fB\\-" + std::string(1, d.short_name) + "\\fR, ";
   tag += "\\fB\\-\\-" + roff_text(d.long_name) + "\\fR";
@@ -78,16 +78,16 @@ std::string man_page(std::string_view version) {
   page += ".SH SYNOPSIS\n.B parlanox\n[\\fIoptions\\fR] [\\fITEXT\\fR...]\n";
   page += ".SH DESCRIPTION\n" + roff_text(TOOL_SUMMARY) + "\n";
   page += ".SH OPTIONS\n";
-  for (const option_section section :
-       {option_section::input, option_section::output, option_section::voice, option_section::other}) {
-    const help_part& part = section_help(section);
+  for (const option_section section : {option_section::input, option_section::output,
+                                       option_section::voice, option_section::other}) {
+    const help_part &part = section_help(section);
     page += ".SS " + roff_text(part.title) + "\n";
-    for (const option_def& d : option_defs()) {
+    for (const option_def &d : option_defs()) {
       if (d.section == section) page += option_tag(d) + roff_text(joined_lines(d.help)) + "\n";
     }
     if (!part.text.empty()) page += roff_paragraphs(part.text);
   }
-  for (const help_part& topic : help_topics()) {
+  for (const help_part &topic : help_topics()) {
     page += ".SH " + roff_text(topic.title) + "\n" + roff_paragraphs(topic.text);
   }
   page += ".SH SEE ALSO\n\\fBespeak\\-ng\\fR(1), \\fBaplay\\fR(1)\n";

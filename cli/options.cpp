@@ -62,28 +62,28 @@ constexpr option_def option_table[] = {
     {'h', "help", &tool_options::show_help, "", option_section::other, "print this help"},
 };
 
-bool takes_value(const option_def& s) { return s.flag == nullptr; }
+bool takes_value(const option_def &s) { return s.flag == nullptr; }
 
-const option_def* find_short(char c) {
-  for (const option_def& s : option_table) {
+const option_def *find_short(char c) {
+  for (const option_def &s : option_table) {
     if (s.short_name == c) return &s;
   }
   return nullptr;
 }
 
-const option_def* find_long(std::string_view name) {
-  for (const option_def& s : option_table) {
+const option_def *find_long(std::string_view name) {
+  for (const option_def &s : option_table) {
     if (s.long_name == name) return &s;
   }
   return nullptr;
 }
 
-std::string shown_name(const option_def& s) {
+std::string shown_name(const option_def &s) {
   return s.short_name != 0 ? std::string("-") + s.short_name : "--" + std::string(s.long_name);
 }
 
 // Applies one option, written as `as_written`; returns an error text or "".
-std::string apply(tool_options& o, const option_def& s, const std::string& as_written,
+std::string apply(tool_options &o, const option_def &s, const std::string &as_written,
                   std::string_view value) {
   if (!takes_value(s)) {
     o.*s.flag = true;
@@ -96,13 +96,15 @@ std::string apply(tool_options& o, const option_def& s, const std::string& as_wr
   } else if (s.long_name == "sample-rate") {
     const std::optional<int> v = parse_setting(value);
     if (!v || *v < MIN_SAMPLE_RATE || *v > MAX_SAMPLE_RATE) {
-      return as_written + " needs a whole number from 8000 to 96000, not '" + std::string(value) + "'";
+      return as_written + " needs a whole number from 8000 to 96000, not '" + std::string(value) +
+             "'";
     }
     o.sample_rate = *v;
   } else if (s.long_name == "jobs") {
     const std::optional<int> v = parse_setting(value);
     if (!v || *v < 1 || *v > 256) {
-      return as_written + " needs a number of threads from 1 to 256, not '" + std::string(value) + "'";
+      return as_written + " needs a number of threads from 1 to 256, not '" + std::string(value) +
+             "'";
     }
     o.jobs = *v;
   } else {
@@ -115,7 +117,7 @@ std::string apply(tool_options& o, const option_def& s, const std::string& as_wr
   return "";
 }
 
-std::string check_combination(const tool_options& o) {
+std::string check_combination(const tool_options &o) {
   if (o.text && o.input_file) return "give the text either as arguments or with -f, not both";
   if (o.output_file && o.to_stdout) return "choose one output: -w FILE or --stdout";
   if (o.print_phonemes && (o.output_file || o.to_stdout || o.raw)) {
@@ -123,11 +125,14 @@ std::string check_combination(const tool_options& o) {
   }
   if (o.print_phonemes && o.play) return "-x prints phonemes instead of audio; leave out --play";
   if (o.print_phonemes && o.phoneme_input) return "-x and --phoneme-input cannot be combined";
-  if (o.print_text && (o.print_phonemes || o.output_file || o.to_stdout || o.raw || o.timings_file || o.play)) {
-    return "--print-text prints the prepared text instead of audio; leave out -x, -w, --stdout, --raw, --timings and --play";
+  if (o.print_text &&
+      (o.print_phonemes || o.output_file || o.to_stdout || o.raw || o.timings_file || o.play)) {
+    return "--print-text prints the prepared text instead of audio; leave out -x, -w, --stdout, "
+           "--raw, --timings and --play";
   }
   if (o.print_text && (o.literal || o.phoneme_input)) {
-    return "--print-text shows what preparation makes of text; leave out --literal and --phoneme-input";
+    return "--print-text shows what preparation makes of text; leave out --literal and "
+           "--phoneme-input";
   }
   if (o.print_phonemes && o.timings_file) return "-x prints phonemes; leave out --timings";
   if (o.output_file && o.output_file->empty()) return "-w needs a file name";
@@ -152,9 +157,9 @@ std::optional<int> parse_setting(std::string_view text) {
   return static_cast<int>(negative ? -value : value);
 }
 
-parsed_options parse_options(const std::vector<std::string_view>& args) {
+parsed_options parse_options(const std::vector<std::string_view> &args) {
   parsed_options result;
-  tool_options& o = result.options;
+  tool_options &o = result.options;
   std::vector<std::string_view> words;
   bool options_done = false;
 
@@ -172,7 +177,7 @@ parsed_options parse_options(const std::vector<std::string_view>& args) {
     if (arg[1] == '-') {  // --name or --name=value
       const std::size_t eq = arg.find('=');
       const std::string_view name = arg.substr(2, eq == std::string_view::npos ? eq : eq - 2);
-      const option_def* def = find_long(name);
+      const option_def *def = find_long(name);
       if (def == nullptr) {
         result.error = "unknown option '" + std::string(arg) + "'";
         return result;
@@ -194,7 +199,7 @@ parsed_options parse_options(const std::vector<std::string_view>& args) {
       error = apply(o, *def, "--" + std::string(name), value);
     } else {  // -abc, -rVALUE or -r VALUE
       for (std::size_t k = 1; k < arg.size() && error.empty(); ++k) {
-        const option_def* def = find_short(arg[k]);
+        const option_def *def = find_short(arg[k]);
         if (def == nullptr) {
           result.error = "unknown option '-" + std::string(1, arg[k]) + "'";
           return result;
@@ -233,7 +238,7 @@ parsed_options parse_options(const std::vector<std::string_view>& args) {
   return result;
 }
 
-const help_part& section_help(option_section s) {
+const help_part &section_help(option_section s) {
   static constexpr help_part parts[] = {
       {"Input", "Input (the first that applies)",
        "TEXT... are the words to speak, joined by blanks; with neither TEXT nor -f\n"
@@ -286,7 +291,7 @@ std::span<const option_def> option_defs() { return option_table; }
 namespace {
 
 // "-w, --wav FILE" or "    --play", as the help lists it.
-std::string option_label(const option_def& d) {
+std::string option_label(const option_def &d) {
   // Built up piece by piece: GCC 12 warns wrongly about one long sum.
   std::string label = "    --";
   if (d.short_name != 0) {
@@ -322,13 +327,13 @@ std::string help_text() {
   out += '\n';
   out += TOOL_SUMMARY;
   out += '\n';
-  for (const option_section section :
-       {option_section::input, option_section::output, option_section::voice, option_section::other}) {
-    const help_part& part = section_help(section);
+  for (const option_section section : {option_section::input, option_section::output,
+                                       option_section::voice, option_section::other}) {
+    const help_part &part = section_help(section);
     out += '\n';
     out += part.help_heading;
     out += ":\n";
-    for (const option_def& d : option_table) {
+    for (const option_def &d : option_table) {
       if (d.section != section) continue;
       std::string label = "  ";
       label += option_label(d);
@@ -346,7 +351,7 @@ std::string help_text() {
       if (!line.empty()) out += "  " + std::string(line) + "\n";
     }
   }
-  for (const help_part& topic : help_topics()) {
+  for (const help_part &topic : help_topics()) {
     out += "\n";
     if (!topic.help_heading.empty()) out += std::string(topic.help_heading) + ": ";
     out += std::string(topic.text) + "\n";

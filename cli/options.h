@@ -47,7 +47,7 @@ struct parsed_options {
   std::string error;  // empty when the command line is good
 };
 
-parsed_options parse_options(const std::vector<std::string_view>& args);
+parsed_options parse_options(const std::vector<std::string_view> &args);
 
 // A rate or pitch: an optional sign and decimal digits, nothing else. Values
 // beyond the int range saturate; the library clamps the rest.
@@ -76,12 +76,12 @@ std::span<const option_def> option_defs();
 // lines of at most 76 characters, split by '\n'; a blank line splits
 // paragraphs.
 struct help_part {
-  std::string_view title;  // as the man page heads it
+  std::string_view title;         // as the man page heads it
   std::string_view help_heading;  // as --help heads it; empty: no heading
   std::string_view text;
 };
 // The note that follows the options of a section ("" when none).
-const help_part& section_help(option_section s);
+const help_part &section_help(option_section s);
 std::span<const help_part> help_topics();
 
 // The one-line summary and the usage line.

@@ -11,14 +11,14 @@
 namespace {
 
 // Positions past 2 GiB, on both platforms.
-int seek_stream(std::FILE* f, long long offset, int whence) {
+int seek_stream(std::FILE *f, long long offset, int whence) {
 #ifdef _WIN32
   return _fseeki64(f, offset, whence);
 #else
   return fseeko(f, static_cast<off_t>(offset), whence);
 #endif
 }
-long long tell_stream(std::FILE* f) {
+long long tell_stream(std::FILE *f) {
 #ifdef _WIN32
   return _ftelli64(f);
 #else
@@ -38,7 +38,7 @@ constexpr int MAX_LINKS = 40;
 
 // Where the chain of symbolic links from p ends (p itself when it is no
 // link); the end need not exist.
-bool follow_links(fs::path p, fs::path& end, std::error_code& ec) {
+bool follow_links(fs::path p, fs::path &end, std::error_code &ec) {
   for (int links = 0; links <= MAX_LINKS; ++links) {
     if (!fs::is_symlink(fs::symlink_status(p, ec))) {
       end = p;
@@ -52,7 +52,7 @@ bool follow_links(fs::path p, fs::path& end, std::error_code& ec) {
   return false;
 }
 
-std::string quoted(const std::filesystem::path& p) {
+std::string quoted(const std::filesystem::path &p) {
   std::string q = "'";
   q += utf8_of(p);
   q += '\'';
@@ -63,7 +63,7 @@ std::string quoted(const std::filesystem::path& p) {
 
 output_file::~output_file() { abandon(); }
 
-bool output_file::fail(const std::string& what) {
+bool output_file::fail(const std::string &what) {
   error_ = what;
   return false;
 }
@@ -72,11 +72,12 @@ bool output_file::fail_with_errno(int error) {
   return fail("cannot write " + name_ + ": " + std::strerror(error));
 }
 
-bool output_file::open(const std::filesystem::path& target) {
+bool output_file::open(const std::filesystem::path &target) {
   if (target == "-") return open_stdout();
   name_ = quoted(target);
   std::error_code ec;
-  if (!follow_links(target, destination_, ec)) return fail("cannot write " + name_ + ": " + ec.message());
+  if (!follow_links(target, destination_, ec))
+    return fail("cannot write " + name_ + ": " + ec.message());
   if (names_unlisted_device(destination_)) return open_in_place(destination_);
   const fs::file_status status = fs::status(destination_, ec);
   if (ec && status.type() != fs::file_type::not_found) {
@@ -96,11 +97,12 @@ bool output_file::open(const std::filesystem::path& target) {
   }
 }
 
-bool output_file::open_replacement(const std::filesystem::path& destination, bool replaces) {
+bool output_file::open_replacement(const std::filesystem::path &destination, bool replaces) {
   // A short random name beside the file: any name that fits its folder
   // leaves room for it, the rename at the end is atomic, and a run that
   // fails or is interrupted never leaves a half-written file under the name.
-  static constexpr char LETTERS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static constexpr char LETTERS[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   std::random_device rd;
   std::uniform_int_distribution<std::size_t> pick(0, sizeof LETTERS - 2);
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -117,7 +119,8 @@ bool output_file::open_replacement(const std::filesystem::path& destination, boo
     if (file_ == nullptr) {
       if (error == EEXIST) continue;
       if (!replaces) return fail_with_errno(error);
-      return fail("cannot write " + name_ + ": no new file can be made beside it: " + std::strerror(error));
+      return fail("cannot write " + name_ +
+                  ": no new file can be made beside it: " + std::strerror(error));
     }
     temp_ = temp;
     own_file_ = true;
@@ -132,7 +135,7 @@ bool output_file::open_replacement(const std::filesystem::path& destination, boo
   return fail("cannot write " + name_ + ": no free temporary name beside it");
 }
 
-bool output_file::open_in_place(const std::filesystem::path& destination) {
+bool output_file::open_in_place(const std::filesystem::path &destination) {
   file_ = open_existing_for_writing(destination);
   if (file_ == nullptr) return fail_with_errno(errno);
   own_file_ = true;
@@ -149,13 +152,13 @@ bool output_file::open_stdout() {
   return true;
 }
 
-bool output_file::write(const void* data, std::size_t size) {
+bool output_file::write(const void *data, std::size_t size) {
   if (file_ == nullptr) return fail("no output is open");
   if (std::fwrite(data, 1, size, file_) != size) return fail_with_errno(errno);
   return true;
 }
 
-bool output_file::rewrite_start(const void* data, std::size_t size) {
+bool output_file::rewrite_start(const void *data, std::size_t size) {
   if (file_ == nullptr || !seekable_) return fail("the output cannot be rewritten");
   if (std::fseek(file_, 0, SEEK_SET) != 0) return fail_with_errno(errno);
   if (!write(data, size)) return false;
@@ -175,9 +178,7 @@ long long output_file::seek(long long offset, int whence) {
   return position();
 }
 
-long long output_file::position() const {
-  return file_ != nullptr ? tell_stream(file_) : -1;
-}
+long long output_file::position() const { return file_ != nullptr ? tell_stream(file_) : -1; }
 
 bool output_file::flush() {
   if (file_ == nullptr) return fail("no output is open");

@@ -16,17 +16,17 @@ namespace parlanox_cli {
 class output_file {
  public:
   output_file() = default;
-  output_file(const output_file&) = delete;
-  output_file& operator=(const output_file&) = delete;
+  output_file(const output_file &) = delete;
+  output_file &operator=(const output_file &) = delete;
   ~output_file();
 
   // Opens the output for target (see above). False with error() set.
-  bool open(const std::filesystem::path& target);
+  bool open(const std::filesystem::path &target);
   bool open_stdout();
 
-  bool write(const void* data, std::size_t size);
+  bool write(const void *data, std::size_t size);
   // Writes over the output's first bytes: only where can_rewrite().
-  bool rewrite_start(const void* data, std::size_t size);
+  bool rewrite_start(const void *data, std::size_t size);
   // True for a file being written (or standard output redirected to one),
   // which can be gone back over; false for a pipe, device or terminal.
   bool can_rewrite() const { return seekable_; }
@@ -43,17 +43,17 @@ class output_file {
   void abandon();
 
   bool is_open() const { return file_ != nullptr; }
-  const std::string& error() const { return error_; }
+  const std::string &error() const { return error_; }
   // How messages name it: 'name' or standard output.
-  const std::string& name() const { return name_; }
-  bool fail(const std::string& what);
+  const std::string &name() const { return name_; }
+  bool fail(const std::string &what);
 
  private:
   bool fail_with_errno(int error);
-  bool open_replacement(const std::filesystem::path& destination, bool replaces);
-  bool open_in_place(const std::filesystem::path& destination);
+  bool open_replacement(const std::filesystem::path &destination, bool replaces);
+  bool open_in_place(const std::filesystem::path &destination);
 
-  std::FILE* file_ = nullptr;
+  std::FILE *file_ = nullptr;
   bool own_file_ = false;
   bool seekable_ = false;
   std::filesystem::path destination_;  // where the links from the target end

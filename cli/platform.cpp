@@ -22,17 +22,17 @@ namespace parlanox_cli {
 namespace {
 
 #ifdef _WIN32
-std::FILE* fd_stream(int fd) { return _fdopen(fd, "wb"); }
+std::FILE *fd_stream(int fd) { return _fdopen(fd, "wb"); }
 void close_fd(int fd) { _close(fd); }
 #else
-std::FILE* fd_stream(int fd) { return fdopen(fd, "wb"); }
+std::FILE *fd_stream(int fd) { return fdopen(fd, "wb"); }
 void close_fd(int fd) { close(fd); }
 #endif
 
 // The stream of a descriptor just opened, or null with errno kept.
-std::FILE* stream_of(int fd) {
+std::FILE *stream_of(int fd) {
   if (fd < 0) return nullptr;
-  std::FILE* f = fd_stream(fd);
+  std::FILE *f = fd_stream(fd);
   if (f == nullptr) {
     const int e = errno;
     close_fd(fd);
@@ -44,19 +44,20 @@ std::FILE* stream_of(int fd) {
 }  // namespace
 
 std::filesystem::path path_from_utf8(std::string_view name) {
-  return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(name.data()), name.size()));
+  return std::filesystem::path(
+      std::u8string(reinterpret_cast<const char8_t *>(name.data()), name.size()));
 }
 
-std::string utf8_of(const std::filesystem::path& p) {
+std::string utf8_of(const std::filesystem::path &p) {
   const std::u8string s = p.u8string();
-  return std::string(reinterpret_cast<const char*>(s.data()), s.size());
+  return std::string(reinterpret_cast<const char *>(s.data()), s.size());
 }
 
 #ifdef _WIN32
 
-std::FILE* open_for_reading(const std::filesystem::path& p) { return _wfopen(p.c_str(), L"rb"); }
+std::FILE *open_for_reading(const std::filesystem::path &p) { return _wfopen(p.c_str(), L"rb"); }
 
-std::vector<std::string> utf8_arguments(int argc, wchar_t** argv) {
+std::vector<std::string> utf8_arguments(int argc, wchar_t **argv) {
   std::vector<std::string> args;
   for (int i = 0; i < argc; ++i) {
     const int n = WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, nullptr, 0, nullptr, nullptr);
@@ -80,54 +81,64 @@ void use_utf8_console() {
   }
 }
 
-bool is_terminal(std::FILE* stream) { return _isatty(_fileno(stream)) != 0; }
+bool is_terminal(std::FILE *stream) { return _isatty(_fileno(stream)) != 0; }
 void set_binary_stdout() { _setmode(_fileno(stdout), _O_BINARY); }
-void remove_file_from_handler(const wchar_t* path) { _wunlink(path); }
+void remove_file_from_handler(const wchar_t *path) { _wunlink(path); }
 
-bool names_unlisted_device(const std::filesystem::path& p) {
+bool names_unlisted_device(const std::filesystem::path &p) {
   if (p.native().rfind(L"\\\\.\\", 0) == 0) return true;
   std::wstring name = p.filename().native();
-  for (wchar_t& c : name) c = static_cast<wchar_t>(std::towupper(c));
+  for (wchar_t &c : name) c = static_cast<wchar_t>(std::towupper(c));
   if (name == L"CON" || name == L"PRN" || name == L"AUX" || name == L"NUL") return true;
   return name.size() == 4 && (name.rfind(L"COM", 0) == 0 || name.rfind(L"LPT", 0) == 0) &&
          name[3] >= L'1' && name[3] <= L'9';
 }
 
-std::FILE* open_existing_for_writing(const std::filesystem::path& p) {
+std::FILE *open_existing_for_writing(const std::filesystem::path &p) {
   return stream_of(_wopen(p.c_str(), _O_WRONLY | _O_BINARY));
 }
 
-std::FILE* create_new_file(const std::filesystem::path& p) {
+std::FILE *create_new_file(const std::filesystem::path &p) {
   return stream_of(_wopen(p.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
                           _S_IREAD | _S_IWRITE));
 }
 
-bool may_write(const std::filesystem::path& p) { return _waccess(p.c_str(), 2) == 0; }
+bool may_write(const std::filesystem::path &p) { return _waccess(p.c_str(), 2) == 0; }
 
 // The one permission the C runtime knows is "read-only", and a read-only
 // target is refused before a replacement is made.
-bool match_permissions(std::FILE*, const std::filesystem::path*) { return true; }
+bool match_permissions(std::FILE *, const std::filesystem::path *) { return true; }
 
-bool replace_file(const std::filesystem::path& from, const std::filesystem::path& to) {
+bool replace_file(const std::filesystem::path &from, const std::filesystem::path &to) {
   if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0) return true;
   switch (GetLastError()) {
     case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND: errno = ENOENT; break;
+    case ERROR_PATH_NOT_FOUND:
+      errno = ENOENT;
+      break;
     case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION: errno = EACCES; break;
-    case ERROR_NOT_SAME_DEVICE: errno = EXDEV; break;
-    case ERROR_DISK_FULL: errno = ENOSPC; break;
-    default: errno = EIO; break;
+    case ERROR_SHARING_VIOLATION:
+      errno = EACCES;
+      break;
+    case ERROR_NOT_SAME_DEVICE:
+      errno = EXDEV;
+      break;
+    case ERROR_DISK_FULL:
+      errno = ENOSPC;
+      break;
+    default:
+      errno = EIO;
+      break;
   }
   return false;
 }
 
-long long read_available(std::FILE* stream, char* buffer, std::size_t capacity) {
+long long read_available(std::FILE *stream, char *buffer, std::size_t capacity) {
   const unsigned int n = capacity > 1u << 30 ? 1u << 30 : static_cast<unsigned int>(capacity);
   const int got = _read(_fileno(stream), buffer, n);
   return got < 0 ? -1 : got;
 }
-bool input_waiting(std::FILE* stream) {
+bool input_waiting(std::FILE *stream) {
   const HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
   switch (GetFileType(h)) {
     case FILE_TYPE_DISK:
@@ -143,39 +154,39 @@ bool input_waiting(std::FILE* stream) {
 
 #else
 
-long long read_available(std::FILE* stream, char* buffer, std::size_t capacity) {
+long long read_available(std::FILE *stream, char *buffer, std::size_t capacity) {
   while (true) {
     const ssize_t got = ::read(fileno(stream), buffer, capacity);
     if (got >= 0) return got;
     if (errno != EINTR) return -1;
   }
 }
-bool input_waiting(std::FILE* stream) {
+bool input_waiting(std::FILE *stream) {
   pollfd p{fileno(stream), POLLIN, 0};
   return ::poll(&p, 1, 0) > 0;
 }
 
-std::FILE* open_for_reading(const std::filesystem::path& p) { return std::fopen(p.c_str(), "rb"); }
+std::FILE *open_for_reading(const std::filesystem::path &p) { return std::fopen(p.c_str(), "rb"); }
 
-bool is_terminal(std::FILE* stream) { return isatty(fileno(stream)) != 0; }
+bool is_terminal(std::FILE *stream) { return isatty(fileno(stream)) != 0; }
 void set_binary_stdout() {}
-void remove_file_from_handler(const char* path) { unlink(path); }
+void remove_file_from_handler(const char *path) { unlink(path); }
 
-bool names_unlisted_device(const std::filesystem::path&) { return false; }
+bool names_unlisted_device(const std::filesystem::path &) { return false; }
 
-std::FILE* open_existing_for_writing(const std::filesystem::path& p) {
+std::FILE *open_existing_for_writing(const std::filesystem::path &p) {
   return stream_of(open(p.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
 }
 
-std::FILE* create_new_file(const std::filesystem::path& p) {
+std::FILE *create_new_file(const std::filesystem::path &p) {
   return stream_of(open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600));
 }
 
-bool may_write(const std::filesystem::path& p) {
+bool may_write(const std::filesystem::path &p) {
   return faccessat(AT_FDCWD, p.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
-bool match_permissions(std::FILE* file, const std::filesystem::path* model) {
+bool match_permissions(std::FILE *file, const std::filesystem::path *model) {
   const int fd = fileno(file);
   if (model == nullptr) {
     // What creating the file with mode 0666 would have given.
@@ -195,7 +206,7 @@ bool match_permissions(std::FILE* file, const std::filesystem::path* model) {
   return fchmod(fd, st.st_mode & 07777) == 0;
 }
 
-bool replace_file(const std::filesystem::path& from, const std::filesystem::path& to) {
+bool replace_file(const std::filesystem::path &from, const std::filesystem::path &to) {
   return rename(from.c_str(), to.c_str()) == 0;
 }
 

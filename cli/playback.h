@@ -19,9 +19,9 @@ class playback_stream {
   virtual ~playback_stream() = default;
   // Queues samples for playing, waiting while the device's buffer is full.
   // False with *error set when the device fails.
-  virtual bool write(const short* samples, std::size_t count, std::string* error) = 0;
+  virtual bool write(const short *samples, std::size_t count, std::string *error) = 0;
   // Waits until everything queued has been heard.
-  virtual bool drain(std::string* error) = 0;
+  virtual bool drain(std::string *error) = 0;
 };
 
 struct opened_playback {
@@ -35,8 +35,8 @@ opened_playback open_playback(int rate);
 
 // Each platform's ways to play, tried in order by open_playback; one that
 // cannot be had gives a null stream and its reason in *why.
-std::unique_ptr<playback_stream> open_pulse_playback(int rate, std::string* why);
-std::unique_ptr<playback_stream> open_alsa_playback(int rate, std::string* why);
-std::unique_ptr<playback_stream> open_waveout_playback(int rate, std::string* why);
+std::unique_ptr<playback_stream> open_pulse_playback(int rate, std::string *why);
+std::unique_ptr<playback_stream> open_alsa_playback(int rate, std::string *why);
+std::unique_ptr<playback_stream> open_waveout_playback(int rate, std::string *why);
 
 }  // namespace parlanox_cli

@@ -29,18 +29,18 @@ constexpr unsigned BUFFER_MICROSECONDS = 100000;
 
 // The library prints its own diagnostics on standard error; the tool says
 // what failed in one line of its own instead.
-extern "C" void quiet_alsa(const char*, int, const char*, int, const char*, ...) {}
+extern "C" void quiet_alsa(const char *, int, const char *, int, const char *, ...) {}
 
 class alsa_stream final : public playback_stream {
  public:
-  alsa_stream(std::unique_ptr<loaded_library> lib, const alsa_api& api, snd_pcm_t* pcm)
+  alsa_stream(std::unique_ptr<loaded_library> lib, const alsa_api &api, snd_pcm_t *pcm)
       : lib_(std::move(lib)), api_(api), pcm_(pcm) {}
   ~alsa_stream() override {
     api_.close(pcm_);
     api_.free_config();
   }
 
-  bool write(const short* samples, std::size_t count, std::string* error) override {
+  bool write(const short *samples, std::size_t count, std::string *error) override {
     while (count > 0) {
       snd_pcm_sframes_t n = api_.writei(pcm_, samples, count);
       // An underrun (the input came slowly) or a suspend is recovered from.
@@ -54,7 +54,7 @@ class alsa_stream final : public playback_stream {
     }
     return true;
   }
-  bool drain(std::string* error) override {
+  bool drain(std::string *error) override {
     const int rc = api_.drain(pcm_);
     if (rc == 0) return true;
     *error = std::string("ALSA: ") + api_.strerror(rc);
@@ -64,13 +64,13 @@ class alsa_stream final : public playback_stream {
  private:
   std::unique_ptr<loaded_library> lib_;
   alsa_api api_;
-  snd_pcm_t* pcm_;
+  snd_pcm_t *pcm_;
 };
 
 }  // namespace
 
-std::unique_ptr<playback_stream> open_alsa_playback(int rate, std::string* why) {
-  constexpr const char* SONAME = "libasound.so.2";
+std::unique_ptr<playback_stream> open_alsa_playback(int rate, std::string *why) {
+  constexpr const char *SONAME = "libasound.so.2";
   auto lib = std::make_unique<loaded_library>(SONAME);
   alsa_api api;
   if (!lib->loaded()) {
@@ -87,7 +87,7 @@ std::unique_ptr<playback_stream> open_alsa_playback(int rate, std::string* why) 
     return nullptr;
   }
   api.set_error_handler(quiet_alsa);
-  snd_pcm_t* pcm = nullptr;
+  snd_pcm_t *pcm = nullptr;
   int rc = api.open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, 0);
   if (rc == 0) {
     // The device converts the rate itself where it must (soft_resample 1).

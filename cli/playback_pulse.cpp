@@ -28,17 +28,17 @@ constexpr int BUFFERS_A_SECOND = 10;
 
 class pulse_stream final : public playback_stream {
  public:
-  pulse_stream(std::unique_ptr<loaded_library> lib, const pulse_api& api, pa_simple* s)
+  pulse_stream(std::unique_ptr<loaded_library> lib, const pulse_api &api, pa_simple *s)
       : lib_(std::move(lib)), api_(api), s_(s) {}
   ~pulse_stream() override { api_.simple_free(s_); }
 
-  bool write(const short* samples, std::size_t count, std::string* error) override {
+  bool write(const short *samples, std::size_t count, std::string *error) override {
     int code = 0;
     if (api_.simple_write(s_, samples, count * sizeof *samples, &code) == 0) return true;
     *error = std::string("PulseAudio: ") + api_.strerror(code);
     return false;
   }
-  bool drain(std::string* error) override {
+  bool drain(std::string *error) override {
     int code = 0;
     if (api_.simple_drain(s_, &code) == 0) return true;
     *error = std::string("PulseAudio: ") + api_.strerror(code);
@@ -48,22 +48,23 @@ class pulse_stream final : public playback_stream {
  private:
   std::unique_ptr<loaded_library> lib_;
   pulse_api api_;
-  pa_simple* s_;
+  pa_simple *s_;
 };
 
 }  // namespace
 
-std::unique_ptr<playback_stream> open_pulse_playback(int rate, std::string* why) {
-  constexpr const char* SONAME = "libpulse-simple.so.0";
+std::unique_ptr<playback_stream> open_pulse_playback(int rate, std::string *why) {
+  constexpr const char *SONAME = "libpulse-simple.so.0";
   auto lib = std::make_unique<loaded_library>(SONAME);
   pulse_api api;
   if (!lib->loaded()) {
     *why = std::string(SONAME) + " is not installed";
     return nullptr;
   }
-  if (!lib->find("pa_simple_new", api.simple_new) || !lib->find("pa_simple_write", api.simple_write) ||
-      !lib->find("pa_simple_drain", api.simple_drain) || !lib->find("pa_simple_free", api.simple_free) ||
-      !lib->find("pa_strerror", api.strerror)) {
+  if (!lib->find("pa_simple_new", api.simple_new) ||
+      !lib->find("pa_simple_write", api.simple_write) ||
+      !lib->find("pa_simple_drain", api.simple_drain) ||
+      !lib->find("pa_simple_free", api.simple_free) || !lib->find("pa_strerror", api.strerror)) {
     *why = std::string(SONAME) + " lacks a function it should have";
     return nullptr;
   }
@@ -75,7 +76,7 @@ std::unique_ptr<playback_stream> open_pulse_playback(int rate, std::string* why)
   attr.minreq = static_cast<std::uint32_t>(-1);
   attr.fragsize = static_cast<std::uint32_t>(-1);
   int code = 0;
-  pa_simple* s = api.simple_new(nullptr, "parlanox", PA_STREAM_PLAYBACK, nullptr, "speech", &spec,
+  pa_simple *s = api.simple_new(nullptr, "parlanox", PA_STREAM_PLAYBACK, nullptr, "speech", &spec,
                                 nullptr, &attr, &code);
   if (s == nullptr) {
     *why = std::string("no sound server (PulseAudio: ") + api.strerror(code) + ")";

@@ -1,6 +1,7 @@
 // Playback through the Windows waveOut interface, which every Windows has
 // (and Wine gives on its own sound drivers).
 #include <windows.h>
+// mmsystem.h needs the types of windows.h first.
 #include <mmsystem.h>
 
 #include <array>
@@ -29,26 +30,28 @@ std::string waveout_error(MMRESULT code) {
 class waveout_stream final : public playback_stream {
  public:
   waveout_stream(HWAVEOUT device, HANDLE done) : device_(device), done_(done) {
-    for (block& b : blocks_) {
+    for (block &b : blocks_) {
       std::memset(&b.header, 0, sizeof b.header);
       b.header.lpData = reinterpret_cast<LPSTR>(b.samples.data());
     }
   }
   ~waveout_stream() override {
     waveOutReset(device_);  // what is still queued is not waited for
-    for (block& b : blocks_) {
-      if (b.header.dwFlags & WHDR_PREPARED) waveOutUnprepareHeader(device_, &b.header, sizeof b.header);
+    for (block &b : blocks_) {
+      if (b.header.dwFlags & WHDR_PREPARED)
+        waveOutUnprepareHeader(device_, &b.header, sizeof b.header);
     }
     waveOutClose(device_);
     CloseHandle(done_);
   }
 
-  bool write(const short* samples, std::size_t count, std::string* error) override {
+  bool write(const short *samples, std::size_t count, std::string *error) override {
     while (count > 0) {
-      block* b = free_block();
+      block *b = free_block();
       const std::size_t n = count < BLOCK_SAMPLES ? count : BLOCK_SAMPLES;
       std::memcpy(b->samples.data(), samples, n * sizeof *samples);
-      if (b->header.dwFlags & WHDR_PREPARED) waveOutUnprepareHeader(device_, &b->header, sizeof b->header);
+      if (b->header.dwFlags & WHDR_PREPARED)
+        waveOutUnprepareHeader(device_, &b->header, sizeof b->header);
       b->header.dwBufferLength = static_cast<DWORD>(n * sizeof *samples);
       b->header.dwFlags = 0;
       MMRESULT rc = waveOutPrepareHeader(device_, &b->header, sizeof b->header);
@@ -63,7 +66,7 @@ class waveout_stream final : public playback_stream {
     return true;
   }
 
-  bool drain(std::string*) override {
+  bool drain(std::string *) override {
     while (queued()) WaitForSingleObject(done_, INFINITE);
     return true;
   }
@@ -74,19 +77,19 @@ class waveout_stream final : public playback_stream {
     std::array<short, BLOCK_SAMPLES> samples;
   };
 
-  static bool in_queue(const block& b) {
+  static bool in_queue(const block &b) {
     return (b.header.dwFlags & WHDR_PREPARED) != 0 && (b.header.dwFlags & WHDR_DONE) == 0;
   }
   bool queued() const {
-    for (const block& b : blocks_) {
+    for (const block &b : blocks_) {
       if (in_queue(b)) return true;
     }
     return false;
   }
   // A block the device is done with, waiting for one when all are queued.
-  block* free_block() {
+  block *free_block() {
     while (true) {
-      for (block& b : blocks_) {
+      for (block &b : blocks_) {
         if (!in_queue(b)) return &b;
       }
       WaitForSingleObject(done_, INFINITE);
@@ -100,7 +103,7 @@ class waveout_stream final : public playback_stream {
 
 }  // namespace
 
-std::unique_ptr<playback_stream> open_waveout_playback(int rate, std::string* why) {
+std::unique_ptr<playback_stream> open_waveout_playback(int rate, std::string *why) {
   WAVEFORMATEX format{};
   format.wFormatTag = WAVE_FORMAT_PCM;
   format.nChannels = 1;
@@ -114,8 +117,8 @@ std::unique_ptr<playback_stream> open_waveout_playback(int rate, std::string* wh
     return nullptr;
   }
   HWAVEOUT device = nullptr;
-  const MMRESULT rc = waveOutOpen(&device, WAVE_MAPPER, &format, reinterpret_cast<DWORD_PTR>(done), 0,
-                                  CALLBACK_EVENT);
+  const MMRESULT rc = waveOutOpen(&device, WAVE_MAPPER, &format, reinterpret_cast<DWORD_PTR>(done),
+                                  0, CALLBACK_EVENT);
   if (rc != MMSYSERR_NOERROR) {
     CloseHandle(done);
     *why = "no audio device (" + waveout_error(rc) + ")";

@@ -20,12 +20,12 @@ using path_char = std::filesystem::path::value_type;
 // before the buffer changes, so the handler sees a whole path or none.
 constexpr std::size_t PATH_CAPACITY = 4096;
 path_char pending_storage[PENDING_TEMP_SLOTS][PATH_CAPACITY];
-std::atomic<const path_char*> pending[PENDING_TEMP_SLOTS];
-static_assert(std::atomic<const path_char*>::is_always_lock_free);
+std::atomic<const path_char *> pending[PENDING_TEMP_SLOTS];
+static_assert(std::atomic<const path_char *>::is_always_lock_free);
 
 void remove_pending() {
-  for (const auto& slot : pending) {
-    const path_char* p = slot.load();
+  for (const auto &slot : pending) {
+    const path_char *p = slot.load();
     if (p != nullptr) remove_file_from_handler(p);
   }
 }
@@ -48,7 +48,7 @@ struct sigaction previous[NSIG];
 // faulting instruction again, which then meets its previous handling.
 bool is_fault(int sig) { return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL; }
 
-extern "C" void on_exit_signal(int sig, siginfo_t* info, void*) {
+extern "C" void on_exit_signal(int sig, siginfo_t *info, void *) {
   remove_pending();
   const bool own_fault = is_fault(sig) && info != nullptr && info->si_code > 0;
   if (is_fault(sig)) {
@@ -65,15 +65,14 @@ extern "C" void on_exit_signal(int sig, siginfo_t* info, void*) {
 
 // Every signal whose default action ends the process.
 constexpr int ENDING_SIGNALS[] = {
-    SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGSEGV,
-    SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ,   SIGVTALRM,
-    SIGPROF, SIGSYS,
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGSEGV, SIGUSR1,
+    SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
 #ifdef __linux__
-    SIGSTKFLT, SIGIO, SIGPWR,
+    SIGSTKFLT, SIGIO,   SIGPWR,
 #endif
 };
 
-void catch_signal(int sig, const struct sigaction& action) {
+void catch_signal(int sig, const struct sigaction &action) {
   struct sigaction old {};
   if (sigaction(sig, nullptr, &old) != 0) return;
   const bool plain = (old.sa_flags & SA_SIGINFO) == 0;
@@ -107,8 +106,8 @@ void install_exit_signal_handlers() {
 #endif
 }
 
-int hold_pending_temp(const std::filesystem::path& p) {
-  const std::filesystem::path::string_type& s = p.native();
+int hold_pending_temp(const std::filesystem::path &p) {
+  const std::filesystem::path::string_type &s = p.native();
   if (s.empty() || s.size() >= PATH_CAPACITY) return -1;
   for (int slot = 0; slot < PENDING_TEMP_SLOTS; ++slot) {
     if (pending[slot].load() != nullptr) continue;

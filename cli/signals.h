@@ -22,7 +22,7 @@ void install_exit_signal_handlers();
 inline constexpr int PENDING_TEMP_SLOTS = 4;
 // Keeps p for removal by a signal and returns its slot; -1 when p is empty,
 // too long to keep or every slot is taken.
-int hold_pending_temp(const std::filesystem::path& p);
+int hold_pending_temp(const std::filesystem::path &p);
 // Forgets the file in slot (nothing for -1), once it is renamed or removed.
 void release_pending_temp(int slot);
 
@@ -32,8 +32,8 @@ class signals_deferred {
  public:
   signals_deferred();
   ~signals_deferred();
-  signals_deferred(const signals_deferred&) = delete;
-  signals_deferred& operator=(const signals_deferred&) = delete;
+  signals_deferred(const signals_deferred &) = delete;
+  signals_deferred &operator=(const signals_deferred &) = delete;
 
  private:
 #ifndef _WIN32

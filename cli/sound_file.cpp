@@ -12,45 +12,49 @@ namespace {
 
 // libsndfile's virtual I/O over the output_file: the encoders only write
 // and go back over what they wrote (FLAC's stream summary, MP3's tag).
-sf_count_t file_length(void* user) {
-  auto& out = *static_cast<output_file*>(user);
+sf_count_t file_length(void *user) {
+  auto &out = *static_cast<output_file *>(user);
   const long long here = out.position();
   const long long end = out.seek(0, SEEK_END);
   out.seek(here, SEEK_SET);
   return end;
 }
-sf_count_t seek(sf_count_t offset, int whence, void* user) {
-  return static_cast<output_file*>(user)->seek(offset, whence);
+sf_count_t seek(sf_count_t offset, int whence, void *user) {
+  return static_cast<output_file *>(user)->seek(offset, whence);
 }
-sf_count_t read(void*, sf_count_t, void*) { return 0; }
-sf_count_t write(const void* data, sf_count_t size, void* user) {
-  return static_cast<output_file*>(user)->write(data, static_cast<std::size_t>(size)) ? size : 0;
+sf_count_t read(void *, sf_count_t, void *) { return 0; }
+sf_count_t write(const void *data, sf_count_t size, void *user) {
+  return static_cast<output_file *>(user)->write(data, static_cast<std::size_t>(size)) ? size : 0;
 }
-sf_count_t tell(void* user) { return static_cast<output_file*>(user)->position(); }
+sf_count_t tell(void *user) { return static_cast<output_file *>(user)->position(); }
 
 int format_of(sound_file_kind kind) {
   switch (kind) {
-    case sound_file_kind::flac: return SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
-    case sound_file_kind::vorbis: return SF_FORMAT_OGG | SF_FORMAT_VORBIS;
-    case sound_file_kind::opus: return SF_FORMAT_OGG | SF_FORMAT_OPUS;
-    case sound_file_kind::mp3: return SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+    case sound_file_kind::flac:
+      return SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+    case sound_file_kind::vorbis:
+      return SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+    case sound_file_kind::opus:
+      return SF_FORMAT_OGG | SF_FORMAT_OPUS;
+    case sound_file_kind::mp3:
+      return SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
   }
   return 0;
 }
 
 class sndfile_encoder final : public sound_file_encoder {
  public:
-  sndfile_encoder(output_file& out, SNDFILE* sf) : out_(out), sf_(sf) {}
+  sndfile_encoder(output_file &out, SNDFILE *sf) : out_(out), sf_(sf) {}
   ~sndfile_encoder() override {
     if (sf_ != nullptr) sf_close(sf_);
   }
-  bool write(const short* samples, std::size_t count) override {
+  bool write(const short *samples, std::size_t count) override {
     const auto n = static_cast<sf_count_t>(count);
     if (sf_write_short(sf_, samples, n) == n) return true;
     return failed();
   }
   bool finish() override {
-    SNDFILE* sf = sf_;
+    SNDFILE *sf = sf_;
     sf_ = nullptr;
     // The encoder writes its last frames and its summary as it closes.
     if (sf_close(sf) != 0) return out_.fail(std::string("cannot finish ") + out_.name());
@@ -62,8 +66,8 @@ class sndfile_encoder final : public sound_file_encoder {
     if (!out_.error().empty()) return false;  // the file's own error says more
     return out_.fail("cannot write " + out_.name() + ": " + sf_strerror(sf_));
   }
-  output_file& out_;
-  SNDFILE* sf_;
+  output_file &out_;
+  SNDFILE *sf_;
 };
 
 SF_VIRTUAL_IO io = {file_length, seek, read, write, tell};
@@ -72,13 +76,13 @@ SF_VIRTUAL_IO io = {file_length, seek, read, write, tell};
 
 bool sound_files_available() { return true; }
 
-std::unique_ptr<sound_file_encoder> open_sound_file(output_file& out, sound_file_kind kind, int rate,
-                                                    std::string* error) {
+std::unique_ptr<sound_file_encoder> open_sound_file(output_file &out, sound_file_kind kind,
+                                                    int rate, std::string *error) {
   SF_INFO info{};
   info.samplerate = rate;
   info.channels = 1;
   info.format = format_of(kind);
-  SNDFILE* sf = sf_open_virtual(&io, SFM_WRITE, &info, &out);
+  SNDFILE *sf = sf_open_virtual(&io, SFM_WRITE, &info, &out);
   if (sf == nullptr) {
     *error = "cannot write " + out.name() + ": " + sf_strerror(nullptr);
     return nullptr;
@@ -90,9 +94,10 @@ std::unique_ptr<sound_file_encoder> open_sound_file(output_file& out, sound_file
 
 bool sound_files_available() { return false; }
 
-std::unique_ptr<sound_file_encoder> open_sound_file(output_file& out, sound_file_kind, int,
-                                                    std::string* error) {
-  *error = "cannot write " + out.name() + ": this build writes only WAV and raw files (it has no libsndfile)";
+std::unique_ptr<sound_file_encoder> open_sound_file(output_file &out, sound_file_kind, int,
+                                                    std::string *error) {
+  *error = "cannot write " + out.name() +
+           ": this build writes only WAV and raw files (it has no libsndfile)";
   return nullptr;
 }
 

@@ -19,7 +19,7 @@ bool sound_files_available();
 class sound_file_encoder {
  public:
   virtual ~sound_file_encoder() = default;
-  virtual bool write(const short* samples, std::size_t count) = 0;
+  virtual bool write(const short *samples, std::size_t count) = 0;
   // Writes what the encoder still holds; the output is then complete.
   virtual bool finish() = 0;
 };
@@ -27,7 +27,7 @@ class sound_file_encoder {
 // An encoder of 16-bit mono at `rate` into out, which must be able to go
 // back over what it wrote (a file). Null with *error set when the encoder
 // cannot be made.
-std::unique_ptr<sound_file_encoder> open_sound_file(output_file& out, sound_file_kind kind, int rate,
-                                                    std::string* error);
+std::unique_ptr<sound_file_encoder> open_sound_file(output_file &out, sound_file_kind kind,
+                                                    int rate, std::string *error);
 
 }  // namespace parlanox_cli

@@ -14,25 +14,25 @@ namespace {
 constexpr std::size_t READ_CHUNK = 64 * 1024;
 
 struct reader_handle {
-  parlanox_reader* r;
+  parlanox_reader *r;
   ~reader_handle() { parlanox_reader_destroy(r); }
 };
 
-int deliver(void* user, const parlanox_reader_chunk* chunk) {
-  return (*static_cast<const chunk_sink*>(user))(*chunk) ? 0 : 1;
+int deliver(void *user, const parlanox_reader_chunk *chunk) {
+  return (*static_cast<const chunk_sink *>(user))(*chunk) ? 0 : 1;
 }
 
 }  // namespace
 
-reading_result read_aloud(input_source& in, const reading_setup& setup, const chunk_sink& sink,
-                          const std::function<void(std::uint64_t)>& consumed) {
+reading_result read_aloud(input_source &in, const reading_setup &setup, const chunk_sink &sink,
+                          const std::function<void(std::uint64_t)> &consumed) {
   reading_result result;
-  reader_handle reader{parlanox_reader_create(deliver, const_cast<chunk_sink*>(&sink))};
+  reader_handle reader{parlanox_reader_create(deliver, const_cast<chunk_sink *>(&sink))};
   if (reader.r == nullptr) {
     result.status = -1;
     return result;
   }
-  parlanox_reader* r = reader.r;
+  parlanox_reader *r = reader.r;
   parlanox_reader_set(r, PARLANOX_READER_RATE, setup.rate);
   parlanox_reader_set(r, PARLANOX_READER_PITCH, setup.pitch);
   parlanox_reader_set(r, PARLANOX_READER_MONOTONE, setup.monotone);
@@ -73,19 +73,20 @@ reading_result read_aloud(input_source& in, const reading_setup& setup, const ch
 }
 
 bool sample_rate_available(int rate) {
-  const chunk_sink none = [](const parlanox_reader_chunk&) { return true; };
-  reader_handle reader{parlanox_reader_create(deliver, const_cast<chunk_sink*>(&none))};
-  return reader.r != nullptr && parlanox_reader_set(reader.r, PARLANOX_READER_SAMPLE_RATE, rate) == 0;
+  const chunk_sink none = [](const parlanox_reader_chunk &) { return true; };
+  reader_handle reader{parlanox_reader_create(deliver, const_cast<chunk_sink *>(&none))};
+  return reader.r != nullptr &&
+         parlanox_reader_set(reader.r, PARLANOX_READER_SAMPLE_RATE, rate) == 0;
 }
 
-long long print_phonemes(input_source& in, std::FILE* out, bool prepare) {
+long long print_phonemes(input_source &in, std::FILE *out, bool prepare) {
   long long written = 0;
   long long line = 1;
   int rate = PARLANOX_DEFAULT_RATE;
   int pitch = PARLANOX_DEFAULT_PITCH;
   bool failed = false;
   int write_error = 0;
-  const chunk_sink print = [&](const parlanox_reader_chunk& c) {
+  const chunk_sink print = [&](const parlanox_reader_chunk &c) {
     // Line ends wait until something follows them, so that input without
     // anything to say prints nothing at all.
     for (; line < c.line; ++line) std::fputc('\n', out);
@@ -124,7 +125,7 @@ long long print_phonemes(input_source& in, std::FILE* out, bool prepare) {
   return r.status < 0 ? -2 : written;
 }
 
-long long print_prepared_text(input_source& in, std::FILE* out) {
+long long print_prepared_text(input_source &in, std::FILE *out) {
   std::vector<char> buffer(READ_CHUNK);
   std::string line;
   std::vector<char> prepared(READ_CHUNK);
@@ -147,7 +148,8 @@ long long print_prepared_text(input_source& in, std::FILE* out) {
         n = parlanox_reader_prepare_text(line.data() + done, length, 0, prepared.data(), n + 1);
       }
       if (n < 0) return false;
-      if (std::fwrite(prepared.data(), 1, static_cast<std::size_t>(n), out) != static_cast<std::size_t>(n)) {
+      if (std::fwrite(prepared.data(), 1, static_cast<std::size_t>(n), out) !=
+          static_cast<std::size_t>(n)) {
         return false;
       }
       written += n;

@@ -21,10 +21,10 @@ struct reading_setup {
   bool phoneme_input = false;
   bool smooth_joins = true;
   bool audio = true;
-  bool lines = false;  // no piece spans a line end
-  int threads = 1;     // 0: one per processor
+  bool lines = false;                      // no piece spans a line end
+  int threads = 1;                         // 0: one per processor
   int sample_rate = PARLANOX_SAMPLE_RATE;  // of the audio delivered; others need the resampler
-  bool prepare = false;  // text preparation in front of the engine
+  bool prepare = false;                    // text preparation in front of the engine
 };
 
 struct reading_result {
@@ -35,14 +35,14 @@ struct reading_result {
 };
 
 // Called for every chunk in order; false stops the reading.
-using chunk_sink = std::function<bool(const parlanox_reader_chunk&)>;
+using chunk_sink = std::function<bool(const parlanox_reader_chunk &)>;
 
 // Reads the whole input aloud. Input is pushed as it comes; when no more is
 // at hand (a pipe whose writer is slow, a terminal), what is complete up to
 // the last line end is spoken at once. `consumed` (may be empty) hears the
 // bytes read so far, for progress.
-reading_result read_aloud(input_source& in, const reading_setup& setup, const chunk_sink& sink,
-                          const std::function<void(std::uint64_t)>& consumed = {});
+reading_result read_aloud(input_source &in, const reading_setup &setup, const chunk_sink &sink,
+                          const std::function<void(std::uint64_t)> &consumed = {});
 
 // Whether the reader can deliver at `rate` (a build without its resampler
 // has only the engine's).
@@ -53,11 +53,11 @@ bool sample_rate_available(int rate);
 // spoken back with the phoneme input. Returns the bytes of phonemes written,
 // -1 when the input could not be read or -2 when out could not be written
 // (errno set either way).
-long long print_phonemes(input_source& in, std::FILE* out, bool prepare);
+long long print_phonemes(input_source &in, std::FILE *out, bool prepare);
 
 // Writes the prepared text of the input to out, line for line. Returns the
 // bytes written, -1 when the input could not be read or -2 when out could
 // not be written (errno set either way).
-long long print_prepared_text(input_source& in, std::FILE* out);
+long long print_prepared_text(input_source &in, std::FILE *out);
 
 }  // namespace parlanox_cli

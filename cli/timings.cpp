@@ -8,7 +8,7 @@ namespace parlanox_cli {
 namespace {
 
 // Length of the valid UTF-8 sequence at s[0], or 0 when there is none.
-std::size_t utf8_length(const unsigned char* s, std::size_t left) {
+std::size_t utf8_length(const unsigned char *s, std::size_t left) {
   const unsigned char c = s[0];
   std::size_t n = 0;
   unsigned int lowest = 0;
@@ -36,9 +36,9 @@ std::size_t utf8_length(const unsigned char* s, std::size_t left) {
 
 }  // namespace
 
-std::string json_string(const char* text, std::size_t length) {
+std::string json_string(const char *text, std::size_t length) {
   std::string out = "\"";
-  const auto* s = reinterpret_cast<const unsigned char*>(text);
+  const auto *s = reinterpret_cast<const unsigned char *>(text);
   for (std::size_t i = 0; i < length;) {
     const unsigned char c = s[i];
     if (c == '"' || c == '\\') {
@@ -64,9 +64,9 @@ std::string json_string(const char* text, std::size_t length) {
   return out + "\"";
 }
 
-std::string event_json(const parlanox_reader_event& e, int rate) {
-  static const char* const names[] = {"", "sentence", "word", "phoneme"};
-  const char* type = e.type >= 1 && e.type <= 3 ? names[e.type] : "event";
+std::string event_json(const parlanox_reader_event &e, int rate) {
+  static const char *const names[] = {"", "sentence", "word", "phoneme"};
+  const char *type = e.type >= 1 && e.type <= 3 ? names[e.type] : "event";
   char head[160];
   std::snprintf(head, sizeof head, "{\"type\":\"%s\",\"sample\":%lld,\"seconds\":%.6f", type,
                 e.sample, static_cast<double>(e.sample) / rate);
@@ -74,10 +74,12 @@ std::string event_json(const parlanox_reader_event& e, int rate) {
   if (e.type == PARLANOX_EVENT_PHONEME) {
     char tail[64];
     std::snprintf(tail, sizeof tail, ",\"stress\":%d,\"viseme\":%d}", e.stress, e.viseme);
-    line += ",\"phoneme\":" + json_string(e.phoneme, std::char_traits<char>::length(e.phoneme)) + tail;
+    line +=
+        ",\"phoneme\":" + json_string(e.phoneme, std::char_traits<char>::length(e.phoneme)) + tail;
   } else {
     char tail[64];
-    std::snprintf(tail, sizeof tail, ",\"offset\":%lld,\"length\":%d,\"text\":", e.offset, e.length);
+    std::snprintf(tail, sizeof tail, ",\"offset\":%lld,\"length\":%d,\"text\":", e.offset,
+                  e.length);
     line += tail + json_string(e.text, static_cast<std::size_t>(e.length)) + "}";
   }
   return line;
@@ -87,7 +89,7 @@ std::string event_json(const parlanox_reader_event& e, int rate) {
 
 namespace parlanox_cli {
 
-bool timings_file::write(const parlanox_reader_chunk& chunk, int rate) {
+bool timings_file::write(const parlanox_reader_chunk &chunk, int rate) {
   for (int i = 0; i < chunk.event_count; ++i) {
     const std::string line = event_json(chunk.events[i], rate) + "\n";
     if (!out_.write(line.data(), line.size())) return false;

@@ -14,10 +14,10 @@ namespace parlanox_cli {
 // The JSON line of one event, without its line end. Text that is not valid
 // UTF-8 has each bad byte replaced by U+FFFD, so the line is always valid.
 // "seconds" counts `rate` samples a second.
-std::string event_json(const parlanox_reader_event& event, int rate = PARLANOX_SAMPLE_RATE);
+std::string event_json(const parlanox_reader_event &event, int rate = PARLANOX_SAMPLE_RATE);
 
 // A JSON string literal holding `text`.
-std::string json_string(const char* text, std::size_t length);
+std::string json_string(const char *text, std::size_t length);
 
 }  // namespace parlanox_cli
 
@@ -30,12 +30,12 @@ namespace parlanox_cli {
 // A timings file, written like the audio (see output_file).
 class timings_file {
  public:
-  bool open(const std::filesystem::path& target) { return out_.open(target); }
+  bool open(const std::filesystem::path &target) { return out_.open(target); }
   // Events at `rate` samples a second (the reader's output rate).
-  bool write(const parlanox_reader_chunk& chunk, int rate = PARLANOX_SAMPLE_RATE);
+  bool write(const parlanox_reader_chunk &chunk, int rate = PARLANOX_SAMPLE_RATE);
   bool finish() { return out_.finish(); }
   void abandon() { out_.abandon(); }
-  const std::string& error() const { return out_.error(); }
+  const std::string &error() const { return out_.error(); }
 
  private:
   output_file out_;

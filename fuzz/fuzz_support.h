@@ -24,7 +24,8 @@ namespace fuzz_support {
 // The bytes as a C string would see them: everything before the first NUL.
 inline std::string as_text(const uint8_t *data, size_t size) {
   const void *nul = std::memchr(data, 0, size);
-  const size_t length = nul != nullptr ? static_cast<size_t>(static_cast<const uint8_t *>(nul) - data) : size;
+  const size_t length =
+      nul != nullptr ? static_cast<size_t>(static_cast<const uint8_t *>(nul) - data) : size;
   return std::string(reinterpret_cast<const char *>(data), length);
 }
 
@@ -86,8 +87,8 @@ class spoken {
   int result() const { return result_; }
   bool same_as(const spoken &other) const {
     return result_ == other.result_ && count_ == other.count_ &&
-           (count_ == 0 ||
-            std::memcmp(samples_, other.samples_, sizeof(short) * static_cast<size_t>(count_)) == 0);
+           (count_ == 0 || std::memcmp(samples_, other.samples_,
+                                       sizeof(short) * static_cast<size_t>(count_)) == 0);
   }
 
  private:

@@ -39,17 +39,24 @@ std::string as_utf8(const uint8_t *data, size_t size) {
     const uint32_t v = (uint32_t{data[i]} << 16) | (uint32_t{data[i + 1]} << 8) | data[i + 2];
     char32_t c;
     switch (data[i] >> 6) {
-      case 0: c = 0x20 + v % 0x5F; break;      // printable ASCII
-      case 1: c = 0x80 + v % 0x2F80; break;    // Latin, Greek, Cyrillic ... up to the CJK block
-      case 2: c = 0x1F000 + v % 0x1000; break; // emoji and pictographs
-      default: c = v % 0x110000; break;
+      case 0:
+        c = 0x20 + v % 0x5F;
+        break;  // printable ASCII
+      case 1:
+        c = 0x80 + v % 0x2F80;
+        break;  // Latin, Greek, Cyrillic ... up to the CJK block
+      case 2:
+        c = 0x1F000 + v % 0x1000;
+        break;  // emoji and pictographs
+      default:
+        c = v % 0x110000;
+        break;
     }
     if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;
     put_utf8(out, c);
   }
   return out;
 }
-
 
 }  // namespace
 

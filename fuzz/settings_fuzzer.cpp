@@ -8,7 +8,8 @@ using namespace fuzz_support;
 namespace {
 
 int32_t read_int32(const uint8_t *p) {
-  const uint32_t bits = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+  const uint32_t bits =
+      uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
   int32_t value;
   std::memcpy(&value, &bits, sizeof value);
   return value;

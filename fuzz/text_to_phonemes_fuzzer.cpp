@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
   static char full[1 << 16];
   const int full_length = parlanox_text_to_phonemes(text.c_str(), full, sizeof full);
-  FUZZ_CHECK(full_length == -1 || (full_length >= 1 && full_length < static_cast<int>(sizeof full)));
+  FUZZ_CHECK(full_length == -1 ||
+             (full_length >= 1 && full_length < static_cast<int>(sizeof full)));
   FUZZ_CHECK(std::strlen(full) == static_cast<size_t>(std::max(full_length, 0)));
 
   if (out_size <= 0) {

@@ -81,7 +81,9 @@ cut_strength pause_strength(int32_t row) {
   }
 }
 
-bool is_pause_row(int32_t row) { return row >= parlanox::FIRST_PAUSE && row <= parlanox::ROW_BLANK; }
+bool is_pause_row(int32_t row) {
+  return row >= parlanox::FIRST_PAUSE && row <= parlanox::ROW_BLANK;
+}
 
 std::vector<cut_point> phoneme_cut_points(std::string_view text, std::size_t *bad_name) {
   // The engine reads a NUL-terminated string; the parse sees as many names
@@ -92,8 +94,8 @@ std::vector<cut_point> phoneme_cut_points(std::string_view text, std::size_t *ba
   parlanox::parse_trace trace;
   const int32_t n = parlanox::parse_phonemes(copy.c_str(), slots, parlanox::MAX_SLOTS, &trace);
   if (bad_name != nullptr) {
-    *bad_name = trace.failed_at >= 0 ? static_cast<std::size_t>(trace.failed_at)
-                                     : std::string_view::npos;
+    *bad_name =
+        trace.failed_at >= 0 ? static_cast<std::size_t>(trace.failed_at) : std::string_view::npos;
   }
   // On failure the names before the bad character are still in place, up
   // to the first terminating slot.
@@ -120,9 +122,11 @@ std::size_t past_closing(std::string_view text, std::size_t at) {
     const uint8_t c = byte_at(text, i);
     if (punctuation_mark(c) != 0 || is_closer(c)) {
       ++i;
-    } else if (parlanox::begins_inline_code(text.data() + i, static_cast<int64_t>(text.size() - i))) {
+    } else if (parlanox::begins_inline_code(text.data() + i,
+                                            static_cast<int64_t>(text.size() - i))) {
       i += static_cast<std::size_t>(
-          parlanox::read_inline_code(text.data() + i, static_cast<int64_t>(text.size() - i)).length);
+          parlanox::read_inline_code(text.data() + i, static_cast<int64_t>(text.size() - i))
+              .length);
     } else {
       break;
     }

@@ -9,7 +9,8 @@ void input_text::append(const char *bytes, std::size_t size, const std::uint64_t
   // stays cheap and the buffer holds little more than what is unread.
   if (start_ > 0 && start_ >= buffer_.size() / 2) {
     buffer_.erase(0, start_);
-    if (!origins_.empty()) origins_.erase(origins_.begin(), origins_.begin() + static_cast<std::ptrdiff_t>(start_));
+    if (!origins_.empty())
+      origins_.erase(origins_.begin(), origins_.begin() + static_cast<std::ptrdiff_t>(start_));
     start_ = 0;
   }
   const std::size_t old = buffer_.size();

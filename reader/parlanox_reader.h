@@ -53,15 +53,14 @@
  *   not call the reader's functions. Different readers may be used on
  *   different threads at once; they share nothing writable.
  */
-#ifndef PARLANOX_READER_H
-#define PARLANOX_READER_H
+#pragma once
 
 #if defined(_WIN32)
-#  define PARLANOX_READER_API
+#define PARLANOX_READER_API
 #elif defined(PARLANOX_READER_BUILDING) && defined(__GNUC__)
-#  define PARLANOX_READER_API __attribute__((visibility("default")))
+#define PARLANOX_READER_API __attribute__((visibility("default")))
 #else
-#  define PARLANOX_READER_API
+#define PARLANOX_READER_API
 #endif
 
 #ifdef __cplusplus
@@ -374,5 +373,3 @@ PARLANOX_READER_API long long parlanox_reader_prepare_text(const char *text, lon
 #ifdef __cplusplus
 }
 #endif
-
-#endif /* PARLANOX_READER_H */

@@ -25,15 +25,21 @@ bool is_spoken_word(std::string_view word) {
 bool continues_previous(const phoneme_slot *slots, int32_t i) {
   if (i == 0) return false;
   const int32_t prev = parlanox::slot_index(slots[i - 1]);
-  return prev < parlanox::PHONEME_COUNT && (parlanox::phoneme_table[prev].flags & parlanox::SPLIT) &&
+  return prev < parlanox::PHONEME_COUNT &&
+         (parlanox::phoneme_table[prev].flags & parlanox::SPLIT) &&
          parlanox::slot_index(slots[i]) == prev + 1;
 }
 
 piece_event phoneme_event(const phoneme_slot &slot, int32_t frame) {
   const int32_t index = parlanox::slot_index(slot);
   const parlanox::phoneme_def &row = parlanox::phoneme_table[index];
-  piece_event e{event_type::phoneme, frame, 0, 0, {row.name[0], row.name[1], '\0'},
-                slot.mark & parlanox::STRESS_BITS, parlanox::viseme_of(index)};
+  piece_event e{event_type::phoneme,
+                frame,
+                0,
+                0,
+                {row.name[0], row.name[1], '\0'},
+                slot.mark & parlanox::STRESS_BITS,
+                parlanox::viseme_of(index)};
   if (e.phoneme[1] == ' ' && e.phoneme[0] != ' ') e.phoneme[1] = '\0';
   if (e.phoneme[0] == ' ') e.phoneme[1] = '\0';
   return e;
@@ -41,8 +47,8 @@ piece_event phoneme_event(const phoneme_slot &slot, int32_t frame) {
 
 }  // namespace
 
-void piece_events(std::string_view view, bool at_end,
-                  input_kind kind, const piece_run &run, sentence_state &sentences, std::vector<piece_event> &out) {
+void piece_events(std::string_view view, bool at_end, input_kind kind, const piece_run &run,
+                  sentence_state &sentences, std::vector<piece_event> &out) {
   if (run.frame_count < 1) return;
   const parlanox::slot_trace &st = run.trace.slots;
   const phoneme_slot *slots = st.slots;
@@ -78,7 +84,8 @@ void piece_events(std::string_view view, bool at_end,
         if (ends_sentence(view, start, at_end)) sentences.at_sentence_start = true;
         continue;
       }
-      const std::string_view text = view.substr(start, static_cast<std::size_t>(k.text_end) - start);
+      const std::string_view text =
+          view.substr(start, static_cast<std::size_t>(k.text_end) - start);
       while (slot < n && st.origins.name_offset[slot] < k.phonemes_start) ++slot;
       int32_t first = -1;
       for (int32_t i = slot; i < n && st.origins.name_offset[i] < k.phonemes_end; ++i) {
@@ -90,8 +97,8 @@ void piece_events(std::string_view view, bool at_end,
         }
       }
       if (first < 0 || !is_spoken_word(text)) continue;
-      words.push_back({first, start, static_cast<std::size_t>(k.text_end),
-                       sentences.at_sentence_start});
+      words.push_back(
+          {first, start, static_cast<std::size_t>(k.text_end), sentences.at_sentence_start});
       sentences.at_sentence_start = false;
     }
   }

@@ -36,7 +36,7 @@ struct sentence_state {
 // each at the frame where its first phoneme's frames start.
 // view reaches past the piece as far as the input is known (at_end: to its
 // end), so that sentence ends can be seen.
-void piece_events(std::string_view view, bool at_end,
-                  input_kind kind, const piece_run &run, sentence_state &sentences, std::vector<piece_event> &out);
+void piece_events(std::string_view view, bool at_end, input_kind kind, const piece_run &run,
+                  sentence_state &sentences, std::vector<piece_event> &out);
 
 }  // namespace parlanox::reader

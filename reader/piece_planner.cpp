@@ -36,10 +36,12 @@ constexpr int32_t WORD_PHONEMES_MAX = parlanox::STRESSED_TEXT_SIZE - 2;
 
 void run_piece(std::string_view text, const frame_settings &settings, piece_run &run,
                bool measure_only) {
-  const parlanox::speech_segment seg{
-      text.data(), static_cast<int32_t>(std::min(text.size(), TEXT_MAX + 1)),
-      parlanox::DEFAULT_RATE, parlanox::DEFAULT_PITCH, settings.monotone,
-      settings.syllable_pitch};
+  const parlanox::speech_segment seg{text.data(),
+                                     static_cast<int32_t>(std::min(text.size(), TEXT_MAX + 1)),
+                                     parlanox::DEFAULT_RATE,
+                                     parlanox::DEFAULT_PITCH,
+                                     settings.monotone,
+                                     settings.syllable_pitch};
   const int32_t mode =
       settings.kind == input_kind::text ? parlanox::INPUT_TEXT : parlanox::INPUT_PHONEMES;
   run.frame_count =
@@ -82,8 +84,8 @@ namespace {
 // word whose phonemes took the frames or slots past their buffers, or
 // before the last word read when the phoneme buffer filled first. A run
 // that fitted is taken as far again as the room it left.
-std::size_t guess_fitting(const std::vector<cut_point> &cuts, std::size_t n, std::size_t tried, bool fitted,
-                          const frame_settings &settings, const piece_run &run) {
+std::size_t guess_fitting(const std::vector<cut_point> &cuts, std::size_t n, std::size_t tried,
+                          bool fitted, const frame_settings &settings, const piece_run &run) {
   const parlanox::segment_trace &t = run.trace;
   const parlanox::slot_trace &slots = t.slots;
   const std::size_t length = cuts[tried - 1].pos;
@@ -93,7 +95,8 @@ std::size_t guess_fitting(const std::vector<cut_point> &cuts, std::size_t n, std
     if (slots.frames_wanted > 0) {
       share = std::min(share, static_cast<double>(parlanox::MAX_FRAMES) / slots.frames_wanted);
     }
-    if (slots.slot_count > 0) share = std::min(share, (parlanox::MAX_SLOTS - 2.0) / slots.slot_count);
+    if (slots.slot_count > 0)
+      share = std::min(share, (parlanox::MAX_SLOTS - 2.0) / slots.slot_count);
     if (settings.kind == input_kind::text && t.phoneme_length > 0) {
       share = std::min(share, (parlanox::PHONEME_BUFFER_SIZE - 3.0) / t.phoneme_length);
     }
@@ -104,7 +107,8 @@ std::size_t guess_fitting(const std::vector<cut_point> &cuts, std::size_t n, std
     int32_t frames = 0;
     const int32_t used = parlanox::slots_in_use(slots.slots, slots.slot_count);
     for (int32_t i = 0; i < used && at < 0; ++i) {
-      if (parlanox::lays_out_frames(slots.slots[i])) frames += parlanox::slot_frame_count(slots.slots[i]);
+      if (parlanox::lays_out_frames(slots.slots[i]))
+        frames += parlanox::slot_frame_count(slots.slots[i]);
       if (frames > parlanox::MAX_FRAMES || i >= parlanox::MAX_SLOTS - 3) {
         at = slots.origins.name_offset[i];
       }
@@ -159,8 +163,8 @@ piece_choice choose_piece(std::string_view stretch, bool whole, const frame_sett
   }
 
   std::size_t bad_name = std::string_view::npos;
-  std::vector<cut_point> cuts = find_cut_points(stretch.substr(0, std::min(stretch.size(), 2 * TEXT_MAX)),
-                                                settings.kind, &bad_name);
+  std::vector<cut_point> cuts = find_cut_points(
+      stretch.substr(0, std::min(stretch.size(), 2 * TEXT_MAX)), settings.kind, &bad_name);
   std::erase_if(cuts, [](const cut_point &c) { return c.pos > TEXT_MAX; });
 
   if (!cuts.empty()) {
@@ -194,7 +198,8 @@ piece_choice choose_piece(std::string_view stretch, bool whole, const frame_sett
       for (std::size_t k = 0; k < best; ++k) {
         if (cuts[k].strength >= cuts[pick].strength) pick = k;
       }
-      if (pick != best - 1 && fits_with_frames(cuts[pick].pos)) return {cuts[pick].pos, false, false};
+      if (pick != best - 1 && fits_with_frames(cuts[pick].pos))
+        return {cuts[pick].pos, false, false};
       return chosen(cuts[best - 1].pos, false, false);
     }
   }

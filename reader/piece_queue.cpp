@@ -49,8 +49,8 @@ void render_jobs(piece_job *const *jobs, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
     piece_job &job = *jobs[i];
     if (!job.make_audio || job.failed) continue;
-    batch.push_back({job.frames.data(), static_cast<int32_t>(job.frames.size()), job.rate, job.pitch,
-                     nullptr, 0});
+    batch.push_back({job.frames.data(), static_cast<int32_t>(job.frames.size()), job.rate,
+                     job.pitch, nullptr, 0});
     owners.push_back(&job);
   }
   if (batch.empty()) return;
@@ -60,7 +60,8 @@ void render_jobs(piece_job *const *jobs, std::size_t count) {
   }
   for (std::size_t i = 0; i < batch.size(); ++i) {
     owners[i]->samples = batch[i].out;
-    owners[i]->failed = batch[i].sample_count != owners[i]->length_samples || batch[i].out == nullptr;
+    owners[i]->failed =
+        batch[i].sample_count != owners[i]->length_samples || batch[i].out == nullptr;
   }
 }
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "frames/speech_frame.h"
-#include "synth/render_plan.h"
 #include "piece_events.h"
+#include "synth/render_plan.h"
 #include "worker_threads.h"
 
 namespace parlanox::reader {

@@ -92,10 +92,10 @@ struct parlanox_reader {
   // Working storage, kept between pieces.
   std::unique_ptr<piece_run> run = std::make_unique<piece_run>();
   std::vector<parlanox_reader_event> c_events;
-  int64_t planned_samples = 0;  // output length once every planned piece is out
+  int64_t planned_samples = 0;         // output length once every planned piece is out
   std::unique_ptr<piece_queue> queue;  // made at the first push
   std::unique_ptr<frame_timing> timing = std::make_unique<frame_timing>();
-  chunk_resampler_ptr converter;       // made at the first chunk that needs it
+  chunk_resampler_ptr converter;  // made at the first chunk that needs it
 
   ~parlanox_reader() {
     if (queue) queue->clear();
@@ -243,7 +243,8 @@ int queue_piece(parlanox_reader &r, std::string_view v, std::size_t length, bool
     source_end = std::max(source_end, to);
   }
   if (r.prepare) {
-    job->source_text = r.raw.substr(job->source_offset - r.raw_base, source_end - job->source_offset);
+    job->source_text =
+        r.raw.substr(job->source_offset - r.raw_base, source_end - job->source_offset);
   } else {
     job->source_text.assign(v.data(), source_end - job->source_offset);
   }
@@ -360,7 +361,8 @@ void prepare_input(parlanox_reader &r, bool at_end) {
 // point into any more.
 void trim_raw(parlanox_reader &r) {
   const uint64_t needed = r.input.origin_of(0);
-  const std::size_t drop = static_cast<std::size_t>(std::min<uint64_t>(needed - r.raw_base, r.raw_prepared));
+  const std::size_t drop =
+      static_cast<std::size_t>(std::min<uint64_t>(needed - r.raw_base, r.raw_prepared));
   if (drop > 0 && drop >= r.raw.size() / 2) {
     r.raw.erase(0, drop);
     r.raw_base += drop;
@@ -406,19 +408,32 @@ void start(parlanox_reader &r) {
 
 int32_t *setting_field(parlanox_reader &r, int setting) {
   switch (setting) {
-    case PARLANOX_READER_RATE: return &r.rate;
-    case PARLANOX_READER_PITCH: return &r.pitch;
-    case PARLANOX_READER_MONOTONE: return &r.monotone;
-    case PARLANOX_READER_SYLLABLE_PITCH: return &r.syllable_pitch;
-    case PARLANOX_READER_PHONEMES: return &r.phonemes;
-    case PARLANOX_READER_SMOOTH_JOINS: return &r.smooth_joins;
-    case PARLANOX_READER_AUDIO: return &r.audio;
-    case PARLANOX_READER_LINES: return &r.lines;
-    case PARLANOX_READER_THREADS: return &r.threads;
-    case PARLANOX_READER_SAMPLE_RATE: return &r.sample_rate;
-    case PARLANOX_READER_PREPARE: return &r.prepare;
-    case PARLANOX_READER_KEEP_CODES: return &r.keep_codes;
-    default: return nullptr;
+    case PARLANOX_READER_RATE:
+      return &r.rate;
+    case PARLANOX_READER_PITCH:
+      return &r.pitch;
+    case PARLANOX_READER_MONOTONE:
+      return &r.monotone;
+    case PARLANOX_READER_SYLLABLE_PITCH:
+      return &r.syllable_pitch;
+    case PARLANOX_READER_PHONEMES:
+      return &r.phonemes;
+    case PARLANOX_READER_SMOOTH_JOINS:
+      return &r.smooth_joins;
+    case PARLANOX_READER_AUDIO:
+      return &r.audio;
+    case PARLANOX_READER_LINES:
+      return &r.lines;
+    case PARLANOX_READER_THREADS:
+      return &r.threads;
+    case PARLANOX_READER_SAMPLE_RATE:
+      return &r.sample_rate;
+    case PARLANOX_READER_PREPARE:
+      return &r.prepare;
+    case PARLANOX_READER_KEEP_CODES:
+      return &r.keep_codes;
+    default:
+      return nullptr;
   }
 }
 
@@ -518,7 +533,8 @@ long long parlanox_reader_prepare_text(const char *text, long long length, int k
 #ifdef PARLANOX_READER_PREPARE_BUILT
   if (text == nullptr || length < -1 || out_size < 0 || (out == nullptr && out_size > 0)) return -1;
   try {
-    const std::string_view input(text, length < 0 ? std::strlen(text) : static_cast<std::size_t>(length));
+    const std::string_view input(text,
+                                 length < 0 ? std::strlen(text) : static_cast<std::size_t>(length));
     const prepare_options options{keep_codes != 0};
     // Cut as the reader cuts its input, so the text is the same.
     std::string prepared;
@@ -528,7 +544,8 @@ long long parlanox_reader_prepare_text(const char *text, long long length, int k
       at += length;
     }
     if (out_size > 0) {
-      const std::size_t n = std::min<std::size_t>(prepared.size(), static_cast<std::size_t>(out_size - 1));
+      const std::size_t n =
+          std::min<std::size_t>(prepared.size(), static_cast<std::size_t>(out_size - 1));
       std::memcpy(out, prepared.data(), n);
       out[n] = '\0';
     }

@@ -44,8 +44,8 @@ class chunk_resampler {
                      &made) != nullptr) {
       return nullptr;
     }
-    if (soxr_process(soxr_, nullptr, 0, nullptr, out_.data() + made, out_.size() - made, &flushed) !=
-        nullptr) {
+    if (soxr_process(soxr_, nullptr, 0, nullptr, out_.data() + made, out_.size() - made,
+                     &flushed) != nullptr) {
       return nullptr;
     }
     // The resampler may give a sample more or less than the positions
@@ -90,8 +90,8 @@ int64_t output_position(int64_t s, int32_t rate) {
 bool resample_chunk(chunk_resampler_ptr &converter, int32_t rate, parlanox_reader_chunk &chunk,
                     parlanox_reader_event *events) {
   const int64_t first = output_position(chunk.first_sample, rate);
-  const auto count =
-      static_cast<int32_t>(output_position(chunk.first_sample + chunk.length_samples, rate) - first);
+  const auto count = static_cast<int32_t>(
+      output_position(chunk.first_sample + chunk.length_samples, rate) - first);
   if (chunk.samples != nullptr) {
     if (!converter) {
       converter.reset(new (std::nothrow) chunk_resampler(rate));
@@ -106,7 +106,8 @@ bool resample_chunk(chunk_resampler_ptr &converter, int32_t rate, parlanox_reade
   }
   chunk.first_sample = first;
   chunk.length_samples = count;
-  for (int i = 0; i < chunk.event_count; ++i) events[i].sample = output_position(events[i].sample, rate);
+  for (int i = 0; i < chunk.event_count; ++i)
+    events[i].sample = output_position(events[i].sample, rate);
   return true;
 }
 

@@ -60,8 +60,7 @@
  *   other compilers and for what the thread itself keeps there. The default
  *   thread stacks of common systems are larger.
  */
-#ifndef PARLANOX_H
-#define PARLANOX_H
+#pragma once
 
 #define PARLANOX_VERSION_MAJOR 2
 #define PARLANOX_VERSION_MINOR 0
@@ -90,11 +89,11 @@
 #define PARLANOX_MIN_STACK_SIZE 65536
 
 #if defined(_WIN32)
-#  define PARLANOX_API
+#define PARLANOX_API
 #elif defined(PARLANOX_BUILDING) && defined(__GNUC__)
-#  define PARLANOX_API __attribute__((visibility("default")))
+#define PARLANOX_API __attribute__((visibility("default")))
 #else
-#  define PARLANOX_API
+#define PARLANOX_API
 #endif
 
 #ifdef __cplusplus
@@ -192,8 +191,8 @@ PARLANOX_API int parlanox_text_to_phonemes(const char *text, char *out, int out_
  * Threads: may run on several threads at once, each with its own voice (or
  *          a voice no setter is changing).
  */
-PARLANOX_API int parlanox_speak(const parlanox_voice *voice, const char *text,
-                                short **samples, int *num_samples);
+PARLANOX_API int parlanox_speak(const parlanox_voice *voice, const char *text, short **samples,
+                                int *num_samples);
 
 /*
  * parlanox_speak_phonemes - speaks a phoneme string, such as one made by
@@ -227,5 +226,3 @@ PARLANOX_API const char *parlanox_version(void);
 #ifdef __cplusplus
 }
 #endif
-
-#endif /* PARLANOX_H */

@@ -11,9 +11,9 @@ namespace parlanox {
 // the caller's string and is not NUL-terminated.
 struct speech_segment {
   const char *text;
-  int32_t length;  // 1 or more
-  int32_t rate;    // 20..200
-  int32_t pitch;   // 20..200
+  int32_t length;          // 1 or more
+  int32_t rate;            // 20..200
+  int32_t pitch;           // 20..200
   int32_t monotone;        // filled in by the speak functions
   int32_t syllable_pitch;  // likewise
 };

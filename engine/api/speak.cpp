@@ -28,8 +28,8 @@ int speak(const parlanox_voice *voice, const char *input, short **samples, int *
   // The settings are read once, before any synthesis.
   const parlanox_voice settings = *voice;
   parlanox::speech_segment segs[parlanox::MAX_SEGMENTS];
-  const int32_t n = parlanox::split_segments(input, settings.rate, settings.pitch, segs,
-                                             parlanox::MAX_SEGMENTS);
+  const int32_t n =
+      parlanox::split_segments(input, settings.rate, settings.pitch, segs, parlanox::MAX_SEGMENTS);
   if (n <= 0) return -1;
   for (int32_t i = 0; i < n; ++i) {
     segs[i].monotone = settings.monotone;

@@ -2,8 +2,7 @@
 // are written. Text is handled as unsigned bytes with the classification of
 // the default "C" locale, written out here so that a host that changes the
 // process locale cannot change what the engine says.
-#ifndef PARLANOX_COMMON_BYTES_H
-#define PARLANOX_COMMON_BYTES_H
+#pragma once
 
 #include <cstdint>
 
@@ -47,5 +46,3 @@ inline bool append_text(char *out, int32_t &position, int32_t out_size, const ch
 }
 
 }  // namespace parlanox
-
-#endif  // PARLANOX_COMMON_BYTES_H

@@ -4,8 +4,7 @@
 // it. The PUNCT and DIGIT bits are never tested on their own: they only make
 // a kept character's class non-zero, so "]" stays in a word although no rule
 // starts with it, while "(" and ")" vanish.
-#ifndef PARLANOX_DATA_LETTER_CLASS_H
-#define PARLANOX_DATA_LETTER_CLASS_H
+#pragma once
 
 #include <cstdint>
 
@@ -81,5 +80,3 @@ static_assert(class_of('Z') == 0x3D && class_of('[') == 0 && class_of(']') == 0x
 static_assert(class_of('^') == 0 && class_of('_') == 0);
 
 }  // namespace parlanox
-
-#endif  // PARLANOX_DATA_LETTER_CLASS_H

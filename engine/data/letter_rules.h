@@ -15,15 +15,14 @@
 //
 // The rules are encoded into letter_rules when the library is compiled
 // (letter_rules_encoding.h); nothing is assembled at run time.
-#ifndef PARLANOX_DATA_LETTER_RULES_H
-#define PARLANOX_DATA_LETTER_RULES_H
+#pragma once
 
 #include <array>
 #include <cstdint>
 #include <iterator>
 #include <span>
 
-#include "letter_rules_encoding.h"
+#include "data/letter_rules_encoding.h"
 
 namespace parlanox {
 namespace letter_rule_listing {
@@ -764,5 +763,3 @@ static_assert(stored_as(letter_rule_listing::rules_i[2],
                                                0x00}));
 
 }  // namespace parlanox
-
-#endif  // PARLANOX_DATA_LETTER_RULES_H

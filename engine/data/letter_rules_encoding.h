@@ -13,8 +13,7 @@
 //
 // No 0 byte stands anywhere in a rule but at its end, so the rule engine can
 // skip a failed rule by searching for the next 0.
-#ifndef PARLANOX_DATA_LETTER_RULES_ENCODING_H
-#define PARLANOX_DATA_LETTER_RULES_ENCODING_H
+#pragma once
 
 #include <array>
 #include <cstdint>
@@ -174,5 +173,3 @@ constexpr std::array<int16_t, S> section_offsets(const std::array<std::span<cons
 
 }  // namespace rule_encoding
 }  // namespace parlanox
-
-#endif  // PARLANOX_DATA_LETTER_RULES_ENCODING_H

@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdint>
 
-#include "volume_table.h"
+#include "data/volume_table.h"
 
 namespace parlanox {
 

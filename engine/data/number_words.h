@@ -1,7 +1,6 @@
 // English number words for the number reader, lower case. Numbers are read
 // as cardinals in the short scale, group of three digits by group.
-#ifndef PARLANOX_DATA_NUMBER_WORDS_H
-#define PARLANOX_DATA_NUMBER_WORDS_H
+#pragma once
 
 #include <cstdint>
 
@@ -38,5 +37,3 @@ inline constexpr const char *MINUS_PREFIX = "minus ";
 static_assert(ones_words[19][0] == 'n' && tens_words[9][0] == 'n' && scale_words[4][0] == 't');
 
 }  // namespace parlanox
-
-#endif  // PARLANOX_DATA_NUMBER_WORDS_H

@@ -1,8 +1,7 @@
 // The vowel names after which stress marking may insert the primary-stress
 // digit, searched front to back: the engine's vowels without the glides WX
 // and YX.
-#ifndef PARLANOX_DATA_STRESS_VOWELS_H
-#define PARLANOX_DATA_STRESS_VOWELS_H
+#pragma once
 
 #include <cstdint>
 
@@ -21,5 +20,3 @@ inline constexpr char stress_vowels[STRESS_VOWEL_COUNT][3] = {
 static_assert(stress_vowels[0][0] == 'E' && stress_vowels[19][1] == 'H');
 
 }  // namespace parlanox
-
-#endif  // PARLANOX_DATA_STRESS_VOWELS_H

@@ -1,6 +1,6 @@
 // Compile-time checks of the generated wave tables: a table that was edited
 // by hand or generated with another rule fails to build.
-#include "wave_tables.h"
+#include "data/wave_tables.h"
 
 namespace parlanox {
 namespace {

@@ -25,7 +25,7 @@ tracks targets_of(const phoneme_def &p) {
 // every track and how many frames each movement takes on either side.
 struct boundary {
   tracks value;
-  int32_t out_len_freq;   // at the end of the current phoneme
+  int32_t out_len_freq;  // at the end of the current phoneme
   int32_t out_len_amp;
   int32_t next_len_freq;  // at the start of the next phoneme
   int32_t next_len_amp;
@@ -61,16 +61,14 @@ boundary boundary_between(const phoneme_def &cur, const phoneme_def &next) {
 
 // Movements of all seven tracks over [first, first + count_freq) for the
 // frequencies and [first, first + count_amp) for the amplitudes.
-void fill_tracks(speech_frame *frames, int32_t max_frames, int32_t first_freq,
-                 int32_t count_freq, int32_t first_amp, int32_t count_amp, const tracks &from,
-                 const tracks &to) {
+void fill_tracks(speech_frame *frames, int32_t max_frames, int32_t first_freq, int32_t count_freq,
+                 int32_t first_amp, int32_t count_amp, const tracks &from, const tracks &to) {
   for (int32_t k = 0; k < 3; ++k) {
     fill_freq(frames, max_frames, first_freq, count_freq, from.freq[k], to.freq[k],
               frame_freq_byte(k));
   }
   for (int32_t k = 0; k < 3; ++k) {
-    fill_amp(frames, max_frames, first_amp, count_amp, from.amp[k], to.amp[k],
-             frame_level_byte(k));
+    fill_amp(frames, max_frames, first_amp, count_amp, from.amp[k], to.amp[k], frame_level_byte(k));
   }
   fill_amp(frames, max_frames, first_amp, count_amp, from.noise, to.noise, FRAME_NOISE_AMP);
 }

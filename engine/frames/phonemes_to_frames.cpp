@@ -23,7 +23,7 @@ int32_t phonemes_to_frames(const char *phonemes, speech_frame *frames, int32_t m
   if (phonemes == nullptr || (frames == nullptr && trace == nullptr)) return -1;
 
   phoneme_slot local[MAX_SLOTS];
-  phoneme_slot (&slots)[MAX_SLOTS] = trace != nullptr ? trace->slots : local;
+  phoneme_slot(&slots)[MAX_SLOTS] = trace != nullptr ? trace->slots : local;
   const int32_t num_slots =
       phonemes_to_slots(phonemes, slots, trace != nullptr ? &trace->origins : nullptr);
   if (num_slots < 1) return -1;

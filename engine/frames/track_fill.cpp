@@ -13,8 +13,8 @@ bool valid_byte(int32_t byte_index) { return byte_index >= 0 && byte_index < 9; 
 
 }  // namespace
 
-void fill_freq(speech_frame *frames, int32_t max_frames, int32_t first, int32_t count,
-               int32_t from, int32_t to, int32_t byte_index) {
+void fill_freq(speech_frame *frames, int32_t max_frames, int32_t first, int32_t count, int32_t from,
+               int32_t to, int32_t byte_index) {
   if (count <= 0 || frames == nullptr || !valid_byte(byte_index)) return;
   const int32_t step = (to - from) / count;
   int32_t v = from + step / 2;
@@ -26,8 +26,8 @@ void fill_freq(speech_frame *frames, int32_t max_frames, int32_t first, int32_t 
   }
 }
 
-void fill_amp(speech_frame *frames, int32_t max_frames, int32_t first, int32_t count,
-              int32_t from, int32_t to, int32_t byte_index) {
+void fill_amp(speech_frame *frames, int32_t max_frames, int32_t first, int32_t count, int32_t from,
+              int32_t to, int32_t byte_index) {
   if (count <= 0 || frames == nullptr || !valid_byte(byte_index)) return;
   const int32_t s = from * 256;
   const int32_t e = to * 256;

@@ -33,12 +33,12 @@ constexpr int32_t blend_share(int32_t value, int32_t mode) {
 // byte lies further in the movement's direction, so a movement in and a
 // movement out can share the frames of a short phoneme. Frames outside
 // 0 .. max_frames - 1 are not written but keep their place in the movement.
-void fill_freq(speech_frame *frames, int32_t max_frames, int32_t first, int32_t count,
-               int32_t from, int32_t to, int32_t byte_index);
+void fill_freq(speech_frame *frames, int32_t max_frames, int32_t first, int32_t count, int32_t from,
+               int32_t to, int32_t byte_index);
 
 // The same for amplitudes, stored as levels; the movement is kept in 24.8
 // fixed point and each value is clamped to 0..255 before the level mapping.
-void fill_amp(speech_frame *frames, int32_t max_frames, int32_t first, int32_t count,
-              int32_t from, int32_t to, int32_t byte_index);
+void fill_amp(speech_frame *frames, int32_t max_frames, int32_t first, int32_t count, int32_t from,
+              int32_t to, int32_t byte_index);
 
 }  // namespace parlanox

@@ -38,8 +38,8 @@ static_assert(glide_after(ROW_EY) == ROW_YX && glide_after(ROW_AW) == ROW_WX &&
               glide_after(ROW_AR) == ROW_ER);
 
 constexpr bool is_stop_closure(int32_t index) {
-  return index == ROW_P || index == ROW_T || index == ROW_K || index == ROW_B ||
-         index == ROW_D || index == ROW_G;
+  return index == ROW_P || index == ROW_T || index == ROW_K || index == ROW_B || index == ROW_D ||
+         index == ROW_G;
 }
 
 // AR, IY and ER run into a following vowel without a glottal stop.

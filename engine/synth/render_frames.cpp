@@ -114,8 +114,7 @@ void render_samples(wave_ticker &w, tick_clock &clock, int16_t *samples, int32_t
   block_schedule schedules[2];
   uint32_t tick_words[BLOCK_TICKS + 1];
   int32_t now = 0;
-  schedule_block<WHOLE_TICKS>(clock, schedules[now],
-                              sample_count < block ? sample_count : block);
+  schedule_block<WHOLE_TICKS>(clock, schedules[now], sample_count < block ? sample_count : block);
   // The start advances by the block just made, never past sample_count, so it
   // cannot overflow however close to the 32-bit limit the count is.
   for (int32_t first = 0, length = 0; first < sample_count; first += length) {
@@ -131,8 +130,8 @@ void render_samples(wave_ticker &w, tick_clock &clock, int16_t *samples, int32_t
 
 }  // namespace
 
-int32_t render_frames(const speech_frame *frames, int32_t frame_count, int32_t rate,
-                      int32_t pitch, int16_t **out) {
+int32_t render_frames(const speech_frame *frames, int32_t frame_count, int32_t rate, int32_t pitch,
+                      int16_t **out) {
   render_plan plan{};
   if (!plan_render(frames, frame_count, rate, pitch, out, plan)) return -1;
   auto *samples = static_cast<int16_t *>(std::calloc(plan.sample_count, sizeof(int16_t)));

@@ -15,7 +15,7 @@ namespace parlanox {
 // null, frame_count <= 0 or pitch <= 0, and -1 when the block cannot be
 // allocated. A rate of 0 or below gives one tick per frame.
 // All state is local to the call; calls on different threads may overlap.
-int32_t render_frames(const speech_frame *frames, int32_t frame_count, int32_t rate,
-                      int32_t pitch, int16_t **out);
+int32_t render_frames(const speech_frame *frames, int32_t frame_count, int32_t rate, int32_t pitch,
+                      int16_t **out);
 
 }  // namespace parlanox

@@ -38,17 +38,17 @@ struct lane_state {
   double clock_whole;  // floor(clock_step)
   double lp_out;       // the output filter
   uint64_t whole_ticks;
-  uint64_t ticks;      // ticks run through the last sample made
-  uint64_t ring_mask;  // RING_WORDS - 1, or 0 for an idle lane
-  uint64_t ring_first; // index of the lane's first ring word, or IDLE_WORD
-  uint64_t chip_acc;   // chip-step fraction in 2^-46 units (chip_steps.h)
+  uint64_t ticks;       // ticks run through the last sample made
+  uint64_t ring_mask;   // RING_WORDS - 1, or 0 for an idle lane
+  uint64_t ring_first;  // index of the lane's first ring word, or IDLE_WORD
+  uint64_t chip_acc;    // chip-step fraction in 2^-46 units (chip_steps.h)
   noise_stretch noise;
 };
 
 struct lane_set {
   lane_state lane[LANES];
   const uint8_t *noise_bits;  // noise_sequence.h's table, for a pass that reads it in words
-  int32_t sums[LANES];  // of this pass's samples
+  int32_t sums[LANES];        // of this pass's samples
   alignas(32) int16_t stage[ROUND_SAMPLES][LANES];
   alignas(32) uint32_t scratch[ROUND_SAMPLES][LANES];  // for a pass's own use
 };

@@ -28,10 +28,9 @@ static_assert(GROUP == 4);
 // Lane fields to and from the vectors of a group.
 template <typename T>
 __m256i load_u64(const lane_set &s, int32_t first, T get) {
-  return _mm256_setr_epi64x(static_cast<int64_t>(get(s.lane[first])),
-                            static_cast<int64_t>(get(s.lane[first + 1])),
-                            static_cast<int64_t>(get(s.lane[first + 2])),
-                            static_cast<int64_t>(get(s.lane[first + 3])));
+  return _mm256_setr_epi64x(
+      static_cast<int64_t>(get(s.lane[first])), static_cast<int64_t>(get(s.lane[first + 1])),
+      static_cast<int64_t>(get(s.lane[first + 2])), static_cast<int64_t>(get(s.lane[first + 3])));
 }
 
 template <typename T>
@@ -42,8 +41,8 @@ void store_u64(lane_set &s, int32_t first, __m256i v, T put) {
 }
 
 __m256d load_double(const lane_set &s, int32_t first, double lane_state::*field) {
-  return _mm256_setr_pd(s.lane[first].*field, s.lane[first + 1].*field,
-                        s.lane[first + 2].*field, s.lane[first + 3].*field);
+  return _mm256_setr_pd(s.lane[first].*field, s.lane[first + 1].*field, s.lane[first + 2].*field,
+                        s.lane[first + 3].*field);
 }
 
 void store_double(lane_set &s, int32_t first, double lane_state::*field, __m256d v) {
@@ -125,8 +124,8 @@ template <typename T, int N>
 struct alignas(32) lane_constant {
   T value[N];
 };
-constexpr lane_constant<uint64_t, 4> CYCLE_MINUS_ONE = {{YM_NOISE_CYCLE - 1, YM_NOISE_CYCLE - 1,
-                                                         YM_NOISE_CYCLE - 1, YM_NOISE_CYCLE - 1}};
+constexpr lane_constant<uint64_t, 4> CYCLE_MINUS_ONE = {
+    {YM_NOISE_CYCLE - 1, YM_NOISE_CYCLE - 1, YM_NOISE_CYCLE - 1, YM_NOISE_CYCLE - 1}};
 constexpr lane_constant<uint64_t, 4> CYCLE = {
     {YM_NOISE_CYCLE, YM_NOISE_CYCLE, YM_NOISE_CYCLE, YM_NOISE_CYCLE}};
 constexpr lane_constant<uint32_t, 4> LOW_FIVE_BITS = {{31, 31, 31, 31}};
@@ -192,8 +191,8 @@ __attribute__((always_inline)) inline int noise_word(const uint8_t *bits, uint32
 
 // The chip output of four lanes' sample, from their ring indices.
 __attribute__((always_inline)) inline void chip_sample(noise_group &n, const int *ring,
-                                                       const uint8_t *noise_bits, const uint64_t *at,
-                                                       uint32_t *output) {
+                                                       const uint8_t *noise_bits,
+                                                       const uint64_t *at, uint32_t *output) {
   // Four loads rather than a gather: where the microcode makes gathers safe
   // they are several times slower.
   __m128i word = _mm_setr_epi32(ring[at[0]], ring[at[1]], ring[at[2]], ring[at[3]]);
@@ -219,13 +218,15 @@ __attribute__((always_inline)) inline void chip_sample(noise_group &n, const int
       n.position, _mm256_srli_epi64(_mm256_mul_epu32(n.total, n.magic), NOISE_MAGIC_SHIFT));
   alignas(32) uint32_t bit_at[2 * GROUP];
   _mm256_store_si256(reinterpret_cast<__m256i *>(bit_at), position);
-  __m128i bits = _mm_setr_epi32(noise_word(noise_bits, bit_at[0] >> 5), noise_word(noise_bits, bit_at[2] >> 5),
-                                noise_word(noise_bits, bit_at[4] >> 5), noise_word(noise_bits, bit_at[6] >> 5));
+  __m128i bits = _mm_setr_epi32(
+      noise_word(noise_bits, bit_at[0] >> 5), noise_word(noise_bits, bit_at[2] >> 5),
+      noise_word(noise_bits, bit_at[4] >> 5), noise_word(noise_bits, bit_at[6] >> 5));
   __m128i bit = _mm_and_si128(
       _mm_srlv_epi32(bits, _mm_and_si128(low_halves(position), narrow(LOW_FIVE_BITS))),
       narrow(LOW_BIT));
-  _mm_store_si128(reinterpret_cast<__m128i *>(output),
-                  _mm_add_epi32(constant, _mm_and_si128(amplitude, _mm_sub_epi32(_mm_setzero_si128(), bit))));
+  _mm_store_si128(
+      reinterpret_cast<__m128i *>(output),
+      _mm_add_epi32(constant, _mm_and_si128(amplitude, _mm_sub_epi32(_mm_setzero_si128(), bit))));
 }
 
 // ---- the output filter and the scaling, as render_plan.h writes them

@@ -44,7 +44,8 @@ void walk_frames_with(frame_walk &w, int32_t count, int32_t limit, int32_t *star
   }
   for (; w.sample < limit && w.found < count; ++w.sample) {
     w.ticks += clock_sample<WHOLE_TICKS>(w.clock);
-    while (w.found < count && int64_t{w.found} * w.ticks_per_frame <= w.ticks) starts[w.found++] = w.sample;
+    while (w.found < count && int64_t{w.found} * w.ticks_per_frame <= w.ticks)
+      starts[w.found++] = w.sample;
   }
 }
 

@@ -22,7 +22,7 @@ namespace parlanox {
 #ifdef PARLANOX_TICK_CLOCK_SSE2
 
 struct tick_clock {
-  __m128d sum;    // accumulator after this sample's step, before subtracting
+  __m128d sum;  // accumulator after this sample's step, before subtracting
   __m128d step;
   __m128d whole;  // floor(step)
   __m128d one;

@@ -83,8 +83,8 @@ inline void run_ticker_tick(wave_ticker &w) {
   w.phase[0] = static_cast<uint8_t>(w.phase[0] + w.freq[0]);
   w.phase[1] = static_cast<uint8_t>(w.phase[1] + w.freq[1]);
   w.phase[2] = static_cast<uint8_t>(w.phase[2] + w.freq[2]);
-  auto level = static_cast<uint8_t>(w.wave[0][w.phase[0]] + w.wave[1][w.phase[1]] +
-                                    w.wave[2][w.phase[2]]);
+  auto level =
+      static_cast<uint8_t>(w.wave[0][w.phase[0]] + w.wave[1][w.phase[1]] + w.wave[2][w.phase[2]]);
   w.chip = w.outputs[level] | w.frame_bits;
 }
 

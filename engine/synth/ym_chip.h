@@ -19,8 +19,8 @@ inline constexpr uint8_t YM_REG_VOLUME_A = 8;  // B and C follow
 inline constexpr int32_t YM_CHANNELS = 3;
 
 // Mixer bits: bit c set disables the tone of channel c, bit c+3 its noise.
-inline constexpr uint8_t YM_MIX_ALL_OFF = 63;    // every channel a constant level
-inline constexpr uint8_t YM_MIX_NOISE_ON_C = 31; // tones off, noise on channel C only
+inline constexpr uint8_t YM_MIX_ALL_OFF = 63;     // every channel a constant level
+inline constexpr uint8_t YM_MIX_NOISE_ON_C = 31;  // tones off, noise on channel C only
 
 inline constexpr uint32_t YM_NOISE_TAPS = 0x12000;  // bits 16 and 13
 inline constexpr int32_t YM_NOISE_CYCLE = 131071;   // states of the 17-bit register

@@ -1,6 +1,5 @@
 // Lookup in the pronouncing dictionary.
-#ifndef PARLANOX_TEXT_DICTIONARY_H
-#define PARLANOX_TEXT_DICTIONARY_H
+#pragma once
 
 #include <cstdint>
 
@@ -17,5 +16,3 @@ int32_t dict_compare(const char *query, const char *word);
 const char *dict_lookup(const char *query);
 
 }  // namespace parlanox
-
-#endif  // PARLANOX_TEXT_DICTIONARY_H

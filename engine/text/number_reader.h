@@ -2,8 +2,7 @@
 // group of three digits by group, with no "and" and no hyphens (1205 is
 // "one thousand two hundred five"). The tokenizer speaks the words as it
 // speaks any other word; every one of them is in the dictionary.
-#ifndef PARLANOX_TEXT_NUMBER_READER_H
-#define PARLANOX_TEXT_NUMBER_READER_H
+#pragma once
 
 #include <cstdint>
 
@@ -24,5 +23,3 @@ int32_t group_to_words(int32_t value, char *out, int32_t &pos, int32_t capacity)
 int32_t number_to_words(const char *text, char *out, int32_t capacity);
 
 }  // namespace parlanox
-
-#endif  // PARLANOX_TEXT_NUMBER_READER_H

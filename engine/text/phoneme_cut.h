@@ -6,8 +6,7 @@
 // name that fits whole; the stress digits and length marks written after
 // that name are kept as far as they fit, like any other byte. So a cut lies
 // at the limit, or one byte before it when the limit splits a name.
-#ifndef PARLANOX_TEXT_PHONEME_CUT_H
-#define PARLANOX_TEXT_PHONEME_CUT_H
+#pragma once
 
 #include <cstdint>
 
@@ -28,5 +27,3 @@ int32_t whole_names_length(const char *phonemes, int32_t limit);
 int32_t append_whole_names(char *out, int32_t position, int32_t out_size, const char *source);
 
 }  // namespace parlanox
-
-#endif  // PARLANOX_TEXT_PHONEME_CUT_H

@@ -38,7 +38,9 @@ uint8_t char_at(const uint8_t *buffer, int32_t length, int32_t i) {
 
 // The rules are assembled when the library is compiled, so this only hands
 // out the constant buffer: there is no start-up work and no shared state.
-rule_buffer load_rules() { return {letter_rules.data(), static_cast<int32_t>(letter_rules.size())}; }
+rule_buffer load_rules() {
+  return {letter_rules.data(), static_cast<int32_t>(letter_rules.size())};
+}
 
 // Class bits of a character's low 7 bits; 0 from code 96 on.
 uint8_t char_class(int32_t c) {
@@ -53,12 +55,18 @@ bool is_front_vowel(uint8_t c) { return c == 'E' || c == 'I' || c == 'Y'; }
 // One of the tests that left and right contexts share, on one character.
 bool matches_single(int32_t code, uint8_t c) {
   switch (code) {
-    case 1: return !has_class(c, CLASS_LETTER);
-    case 2: return has_class(c, CLASS_VOWEL);
-    case 3: return has_class(c, CLASS_CONSONANT);
-    case 4: return has_class(c, CLASS_VOICED);
-    case 7: return is_front_vowel(c);
-    default: return false;
+    case 1:
+      return !has_class(c, CLASS_LETTER);
+    case 2:
+      return has_class(c, CLASS_VOWEL);
+    case 3:
+      return has_class(c, CLASS_CONSONANT);
+    case 4:
+      return has_class(c, CLASS_VOICED);
+    case 7:
+      return is_front_vowel(c);
+    default:
+      return false;
   }
 }
 
@@ -66,7 +74,9 @@ bool matches_single(int32_t code, uint8_t c) {
 // that counts as one sound: CH and SH for both, TH for the coronals too.
 uint8_t pair_code_class(int32_t code) { return code == 5 ? CLASS_SIBILANT : CLASS_CORONAL; }
 
-bool starts_h_pair(int32_t code, uint8_t c) { return c == 'C' || c == 'S' || (code == 6 && c == 'T'); }
+bool starts_h_pair(int32_t code, uint8_t c) {
+  return c == 'C' || c == 'S' || (code == 6 && c == 'T');
+}
 
 // A suffix ING, ER, ES, ED, ELY or EFUL starting at off; returns its length
 // or 0.

@@ -5,8 +5,7 @@
 // from the left; at each position the first rule of the character's section
 // whose body and contexts match writes its output and moves past its body.
 // A character no rule takes is skipped.
-#ifndef PARLANOX_TEXT_RULE_ENGINE_H
-#define PARLANOX_TEXT_RULE_ENGINE_H
+#pragma once
 
 #include <cstdint>
 
@@ -23,5 +22,3 @@ inline constexpr int32_t RULE_OUTPUT_SIZE = 512;  // at most 511 bytes and a NUL
 const char *rules_to_phonemes(const char *word);
 
 }  // namespace parlanox
-
-#endif  // PARLANOX_TEXT_RULE_ENGINE_H

@@ -1,7 +1,6 @@
 // Primary stress for rule-made pronunciations, which carry only the digits
 // single rules happen to write.
-#ifndef PARLANOX_TEXT_STRESS_H
-#define PARLANOX_TEXT_STRESS_H
+#pragma once
 
 #include <cstdint>
 
@@ -32,5 +31,3 @@ const char *stressed_rule_pronunciation(const char *word, int32_t max_length,
                                         char (&stressed)[STRESSED_BUFFER_SIZE]);
 
 }  // namespace parlanox
-
-#endif  // PARLANOX_TEXT_STRESS_H

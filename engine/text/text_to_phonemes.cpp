@@ -27,8 +27,7 @@ int32_t pronounce_by_dictionary_or_rules(const char *word, char *out, int32_t po
 // Appends the pronunciation of one word and returns the bytes appended; sets
 // cut when it did not fit whole, which ends the output. A number is spoken
 // as its words, each like any other word, back to back.
-int32_t pronounce_word(const char *word, char *out, int32_t position, int32_t out_size,
-                       bool &cut) {
+int32_t pronounce_word(const char *word, char *out, int32_t position, int32_t out_size, bool &cut) {
   char numtext[NUMBER_TEXT_SIZE];
   if (!contains_digit(word) || number_to_words(word, numtext, NUMBER_TEXT_SIZE) <= 0) {
     return pronounce_by_dictionary_or_rules(word, out, position, out_size, cut);
@@ -54,14 +53,22 @@ int32_t pronounce_word(const char *word, char *out, int32_t position, int32_t ou
 
 char punctuation_mark(uint8_t c) {
   switch (c) {
-    case '.': return '.';
-    case '!': return '.';
-    case '?': return '?';
-    case ',': return ',';
-    case ';': return ',';
-    case ':': return ',';
-    case '-': return '-';
-    default: return 0;
+    case '.':
+      return '.';
+    case '!':
+      return '.';
+    case '?':
+      return '?';
+    case ',':
+      return ',';
+    case ';':
+      return ',';
+    case ':':
+      return ',';
+    case '-':
+      return '-';
+    default:
+      return 0;
   }
 }
 
@@ -79,8 +86,7 @@ int32_t text_to_phoneme_string(const char *text, char *out, int32_t out_size) {
   return text_to_phoneme_string(text, out, out_size, nullptr);
 }
 
-int32_t text_to_phoneme_string(const char *text, char *out, int32_t out_size,
-                               token_trace *trace) {
+int32_t text_to_phoneme_string(const char *text, char *out, int32_t out_size, token_trace *trace) {
   if (text == nullptr || out == nullptr || out_size <= 0) return -1;
   if (trace != nullptr) {
     trace->count = 0;

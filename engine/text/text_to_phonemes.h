@@ -6,8 +6,7 @@
 // pronouncing dictionary or, failing it, by the letter-to-sound rules with
 // stress marking. Pronunciations are written back to back; a rule-made one
 // brings its own leading blank.
-#ifndef PARLANOX_TEXT_TEXT_TO_PHONEMES_H
-#define PARLANOX_TEXT_TEXT_TO_PHONEMES_H
+#pragma once
 
 #include <cstdint>
 
@@ -57,9 +56,6 @@ int32_t text_to_phoneme_string(const char *text, char *out, int32_t out_size);
 
 // The same, also recording in *trace (when not null) where every word and
 // mark went. The phoneme string is the same as without a trace.
-int32_t text_to_phoneme_string(const char *text, char *out, int32_t out_size,
-                               token_trace *trace);
+int32_t text_to_phoneme_string(const char *text, char *out, int32_t out_size, token_trace *trace);
 
 }  // namespace parlanox
-
-#endif  // PARLANOX_TEXT_TEXT_TO_PHONEMES_H

@@ -37,20 +37,19 @@ static int write_wav(const char *path, const short *samples, int count) {
   memcpy(header, "RIFF", 4);
   put_u32(header + 4, 36 + data_bytes);
   memcpy(header + 8, "WAVEfmt ", 8);
-  put_u32(header + 16, 16);                        /* fmt chunk size */
-  put_u16(header + 20, 1);                         /* PCM */
-  put_u16(header + 22, 1);                         /* mono */
+  put_u32(header + 16, 16); /* fmt chunk size */
+  put_u16(header + 20, 1);  /* PCM */
+  put_u16(header + 22, 1);  /* mono */
   put_u32(header + 24, PARLANOX_SAMPLE_RATE);
-  put_u32(header + 28, PARLANOX_SAMPLE_RATE * 2);  /* bytes per second */
-  put_u16(header + 32, 2);                         /* bytes per frame */
-  put_u16(header + 34, 16);                        /* bits per sample */
+  put_u32(header + 28, PARLANOX_SAMPLE_RATE * 2); /* bytes per second */
+  put_u16(header + 32, 2);                        /* bytes per frame */
+  put_u16(header + 34, 16);                       /* bits per sample */
   memcpy(header + 36, "data", 4);
   put_u32(header + 40, data_bytes);
 
   data = (unsigned char *)malloc(data_bytes);
   if (data == NULL) return -1;
-  for (i = 0; i < count; i++)
-    put_u16(data + 2 * i, (unsigned long)(unsigned short)samples[i]);
+  for (i = 0; i < count; i++) put_u16(data + 2 * i, (unsigned long)(unsigned short)samples[i]);
 
   file = fopen(path, "wb");
   ok = file != NULL && fwrite(header, 1, sizeof header, file) == sizeof header &&

@@ -19,12 +19,9 @@ static const struct {
   const char *name;
   int setting;
 } SETTINGS[] = {
-    {"rate", PARLANOX_READER_RATE},
-    {"pitch", PARLANOX_READER_PITCH},
-    {"monotone", PARLANOX_READER_MONOTONE},
-    {"syllable_pitch", PARLANOX_READER_SYLLABLE_PITCH},
-    {"phonemes", PARLANOX_READER_PHONEMES},
-    {"smooth_joins", PARLANOX_READER_SMOOTH_JOINS},
+    {"rate", PARLANOX_READER_RATE},         {"pitch", PARLANOX_READER_PITCH},
+    {"monotone", PARLANOX_READER_MONOTONE}, {"syllable_pitch", PARLANOX_READER_SYLLABLE_PITCH},
+    {"phonemes", PARLANOX_READER_PHONEMES}, {"smooth_joins", PARLANOX_READER_SMOOTH_JOINS},
     {"threads", PARLANOX_READER_THREADS},
 };
 

@@ -94,26 +94,40 @@ int hex_value(char c) {
 
 std::string_view symbol_word(char c) {
   switch (c) {
-    case '.': return "dot";
-    case '/': return "slash";
-    case '-': return "dash";
-    case '_': return "underscore";
-    case '~': return "tilde";
-    case '?': return "question mark";
-    case '=': return "equals";
-    case '&': return "and";
-    case '#': return "hash";
-    case ':': return "colon";
-    case '@': return "at";
-    case '+': return "plus";
-    default: return "";
+    case '.':
+      return "dot";
+    case '/':
+      return "slash";
+    case '-':
+      return "dash";
+    case '_':
+      return "underscore";
+    case '~':
+      return "tilde";
+    case '?':
+      return "question mark";
+    case '=':
+      return "equals";
+    case '&':
+      return "and";
+    case '#':
+      return "hash";
+    case ':':
+      return "colon";
+    case '@':
+      return "at";
+    case '+':
+      return "plus";
+    default:
+      return "";
   }
 }
 
 // Says s (at working position base) part by part: the scheme letter by
 // letter ("h t t p s colon slash slash"), and the last label of the host
 // too when it is short ("uk", "io").
-void say_parts(reading &r, std::string_view s, uint32_t base, size_t scheme, size_t tld_start, size_t tld_end) {
+void say_parts(reading &r, std::string_view s, uint32_t base, size_t scheme, size_t tld_start,
+               size_t tld_end) {
   size_t i = 0;
   if (scheme > 0) {
     r.out.word(spelled(s.substr(0, scheme)), base);
@@ -133,8 +147,10 @@ void say_parts(reading &r, std::string_view s, uint32_t base, size_t scheme, siz
     } else if (is_digit_byte(c)) {
       while (j < s.size() && is_digit_byte(s[j])) ++j;
       const std::string_view digits = s.substr(i, j - i);
-      r.out.word(digits.size() <= 4 && digits[0] != '0' ? number_words(digits) : digit_words(digits), at);
-    } else if (c == '%' && i + 2 < s.size() && hex_value(s[i + 1]) >= 0 && hex_value(s[i + 2]) >= 0) {
+      r.out.word(
+          digits.size() <= 4 && digits[0] != '0' ? number_words(digits) : digit_words(digits), at);
+    } else if (c == '%' && i + 2 < s.size() && hex_value(s[i + 1]) >= 0 &&
+               hex_value(s[i + 2]) >= 0) {
       // An escaped character: say what it stands for; an escaped blank is
       // just a break between words.
       const char decoded = static_cast<char>(hex_value(s[i + 1]) * 16 + hex_value(s[i + 2]));
@@ -156,7 +172,8 @@ void say_parts(reading &r, std::string_view s, uint32_t base, size_t scheme, siz
 size_t read_address(reading &r, size_t i) {
   if (!r.starts_token(i)) return i;
   size_t token_end = i;
-  while (token_end < r.size() && !r.is(token_end, atom_kind::space) && !r.is(token_end, atom_kind::marker)) {
+  while (token_end < r.size() && !r.is(token_end, atom_kind::space) &&
+         !r.is(token_end, atom_kind::marker)) {
     ++token_end;
   }
   const uint32_t base = r.at(i);

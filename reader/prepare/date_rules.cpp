@@ -8,20 +8,22 @@
 namespace parlanox::reader::preparation {
 
 bool is_ordinal_suffix(std::string_view s) {
-  return s == "st" || s == "nd" || s == "rd" || s == "th" || s == "ST" || s == "ND" || s == "RD" || s == "TH";
+  return s == "st" || s == "nd" || s == "rd" || s == "th" || s == "ST" || s == "ND" || s == "RD" ||
+         s == "TH";
 }
 
 namespace {
 
 // The year of a date: as a year where it is one, else as a number.
 std::string date_year_words(std::string_view digits) {
-  if (digits.size() == 2) return digits[0] == '0' ? "oh " + number_words(digits.substr(1)) : number_words(digits);
+  if (digits.size() == 2)
+    return digits[0] == '0' ? "oh " + number_words(digits.substr(1)) : number_words(digits);
   const std::string year = year_words(digits);
   return year.empty() ? number_words(digits) : year;
 }
 
-void say_date(sayer &say, reading &r, int month, std::string_view day, uint32_t month_at, uint32_t day_at,
-              std::string_view year, uint32_t year_at) {
+void say_date(sayer &say, reading &r, int month, std::string_view day, uint32_t month_at,
+              uint32_t day_at, std::string_view year, uint32_t year_at) {
   say(month_name(month), month_at);
   say(ordinal_words(day), day_at);
   if (!year.empty()) {
@@ -39,23 +41,24 @@ bool valid_day(std::string_view digits) {
 
 // 2026-12-18
 size_t read_iso_date(reading &r, size_t i) {
-  if (!(r.is_digits(i, 4, 4) && r.is_symbol(i + 1, '-') && r.is_digits(i + 2, 2, 2) && r.is_symbol(i + 3, '-') &&
-        r.is_digits(i + 4, 2, 2)) ||
+  if (!(r.is_digits(i, 4, 4) && r.is_symbol(i + 1, '-') && r.is_digits(i + 2, 2, 2) &&
+        r.is_symbol(i + 3, '-') && r.is_digits(i + 4, 2, 2)) ||
       r.is_alnum(i + 5) || (r.is_symbol(i + 5, '-') && r.is(i + 6, atom_kind::digits))) {
     return i;
   }
   const unsigned long long month = digits_value(r.text(i + 2));
   if (month < 1 || month > 12 || !valid_day(r.text(i + 4))) return i;
   sayer say{r, r.at(i)};
-  say_date(say, r, static_cast<int>(month), r.text(i + 4), r.at(i + 2), r.at(i + 4), r.text(i), r.at(i));
+  say_date(say, r, static_cast<int>(month), r.text(i + 4), r.at(i + 2), r.at(i + 4), r.text(i),
+           r.at(i));
   return i + 5;
 }
 
 // 12/18/2026 (month first, as in American English) or 18/12/2026 when the
 // first number cannot be a month.
 size_t read_numeric_date(reading &r, size_t i) {
-  if (!(r.is_digits(i, 1, 2) && r.is_symbol(i + 1, '/') && r.is_digits(i + 2, 1, 2) && r.is_symbol(i + 3, '/') &&
-        (r.is_digits(i + 4, 2, 2) || r.is_digits(i + 4, 4, 4))) ||
+  if (!(r.is_digits(i, 1, 2) && r.is_symbol(i + 1, '/') && r.is_digits(i + 2, 1, 2) &&
+        r.is_symbol(i + 3, '/') && (r.is_digits(i + 4, 2, 2) || r.is_digits(i + 4, 4, 4))) ||
       r.is_alnum(i + 5) || r.is_symbol(i + 5, '/')) {
     return i;
   }
@@ -65,7 +68,8 @@ size_t read_numeric_date(reading &r, size_t i) {
   const unsigned long long month = digits_value(r.text(month_atom));
   if (month < 1 || month > 12 || !valid_day(r.text(day_atom))) return i;
   sayer say{r, r.at(i)};
-  say_date(say, r, static_cast<int>(month), r.text(day_atom), r.at(i), r.at(i + 2), r.text(i + 4), r.at(i + 4));
+  say_date(say, r, static_cast<int>(month), r.text(day_atom), r.at(i), r.at(i + 2), r.text(i + 4),
+           r.at(i + 4));
   return i + 5;
 }
 
@@ -81,16 +85,19 @@ size_t read_day_month(reading &r, size_t i) {
   if (month == 0) return i;
   sayer say{r, r.at(i)};
   const std::string_view before = r.word_before(i);
-  say((before == "the" || before == "The" ? "" : "the ") + ordinal_words(r.text(i)) + " of", r.at(i));
+  say((before == "the" || before == "The" ? "" : "the ") + ordinal_words(r.text(i)) + " of",
+      r.at(i));
   say(month_name(month), r.at(k));
   size_t end = k + 1;
   const bool dotted = r.text(k) != month_name(month) && r.is_symbol(end, '.');  // "Dec."
-  if (dotted && !(r.is_gap(end + 1) && r.is_digits(end + 2, 4, 4)) && r.sentence_ends_after(end, true)) {
+  if (dotted && !(r.is_gap(end + 1) && r.is_digits(end + 2, 4, 4)) &&
+      r.sentence_ends_after(end, true)) {
     r.out.mark('.', r.at(end));
     return end + 1;
   }
   if (dotted) ++end;
-  if (r.is_gap(end) && r.is_digits(end + 1, 4, 4) && !r.is_alnum(end + 2) && !year_words(r.text(end + 1)).empty()) {
+  if (r.is_gap(end) && r.is_digits(end + 1, 4, 4) && !r.is_alnum(end + 2) &&
+      !year_words(r.text(end + 1)).empty()) {
     say(year_words(r.text(end + 1)), r.at(end + 1));
     end += 2;
   }
@@ -112,7 +119,8 @@ size_t read_month_date(reading &r, size_t i) {
   }
   size_t y = r.is_symbol(end, ',') ? end + 1 : end;
   std::string_view year;
-  if (r.is_gap(y) && r.is_digits(y + 1, 4, 4) && !r.is_alnum(y + 2) && !year_words(r.text(y + 1)).empty()) {
+  if (r.is_gap(y) && r.is_digits(y + 1, 4, 4) && !r.is_alnum(y + 2) &&
+      !year_words(r.text(y + 1)).empty()) {
     year = r.text(y + 1);
     end = y + 2;
   }

@@ -17,7 +17,8 @@ struct money_unit {
 
 money_unit money_of(char32_t sign) {
   if (const currency *c = find_currency(sign)) {
-    return {std::string(c->one), std::string(c->many), std::string(c->cent_one), std::string(c->cent_many)};
+    return {std::string(c->one), std::string(c->many), std::string(c->cent_one),
+            std::string(c->cent_many)};
   }
   const std::string name = character_name(sign);
   return {name, name, "", ""};
@@ -38,10 +39,13 @@ bool currency_at(const reading &r, size_t k, char32_t &sign) {
 // "million", "bn", "k" after an amount of money.
 size_t match_scale(const reading &r, size_t j, std::string &scale) {
   static constexpr std::pair<std::string_view, std::string_view> words[] = {
-      {"thousand", "thousand"}, {"million", "million"}, {"billion", "billion"}, {"trillion", "trillion"}};
+      {"thousand", "thousand"},
+      {"million", "million"},
+      {"billion", "billion"},
+      {"trillion", "trillion"}};
   static constexpr std::pair<std::string_view, std::string_view> suffixes[] = {
-      {"k", "thousand"}, {"K", "thousand"}, {"m", "million"}, {"M", "million"}, {"mn", "million"},
-      {"bn", "billion"}, {"b", "billion"}, {"B", "billion"}, {"tn", "trillion"}};
+      {"k", "thousand"}, {"K", "thousand"}, {"m", "million"}, {"M", "million"},  {"mn", "million"},
+      {"bn", "billion"}, {"b", "billion"},  {"B", "billion"}, {"tn", "trillion"}};
   if (r.is_gap(j) && r.is(j + 1, atom_kind::letters) && !r.is_alnum(j + 2)) {
     for (const auto &[w, s] : words) {
       if (r.text(j + 1) == w) return scale = s, j + 2;
@@ -113,8 +117,8 @@ size_t read_money_before(reading &r, size_t i) {
     }
   }
   // "EUR-sign 3,50": comma decimals, as written where that sign is used.
-  if (sign != U'$' && !n.decimal && !n.grouped && r.is_symbol(n.last, ',') && r.is_digits(n.last + 1, 2, 2) &&
-      !r.is_alnum(n.last + 2)) {
+  if (sign != U'$' && !n.decimal && !n.grouped && r.is_symbol(n.last, ',') &&
+      r.is_digits(n.last + 1, 2, 2) && !r.is_alnum(n.last + 2)) {
     n.decimal = true;
     n.point_at = r.at(n.last), n.fraction_at = r.at(n.last + 1);
     n.fraction = std::string(r.text(n.last + 1));

@@ -29,6 +29,8 @@ std::u32string decompose_kd(char32_t c) {
   return std::u32string(units, units + n);
 }
 
-bool is_nonspacing_mark(char32_t c) { return parlanox_web_is_nonspacing_mark(static_cast<uint32_t>(c)) != 0; }
+bool is_nonspacing_mark(char32_t c) {
+  return parlanox_web_is_nonspacing_mark(static_cast<uint32_t>(c)) != 0;
+}
 
 }  // namespace parlanox::reader::preparation

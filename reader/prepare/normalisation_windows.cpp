@@ -24,7 +24,8 @@ std::u32string decompose_kd(char32_t c) {
   for (int i = 0; i < n; ++i) {
     const char32_t u = static_cast<char16_t>(out_units[i]);
     if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n) {
-      out.push_back(0x10000 + ((u - 0xD800) << 10) + (static_cast<char16_t>(out_units[i + 1]) - 0xDC00));
+      out.push_back(0x10000 + ((u - 0xD800) << 10) +
+                    (static_cast<char16_t>(out_units[i + 1]) - 0xDC00));
       ++i;
     } else {
       out.push_back(u);
@@ -38,7 +39,8 @@ bool is_nonspacing_mark(char32_t c) {
   const wchar_t unit = static_cast<wchar_t>(c);
   WORD type = 0;
   // Precomposed letters ("\u00e9") carry the mark flags too, with C3_ALPHA.
-  return GetStringTypeW(CT_CTYPE3, &unit, 1, &type) != 0 && (type & C3_NONSPACING) != 0 && (type & C3_ALPHA) == 0;
+  return GetStringTypeW(CT_CTYPE3, &unit, 1, &type) != 0 && (type & C3_NONSPACING) != 0 &&
+         (type & C3_ALPHA) == 0;
 }
 
 }  // namespace parlanox::reader::preparation

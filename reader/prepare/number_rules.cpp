@@ -14,7 +14,8 @@ namespace parlanox::reader::preparation {
 bool parse_number(const reading &r, size_t i, bool allow_sign, number &n) {
   n = number{};
   if (allow_sign && (r.is_symbol(i, '-') || r.is_symbol(i, '+')) &&
-      (r.is(i + 1, atom_kind::digits) || (r.is_symbol(i + 1, '.') && r.is(i + 2, atom_kind::digits)))) {
+      (r.is(i + 1, atom_kind::digits) ||
+       (r.is_symbol(i + 1, '.') && r.is(i + 2, atom_kind::digits)))) {
     n.sign = r.w.text[r.at(i)];
     n.sign_at = r.at(i);
     ++i;
@@ -67,7 +68,8 @@ std::vector<size_t> phone_groups(const reading &r, size_t i, size_t &end) {
     k += 2;
   }
   end = k;
-  const bool local = groups.size() == 2 && r.text(groups[0]).size() == 3 && r.text(groups[1]).size() == 4 &&
+  const bool local = groups.size() == 2 && r.text(groups[0]).size() == 3 &&
+                     r.text(groups[1]).size() == 4 &&
                      !(r.text(groups[0]).back() == '0' && r.text(groups[1]).back() == '0');
   if (r.is_alnum(k) || (groups.size() < 3 && !local)) groups.clear();
   return groups;
@@ -117,8 +119,10 @@ bool match_unit(const reading &r, size_t k, bool attached, measure &m) {
   if (u == nullptr || (u->attached_only && !attached)) return false;
   size_t end = k + 1;
   std::string prefix;
-  if (r.is_marker(end, MARK_SQUARED)) prefix = "square ", ++end;
-  else if (r.is_marker(end, MARK_CUBED)) prefix = "cubic ", ++end;
+  if (r.is_marker(end, MARK_SQUARED))
+    prefix = "square ", ++end;
+  else if (r.is_marker(end, MARK_CUBED))
+    prefix = "cubic ", ++end;
   m = {end, prefix + std::string(u->one), prefix + std::string(u->many), r.at(k)};
   // "km/h": per the second unit.
   if (r.is_symbol(end, '/') && r.is(end + 1, atom_kind::letters) && !r.is_alnum(end + 2)) {
@@ -154,14 +158,15 @@ bool match_measure(const reading &r, size_t j, measure &m) {
 
 // Denominators people read as fractions; "9/11" and "12/18" are not.
 bool is_fraction_denominator(unsigned long long d) {
-  return (d >= 2 && d <= 10) || d == 12 || d == 16 || d == 20 || d == 25 || d == 32 || d == 50 || d == 64 ||
-         d == 100 || d == 1000;
+  return (d >= 2 && d <= 10) || d == 12 || d == 16 || d == 20 || d == 25 || d == 32 || d == 50 ||
+         d == 64 || d == 100 || d == 1000;
 }
 
 // AD, BC, BCE, CE after a year.
 bool is_era(const reading &r, size_t k) {
   const std::string_view e = r.text(k);
-  return r.is(k, atom_kind::letters) && (e == "AD" || e == "BC" || e == "BCE" || e == "CE") && !r.is_alnum(k + 1);
+  return r.is(k, atom_kind::letters) && (e == "AD" || e == "BC" || e == "BCE" || e == "CE") &&
+         !r.is_alnum(k + 1);
 }
 
 // "from 1990 to 2020": a year, a joining word, and this number.
@@ -169,7 +174,8 @@ bool follows_year(const reading &r, size_t i) {
   if (i < 4 || !r.is_gap(i - 1) || !r.is_gap(i - 3) || !r.is_digits(i - 4, 4, 4)) return false;
   const std::string_view joining = r.text(i - 2);
   return r.is(i - 2, atom_kind::letters) &&
-         (joining == "to" || joining == "and" || joining == "or" || joining == "through" || joining == "until") &&
+         (joining == "to" || joining == "and" || joining == "or" || joining == "through" ||
+          joining == "until") &&
          !year_words(r.text(i - 4)).empty();
 }
 
@@ -178,7 +184,8 @@ bool follows_year(const reading &r, size_t i) {
 size_t read_general(reading &r, size_t i) {
   number n;
   if (i > 0 && (r.is(i - 1, atom_kind::letters) || r.is(i - 1, atom_kind::digits))) return i;
-  const bool sign_allowed = r.starts_token(i) || (i > 0 && (r.is_symbol(i - 1, '=') || r.is_symbol(i - 1, '(')));
+  const bool sign_allowed =
+      r.starts_token(i) || (i > 0 && (r.is_symbol(i - 1, '=') || r.is_symbol(i - 1, '(')));
   if (!parse_number(r, i, sign_allowed, n)) return i;
   size_t j = n.last;
   sayer say{r, r.at(i)};
@@ -275,7 +282,8 @@ size_t read_general(reading &r, size_t i) {
     }
   }
   // Feet and inches: 6'2".
-  if (n.plain() && r.is_symbol(j, '\'') && r.is_digits(j + 1, 1, 2) && digits_value(r.text(j + 1)) < 12) {
+  if (n.plain() && r.is_symbol(j, '\'') && r.is_digits(j + 1, 1, 2) &&
+      digits_value(r.text(j + 1)) < 12) {
     size_t end = j + 2;
     if (r.is_symbol(end, '"')) ++end;
     if (!r.is_alnum(end)) {
@@ -331,8 +339,8 @@ size_t read_number(reading &r, size_t i) {
     if (money != i) return money;
     size_t end;
     // (555) 123-4567
-    if (r.is_symbol(i, '(') && r.is_digits(i + 1, 3, 3) && r.is_symbol(i + 2, ')') && r.is_gap(i + 3) &&
-        r.is(i + 4, atom_kind::digits)) {
+    if (r.is_symbol(i, '(') && r.is_digits(i + 1, 3, 3) && r.is_symbol(i + 2, ')') &&
+        r.is_gap(i + 3) && r.is(i + 4, atom_kind::digits)) {
       const std::vector<size_t> groups = phone_groups(r, i + 4, end);
       if (!groups.empty()) {
         sayer say{r, r.at(i + 1)};
@@ -352,7 +360,8 @@ size_t read_number(reading &r, size_t i) {
         return end;
       }
     }
-    if (r.is_symbol(i, '-') || r.is_symbol(i, '+') || r.is_symbol(i, '.')) return read_general(r, i);
+    if (r.is_symbol(i, '-') || r.is_symbol(i, '+') || r.is_symbol(i, '.'))
+      return read_general(r, i);
     return i;
   }
   if (!r.is(i, atom_kind::digits)) return i;

@@ -7,9 +7,9 @@ namespace parlanox::reader::preparation {
 namespace {
 
 constexpr std::array<const char *, 20> ONES = {
-    "zero",    "one",     "two",       "three",    "four",     "five",    "six",
-    "seven",   "eight",   "nine",      "ten",      "eleven",   "twelve",  "thirteen",
-    "fourteen", "fifteen", "sixteen",  "seventeen", "eighteen", "nineteen"};
+    "zero",     "one",     "two",     "three",     "four",     "five",    "six",
+    "seven",    "eight",   "nine",    "ten",       "eleven",   "twelve",  "thirteen",
+    "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
 constexpr std::array<const char *, 10> TENS = {"",      "",      "twenty",  "thirty", "forty",
                                                "fifty", "sixty", "seventy", "eighty", "ninety"};
 constexpr std::array<const char *, 5> SCALES = {"", "thousand", "million", "billion", "trillion"};
@@ -63,7 +63,11 @@ std::string ordinal_of(std::string words) {
   const size_t start = last_word_start(words);
   const std::string last = words.substr(start);
   static constexpr std::array<std::pair<const char *, const char *>, 5> irregular = {
-      {{"one", "first"}, {"two", "second"}, {"three", "third"}, {"five", "fifth"}, {"twelve", "twelfth"}}};
+      {{"one", "first"},
+       {"two", "second"},
+       {"three", "third"},
+       {"five", "fifth"},
+       {"twelve", "twelfth"}}};
   for (const auto &[word, ordinal] : irregular) {
     if (last == word) return words.replace(start, std::string::npos, ordinal);
   }

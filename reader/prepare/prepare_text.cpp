@@ -29,10 +29,12 @@ void spread_shared_words(prepared_text &p) {
       const uint32_t limit = p.source[after];
       const auto count = static_cast<uint64_t>(last - first);
       for (size_t w = first + 1; w < last; ++w) {
-        const auto start = static_cast<uint32_t>(shared + (w - first) * static_cast<uint64_t>(limit - shared) / count);
+        const auto start = static_cast<uint32_t>(
+            shared + (w - first) * static_cast<uint64_t>(limit - shared) / count);
         const size_t word_end = w + 1 < last ? starts[w + 1] : end;
         for (size_t b = starts[w - 1]; b < word_end; ++b) {
-          if (b >= starts[w] || is_space_byte(p.text[b])) p.source[b] = std::max(p.source[b], start);
+          if (b >= starts[w] || is_space_byte(p.text[b]))
+            p.source[b] = std::max(p.source[b], start);
         }
       }
     }

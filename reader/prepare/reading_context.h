@@ -24,15 +24,24 @@ struct reading {
 
   size_t size() const { return atoms.size(); }
   std::string_view text(size_t i) const {
-    return i < atoms.size() ? std::string_view(w.text).substr(atoms[i].begin, atoms[i].end - atoms[i].begin)
-                            : std::string_view();
+    return i < atoms.size()
+               ? std::string_view(w.text).substr(atoms[i].begin, atoms[i].end - atoms[i].begin)
+               : std::string_view();
   }
   // Working-text position of atom i (the end of the text past the last).
-  uint32_t at(size_t i) const { return i < atoms.size() ? atoms[i].begin : static_cast<uint32_t>(w.text.size()); }
+  uint32_t at(size_t i) const {
+    return i < atoms.size() ? atoms[i].begin : static_cast<uint32_t>(w.text.size());
+  }
   bool is(size_t i, atom_kind k) const { return i < atoms.size() && atoms[i].kind == k; }
-  bool is_symbol(size_t i, char c) const { return is(i, atom_kind::symbol) && w.text[atoms[i].begin] == c; }
-  bool is_marker(size_t i, char m) const { return is(i, atom_kind::marker) && w.text[atoms[i].begin] == m; }
-  bool is_word(size_t i, std::string_view s) const { return is(i, atom_kind::letters) && text(i) == s; }
+  bool is_symbol(size_t i, char c) const {
+    return is(i, atom_kind::symbol) && w.text[atoms[i].begin] == c;
+  }
+  bool is_marker(size_t i, char m) const {
+    return is(i, atom_kind::marker) && w.text[atoms[i].begin] == m;
+  }
+  bool is_word(size_t i, std::string_view s) const {
+    return is(i, atom_kind::letters) && text(i) == s;
+  }
   bool is_digits(size_t i, size_t min_len, size_t max_len) const {
     return is(i, atom_kind::digits) && text(i).size() >= min_len && text(i).size() <= max_len;
   }

@@ -18,7 +18,9 @@ bool is_all_upper(std::string_view word) {
   }
   return true;
 }
-bool has_vowel(std::string_view letters) { return letters.find_first_of("aeiouAEIOU") != std::string_view::npos; }
+bool has_vowel(std::string_view letters) {
+  return letters.find_first_of("aeiouAEIOU") != std::string_view::npos;
+}
 
 std::string spelled(std::string_view letters) {
   std::string out;
@@ -92,10 +94,17 @@ size_t read_marker(reading &r, size_t i) {
     case MARK_MICRO:
       r.out.word("micro", pos);
       return i + 1;
-    case MARK_SQUARED: r.out.word("squared", pos); return i + 1;
-    case MARK_CUBED: r.out.word("cubed", pos); return i + 1;
-    case MARK_DIVIDE: r.out.word("divided by", pos); return i + 1;
-    default: return i + 1;
+    case MARK_SQUARED:
+      r.out.word("squared", pos);
+      return i + 1;
+    case MARK_CUBED:
+      r.out.word("cubed", pos);
+      return i + 1;
+    case MARK_DIVIDE:
+      r.out.word("divided by", pos);
+      return i + 1;
+    default:
+      return i + 1;
   }
 }
 
@@ -122,16 +131,21 @@ size_t read_symbol(reading &r, size_t i) {
   switch (c) {
     case '"':
       return i + 1;
-    case '(': case '[': case '{':
+    case '(':
+    case '[':
+    case '{':
       // "friend(s)" reads as "friends".
-      if (c == '(' && i > 0 && r.is(i - 1, atom_kind::letters) && r.is_word(i + 1, "s") && r.is_symbol(i + 2, ')')) {
+      if (c == '(' && i > 0 && r.is(i - 1, atom_kind::letters) && r.is_word(i + 1, "s") &&
+          r.is_symbol(i + 2, ')')) {
         r.out.mark('s', r.at(i + 1));
         return i + 3;
       }
       // A bracketed aside gets a short pause on either side.
       if (i > 0 && r.is(i - 1, atom_kind::space)) r.out.pause_after_last_word(pos);
       return i + 1;
-    case ')': case ']': case '}': {
+    case ')':
+    case ']':
+    case '}': {
       size_t next = i + 1;
       if (r.is_gap(next)) ++next;
       if (next > i + 1 && (r.is_alnum(next) || r.is(next, atom_kind::marker))) r.out.mark(',', pos);
@@ -143,8 +157,12 @@ size_t read_symbol(reading &r, size_t i) {
         r.out.copy("'", pos);
       }
       return i + 1;
-    case '&': r.out.word("and", pos); return i + 1;
-    case '@': r.out.word("at", pos); return i + 1;
+    case '&':
+      r.out.word("and", pos);
+      return i + 1;
+    case '@':
+      r.out.word("at", pos);
+      return i + 1;
     case '+':
       if (next_is('/') && r.is_symbol(i + 2, '-')) return r.out.word("plus or minus", pos), i + 3;
       r.out.word("plus", pos);
@@ -176,7 +194,9 @@ size_t read_symbol(reading &r, size_t i) {
       if (r.is(i + 1, atom_kind::digits) && r.starts_token(i)) return i + 1;
       r.out.copy("!", pos);
       return i + 1;
-    case '%': r.out.word("percent", pos); return i + 1;
+    case '%':
+      r.out.word("percent", pos);
+      return i + 1;
     case '#':
       if (r.is(i + 1, atom_kind::digits)) return r.out.word("number", pos), i + 1;
       if (r.is(i + 1, atom_kind::letters)) return r.out.word("hashtag", pos), i + 1;
@@ -186,12 +206,16 @@ size_t read_symbol(reading &r, size_t i) {
       if (between_numbers(r, i)) r.out.word("times", pos);
       return i + 1;
     case '^':
-      if (i > 0 && r.is_alnum(i - 1) && r.is(i + 1, atom_kind::digits)) r.out.word("to the power of", pos);
+      if (i > 0 && r.is_alnum(i - 1) && r.is(i + 1, atom_kind::digits))
+        r.out.word("to the power of", pos);
       return i + 1;
     case '~':
       if (r.is(i + 1, atom_kind::digits)) r.out.word("about", pos);
       return i + 1;
-    case '_': case '\\': case '|': case '`':
+    case '_':
+    case '\\':
+    case '|':
+    case '`':
       return i + 1;
     default:
       r.out.copy(r.text(i), pos);

@@ -8,6 +8,7 @@ namespace {
 
 using use = abbreviation_use;
 
+// clang-format off
 constexpr abbreviation ABBREVIATIONS[] = {
     // Titles. "St." and "Dr." are decided by the rules (street or saint,
     // drive or doctor); they are here for their title reading.
@@ -49,7 +50,9 @@ constexpr abbreviation ABBREVIATIONS[] = {
     {"n/a", "not applicable", use::anywhere}, {"N/A", "not applicable", use::anywhere},
     {"and/or", "and or", use::anywhere},
 };
+// clang-format on
 
+// clang-format off
 constexpr unit UNITS[] = {
     {"km", "kilometer", "kilometers", false}, {"m", "meter", "meters", false},
     {"cm", "centimeter", "centimeters", false}, {"mm", "millimeter", "millimeters", false},
@@ -88,7 +91,9 @@ constexpr unit UNITS[] = {
     {"ppm", "part per million", "parts per million", false},
     {"tsp", "teaspoon", "teaspoons", false}, {"tbsp", "tablespoon", "tablespoons", false},
 };
+// clang-format on
 
+// clang-format off
 constexpr currency CURRENCIES[] = {
     {U'$', "dollar", "dollars", "cent", "cents"},     {U'\u00A3', "pound", "pounds", "penny", "pence"},
     {U'\u20AC', "euro", "euros", "cent", "cents"},    {U'\u00A5', "yen", "yen", "", ""},
@@ -99,10 +104,11 @@ constexpr currency CURRENCIES[] = {
     {U'\u20A6', "naira", "naira", "kobo", "kobo"},    {U'\u20AB', "dong", "dong", "", ""},
     {U'\u0E3F', "baht", "baht", "satang", "satang"},  {U'\u20B4', "hryvnia", "hryvnias", "", ""},
 };
+// clang-format on
 
-constexpr std::array<std::string_view, 12> MONTHS = {"January", "February", "March",     "April",
-                                                     "May",     "June",     "July",      "August",
-                                                     "September", "October", "November", "December"};
+constexpr std::array<std::string_view, 12> MONTHS = {
+    "January", "February", "March",     "April",   "May",      "June",
+    "July",    "August",   "September", "October", "November", "December"};
 
 template <size_t N>
 bool contains(const std::array<std::string_view, N> &words, std::string_view word) {
@@ -115,7 +121,8 @@ const abbreviation *find_abbreviation(std::string_view text) {
   const abbreviation *best = nullptr;
   if (text.empty()) return nullptr;
   for (const auto &a : ABBREVIATIONS) {
-    if (a.written[0] != text[0] || (best != nullptr && a.written.size() <= best->written.size())) continue;
+    if (a.written[0] != text[0] || (best != nullptr && a.written.size() <= best->written.size()))
+      continue;
     if (text.substr(0, a.written.size()) == a.written) {
       best = &a;
     }
@@ -140,7 +147,8 @@ const currency *find_currency(char32_t sign) {
 int month_number(std::string_view word) {
   if (word == "Sept") return 9;
   for (size_t i = 0; i < MONTHS.size(); ++i) {
-    if (word == MONTHS[i] || (word.size() == 3 && MONTHS[i].substr(0, 3) == word)) return static_cast<int>(i + 1);
+    if (word == MONTHS[i] || (word.size() == 3 && MONTHS[i].substr(0, 3) == word))
+      return static_cast<int>(i + 1);
   }
   return 0;
 }
@@ -149,40 +157,41 @@ std::string_view month_name(int month) { return MONTHS[static_cast<size_t>(month
 
 bool is_year_cue(std::string_view word) {
   static constexpr std::array<std::string_view, 25> cues = {
-      "in",     "In",     "since", "Since",  "by",    "from",  "From",   "until", "till",
-      "year",   "Year",  "circa",  "before", "after", "around", "during", "early",
-      "late",   "mid",    "summer", "winter", "spring", "autumn", "born",   "died"};
+      "in",   "In",     "since",  "Since",  "by",     "from",   "From",   "until", "till",
+      "year", "Year",   "circa",  "before", "after",  "around", "during", "early", "late",
+      "mid",  "summer", "winter", "spring", "autumn", "born",   "died"};
   return contains(cues, word) || month_number(word) != 0;
 }
 
 bool counts_roman_numeral(std::string_view word) {
   static constexpr std::array<std::string_view, 22> counters = {
-      "Chapter", "Part",  "Book",    "Volume", "Act",     "Scene",  "War",   "Phase",
-      "Section", "Article", "Type",  "Class",  "Stage",   "Level",  "Season", "Episode",
-      "Title",   "Appendix", "Round", "Step",  "Grade",   "Category"};
+      "Chapter", "Part",     "Book",  "Volume", "Act",   "Scene",   "War",    "Phase",
+      "Section", "Article",  "Type",  "Class",  "Stage", "Level",   "Season", "Episode",
+      "Title",   "Appendix", "Round", "Step",   "Grade", "Category"};
   return contains(counters, word);
 }
 
 bool is_consonant_word(std::string_view upper) {
   static constexpr std::array<std::string_view, 36> words = {
-      "HMM",  "HM",   "MMM",  "SHH",   "SH",    "PSST",  "BRR",  "GRR",   "ZZZ",
-      "TSK",  "PFFT", "NTH",  "MY",    "BY",    "WHY",   "SKY",  "FLY",   "TRY",
-      "DRY",  "CRY",  "SHY",  "SPY",   "PLY",   "FRY",   "PRY",  "SLY",   "WRY",
-      "GYM",  "MYTH", "LYNX", "HYMN",  "SYNC",  "RHYTHM", "NYMPH", "CRYPT", "TRYST"};
+      "HMM", "HM",   "MMM",  "SHH",  "SH",   "PSST",   "BRR",   "GRR",   "ZZZ",
+      "TSK", "PFFT", "NTH",  "MY",   "BY",   "WHY",    "SKY",   "FLY",   "TRY",
+      "DRY", "CRY",  "SHY",  "SPY",  "PLY",  "FRY",    "PRY",   "SLY",   "WRY",
+      "GYM", "MYTH", "LYNX", "HYMN", "SYNC", "RHYTHM", "NYMPH", "CRYPT", "TRYST"};
   return contains(words, upper);
 }
 
 bool is_spelled_acronym(std::string_view upper) {
   static constexpr std::array<std::string_view, 20> words = {
-      "US",  "UN",  "UAE", "AI",  "ID",  "IQ",  "OS",  "UX",   "FAQ", "DIY",
-      "ICU", "NCAA", "EA", "IMF", "UTC", "USD", "EUR", "ACLU", "USSR", "BCE"};
+      "US",  "UN",   "UAE", "AI",  "ID",  "IQ",  "OS",  "UX",   "FAQ",  "DIY",
+      "ICU", "NCAA", "EA",  "IMF", "UTC", "USD", "EUR", "ACLU", "USSR", "BCE"};
   return contains(words, upper);
 }
 
 bool is_web_domain(std::string_view tld) {
   static constexpr std::array<std::string_view, 30> domains = {
-      "com", "org", "net", "edu", "gov", "io", "co",  "uk", "us", "de", "fr", "ca", "au", "jp", "ru",
-      "cn",  "info", "biz", "me", "tv",  "app", "dev", "ai", "nl", "es", "it", "ch", "se", "eu", "in"};
+      "com", "org", "net", "edu", "gov", "io", "co",   "uk",  "us", "de",
+      "fr",  "ca",  "au",  "jp",  "ru",  "cn", "info", "biz", "me", "tv",
+      "app", "dev", "ai",  "nl",  "es",  "it", "ch",   "se",  "eu", "in"};
   return contains(domains, tld);
 }
 

@@ -37,7 +37,7 @@ const unit *find_unit(std::string_view written);
 
 struct currency {
   char32_t sign;
-  std::string_view one, many;          // "dollar", "dollars"
+  std::string_view one, many;            // "dollar", "dollars"
   std::string_view cent_one, cent_many;  // "cent", "cents"; empty when none
 };
 

@@ -30,7 +30,8 @@ struct thread_transliterator {
 
   thread_transliterator() {
     UErrorCode status = U_ZERO_ERROR;
-    latin_ascii.reset(icu::Transliterator::createInstance("Any-Latin; Latin-ASCII", UTRANS_FORWARD, status));
+    latin_ascii.reset(
+        icu::Transliterator::createInstance("Any-Latin; Latin-ASCII", UTRANS_FORWARD, status));
     if (U_FAILURE(status)) latin_ascii.reset();
   }
 };
@@ -53,8 +54,8 @@ std::u32string to_u32(const icu::UnicodeString &s) {
 }
 
 std::u32string run_transliterator(thread_transliterator &t, std::u32string_view run) {
-  icu::UnicodeString s = icu::UnicodeString::fromUTF32(reinterpret_cast<const UChar32 *>(run.data()),
-                                                       static_cast<int32_t>(run.size()));
+  icu::UnicodeString s = icu::UnicodeString::fromUTF32(
+      reinterpret_cast<const UChar32 *>(run.data()), static_cast<int32_t>(run.size()));
   // Without a transliterator (ICU data missing) the characters pass
   // unchanged; callers drop what is not ASCII.
   if (t.latin_ascii) t.latin_ascii->transliterate(s);
@@ -68,8 +69,8 @@ bool has(char32_t c, UProperty p) { return u_hasBinaryProperty(static_cast<UChar
 char_kind classify(char32_t c) {
   const auto u = static_cast<UChar32>(c);
   const int8_t type = u_charType(u);
-  if (c == 0xFFFD || type == U_CONTROL_CHAR || type == U_SPACE_SEPARATOR || type == U_LINE_SEPARATOR ||
-      type == U_PARAGRAPH_SEPARATOR) {
+  if (c == 0xFFFD || type == U_CONTROL_CHAR || type == U_SPACE_SEPARATOR ||
+      type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR) {
     return char_kind::space;
   }
   if (type == U_FORMAT_CHAR || type == U_ENCLOSING_MARK || has(c, UCHAR_VARIATION_SELECTOR) ||
@@ -107,7 +108,8 @@ bool is_symbol(char32_t c) {
 std::string character_name(char32_t c) {
   char name[128];
   UErrorCode status = U_ZERO_ERROR;
-  const int32_t length = u_charName(static_cast<UChar32>(c), U_UNICODE_CHAR_NAME, name, sizeof name, &status);
+  const int32_t length =
+      u_charName(static_cast<UChar32>(c), U_UNICODE_CHAR_NAME, name, sizeof name, &status);
   if (U_FAILURE(status) || length <= 0 || length >= static_cast<int32_t>(sizeof name)) return "";
   std::string out;
   for (int32_t i = 0; i < length; ++i) {

@@ -19,7 +19,8 @@ void spoken_output::copy(std::string_view written, uint32_t position) {
     code_digits_ = -1;
   } else if (!text.empty()) {
     const char before = text.back();
-    if ((is_alnum_byte(before) && is_alnum_byte(first)) || ((before == '!' || before == '%') && is_digit_byte(first))) {
+    if ((is_alnum_byte(before) && is_alnum_byte(first)) ||
+        ((before == '!' || before == '%') && is_digit_byte(first))) {
       push(' ', position);
     }
   }

@@ -34,8 +34,8 @@ struct spoken_output {
 
  private:
   void push(char c, uint32_t position);
-  uint32_t floor_ = 0;        // positions never go back
-  int code_digits_ = -1;      // digits of the code just written, or -1
+  uint32_t floor_ = 0;    // positions never go back
+  int code_digits_ = -1;  // digits of the code just written, or -1
 };
 
 }  // namespace parlanox::reader::preparation

@@ -14,7 +14,9 @@ atom_kind kind_of(char c) {
   return atom_kind::symbol;
 }
 
-bool runs_on(atom_kind k) { return k == atom_kind::space || k == atom_kind::letters || k == atom_kind::digits; }
+bool runs_on(atom_kind k) {
+  return k == atom_kind::space || k == atom_kind::letters || k == atom_kind::digits;
+}
 
 }  // namespace
 

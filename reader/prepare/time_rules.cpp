@@ -20,8 +20,9 @@ size_t match_meridiem(const reading &r, size_t k, bool &pm) {
     pm = t[0] == 'p' || t[0] == 'P';
     return k + 1;
   }
-  if (r.is(k, atom_kind::letters) && t.size() == 1 && (t == "a" || t == "p" || t == "A" || t == "P") &&
-      r.is_symbol(k + 1, '.') && (r.is_word(k + 2, "m") || r.is_word(k + 2, "M"))) {
+  if (r.is(k, atom_kind::letters) && t.size() == 1 &&
+      (t == "a" || t == "p" || t == "A" || t == "P") && r.is_symbol(k + 1, '.') &&
+      (r.is_word(k + 2, "m") || r.is_word(k + 2, "M"))) {
     pm = t == "p" || t == "P";
     return r.is_symbol(k + 3, '.') ? k + 4 : k + 3;
   }
@@ -32,7 +33,7 @@ struct clock_time {
   size_t last = 0;
   std::string hour, minutes, seconds;
   uint32_t minutes_at = 0, seconds_at = 0, meridiem_at = 0;
-  int meridiem = 0;        // 0 none, 1 am, 2 pm
+  int meridiem = 0;         // 0 none, 1 am, 2 pm
   size_t meridiem_dot = 0;  // atom of the full stop that closed "p.m.", or 0
 };
 
@@ -40,7 +41,9 @@ struct clock_time {
 bool parse_time(const reading &r, size_t i, clock_time &t) {
   t = clock_time{};
   if (!r.is_digits(i, 1, 2)) return false;
-  if (i > 0 && (r.is_symbol(i - 1, ':') || r.is_symbol(i - 1, '.') || r.is(i - 1, atom_kind::letters))) return false;
+  if (i > 0 &&
+      (r.is_symbol(i - 1, ':') || r.is_symbol(i - 1, '.') || r.is(i - 1, atom_kind::letters)))
+    return false;
   t.hour = std::string(r.text(i));
   const unsigned long long hour = digits_value(t.hour);
   size_t k = i + 1;
@@ -54,7 +57,8 @@ bool parse_time(const reading &r, size_t i, clock_time &t) {
       t.seconds_at = r.at(k + 1);
       k += 2;
     }
-    if (r.is_symbol(k, ':') || (r.is_symbol(k, '.') && r.is(k + 1, atom_kind::digits))) return false;
+    if (r.is_symbol(k, ':') || (r.is_symbol(k, '.') && r.is(k + 1, atom_kind::digits)))
+      return false;
   }
   size_t m = r.is_gap(k) ? k + 1 : k;
   bool pm = false;
@@ -84,7 +88,8 @@ void say_time(sayer &say, const clock_time &t, uint32_t hour_at) {
     }
   }
   if (!t.seconds.empty() && t.seconds != "00") {
-    say("and " + number_words(t.seconds) + (t.seconds == "01" ? " second" : " seconds"), t.seconds_at);
+    say("and " + number_words(t.seconds) + (t.seconds == "01" ? " second" : " seconds"),
+        t.seconds_at);
   }
   if (t.meridiem != 0) say(t.meridiem == 2 ? "P M" : "Ay M", t.meridiem_at);
 }
@@ -104,7 +109,8 @@ size_t read_time(reading &r, size_t i) {
     end = second.last;
     t = second;
   }
-  if (t.meridiem_dot != 0 && r.sentence_ends_after(t.meridiem_dot, true)) r.out.mark('.', r.at(t.meridiem_dot));
+  if (t.meridiem_dot != 0 && r.sentence_ends_after(t.meridiem_dot, true))
+    r.out.mark('.', r.at(t.meridiem_dot));
   return end;
 }
 

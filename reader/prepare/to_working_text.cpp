@@ -24,7 +24,8 @@ struct located {
 
 struct builder {
   working_text w;
-  bool space_before_alnum = false;  // a word was written: the next letter or digit needs a blank first
+  bool space_before_alnum =
+      false;  // a word was written: the next letter or digit needs a blank first
 
   void put(char c, uint32_t offset) {
     if (space_before_alnum && is_alnum_byte(c)) push(' ', offset);
@@ -46,7 +47,8 @@ struct builder {
 
  private:
   void push(char c, uint32_t offset) {
-    if (!w.source.empty() && offset < w.source.back()) offset = w.source.back();  // offsets never go back
+    if (!w.source.empty() && offset < w.source.back())
+      offset = w.source.back();  // offsets never go back
     w.text.push_back(c);
     w.source.push_back(offset);
   }
@@ -68,7 +70,8 @@ void put_transliterated(builder &b, char32_t c, uint32_t offset) {
 // transliterated one by one. Context may make the two differ ("ky" for a
 // kana pair); then the characters are spread over the clusters in
 // proportion, which still keeps them in order.
-std::vector<size_t> align_to_clusters(const std::u32string &whole, const std::vector<std::u32string> &parts) {
+std::vector<size_t> align_to_clusters(const std::u32string &whole,
+                                      const std::vector<std::u32string> &parts) {
   std::vector<size_t> owner(whole.size(), 0);
   size_t k = 0, q = 0;
   bool matched = true;
@@ -140,8 +143,18 @@ bool separates_thousands(const builder &b, std::string_view in, size_t after) {
 // Characters whose reading the rules need, on every platform.
 bool is_reading_character(char32_t c) {
   switch (c) {
-    case 0x00B0: case 0x2103: case 0x2109: case 0x00B5: case 0x00B2: case 0x00B3: case 0x00F7: case 0x00D7:
-    case 0x00A7: case 0x2116: case 0x00A1: case 0x00BF:
+    case 0x00B0:
+    case 0x2103:
+    case 0x2109:
+    case 0x00B5:
+    case 0x00B2:
+    case 0x00B3:
+    case 0x00F7:
+    case 0x00D7:
+    case 0x00A7:
+    case 0x2116:
+    case 0x00A1:
+    case 0x00BF:
       return true;
     default:
       return false;
@@ -150,17 +163,38 @@ bool is_reading_character(char32_t c) {
 
 void put_reading_character(builder &b, char32_t c, uint32_t offset) {
   switch (c) {
-    case 0x00B0: b.put_marker(MARK_DEGREE, 0, offset); break;  // degree sign
-    case 0x2103: b.put_marker(MARK_DEGREE, 0, offset), b.put('C', offset); break;
-    case 0x2109: b.put_marker(MARK_DEGREE, 0, offset), b.put('F', offset); break;
-    case 0x00B5: b.put_marker(MARK_MICRO, 0, offset); break;
-    case 0x00B2: b.put_marker(MARK_SQUARED, 0, offset); break;
-    case 0x00B3: b.put_marker(MARK_CUBED, 0, offset); break;
-    case 0x00F7: b.put_marker(MARK_DIVIDE, 0, offset); break;
-    case 0x00D7: b.put('x', offset); break;  // multiplication sign, read as the rules read "4x4"
-    case 0x00A7: b.put_word("section", offset); break;
-    case 0x2116: b.put_word("number", offset); break;
-    default: break;  // Spanish opening marks: nothing to say
+    case 0x00B0:
+      b.put_marker(MARK_DEGREE, 0, offset);
+      break;  // degree sign
+    case 0x2103:
+      b.put_marker(MARK_DEGREE, 0, offset), b.put('C', offset);
+      break;
+    case 0x2109:
+      b.put_marker(MARK_DEGREE, 0, offset), b.put('F', offset);
+      break;
+    case 0x00B5:
+      b.put_marker(MARK_MICRO, 0, offset);
+      break;
+    case 0x00B2:
+      b.put_marker(MARK_SQUARED, 0, offset);
+      break;
+    case 0x00B3:
+      b.put_marker(MARK_CUBED, 0, offset);
+      break;
+    case 0x00F7:
+      b.put_marker(MARK_DIVIDE, 0, offset);
+      break;
+    case 0x00D7:
+      b.put('x', offset);
+      break;  // multiplication sign, read as the rules read "4x4"
+    case 0x00A7:
+      b.put_word("section", offset);
+      break;
+    case 0x2116:
+      b.put_word("number", offset);
+      break;
+    default:
+      break;  // Spanish opening marks: nothing to say
   }
 }
 
@@ -221,10 +255,18 @@ working_text to_working_text(std::string_view in, bool keep_inline_codes) {
       case char_kind::space:
         b.put(separates_thousands(b, in, pos) ? ',' : ' ', offset);
         break;
-      case char_kind::quote_single: b.put('\'', offset); break;
-      case char_kind::quote_double: b.put('"', offset); break;
-      case char_kind::currency: b.put_marker(MARK_CURRENCY, static_cast<uint32_t>(c), offset); break;
-      case char_kind::emoji: b.put_word(character_name(c), offset); break;
+      case char_kind::quote_single:
+        b.put('\'', offset);
+        break;
+      case char_kind::quote_double:
+        b.put('"', offset);
+        break;
+      case char_kind::currency:
+        b.put_marker(MARK_CURRENCY, static_cast<uint32_t>(c), offset);
+        break;
+      case char_kind::emoji:
+        b.put_word(character_name(c), offset);
+        break;
       case char_kind::flag_letter:
         if (flag_first == 0) {
           flag_first = c, flag_offset = offset;
@@ -235,7 +277,8 @@ working_text to_working_text(std::string_view in, bool keep_inline_codes) {
           flag_first = 0;
         }
         break;
-      default: break;  // ignorable, or a mark with no letter before it
+      default:
+        break;  // ignorable, or a mark with no letter before it
     }
   }
   flush();

@@ -16,7 +16,9 @@ bool capital_word_after(const reading &r, size_t k) {
 // A capitalised word right before atom i that is not just the first word
 // of a sentence: "Main" in "123 Main St.", not "Visit" in "Visit St. Louis".
 bool name_before(const reading &r, size_t i) {
-  if (i < 2 || !r.is_gap(i - 1) || !r.is(i - 2, atom_kind::letters) || !is_capitalised(r.text(i - 2))) return false;
+  if (i < 2 || !r.is_gap(i - 1) || !r.is(i - 2, atom_kind::letters) ||
+      !is_capitalised(r.text(i - 2)))
+    return false;
   if (i < 3 || !r.is_gap(i - 3)) return false;
   return i >= 4 && !(r.is_symbol(i - 4, '.') || r.is_symbol(i - 4, '!') || r.is_symbol(i - 4, '?'));
 }
@@ -24,7 +26,8 @@ bool name_before(const reading &r, size_t i) {
 size_t read_abbreviation(reading &r, size_t i) {
   // Every entry is a short word, or has a full stop or slash after its
   // first letters.
-  if ((r.text(i).size() > 4 && !r.is_symbol(i + 1, '.') && !r.is_symbol(i + 1, '/')) || !word_starts_at(r, i)) {
+  if ((r.text(i).size() > 4 && !r.is_symbol(i + 1, '.') && !r.is_symbol(i + 1, '/')) ||
+      !word_starts_at(r, i)) {
     return i;
   }
   const uint32_t start = r.at(i);
@@ -42,8 +45,9 @@ size_t read_abbreviation(reading &r, size_t i) {
   switch (a->use) {
     case abbreviation_use::title: {
       keep_stop = false;
-      const bool name_after = capital_word_after(r, end) ||
-                              (full_stop && r.is(end, atom_kind::letters) && is_capitalised(r.text(end)));
+      const bool name_after =
+          capital_word_after(r, end) ||
+          (full_stop && r.is(end, atom_kind::letters) && is_capitalised(r.text(end)));
       const std::string_view key = a->written.substr(0, 2);
       if (key == "St") {
         // Saint before a name, Street after one: "St. Louis", "Main St."
@@ -54,7 +58,8 @@ size_t read_abbreviation(reading &r, size_t i) {
         }
       } else if (key == "Dr") {
         // Drive after a street's name ("Elm Dr."), else Doctor.
-        const bool street = full_stop && (name_before(r, i) || (!name_after && is_capitalised(r.word_before(i))));
+        const bool street =
+            full_stop && (name_before(r, i) || (!name_after && is_capitalised(r.word_before(i))));
         if (street) {
           said = "Drive", keep_stop = true;
         } else if (!name_after) {
@@ -119,8 +124,8 @@ size_t read_letters_and_letters(reading &r, size_t i) {
 // C#, F#: a note or a language, "sharp".
 size_t read_sharp(reading &r, size_t i) {
   const std::string_view t = r.text(i);
-  if (t.size() != 1 || t[0] < 'A' || t[0] > 'G' || !word_starts_at(r, i) || !r.is_symbol(i + 1, '#') ||
-      r.is_alnum(i + 2)) {
+  if (t.size() != 1 || t[0] < 'A' || t[0] > 'G' || !word_starts_at(r, i) ||
+      !r.is_symbol(i + 1, '#') || r.is_alnum(i + 2)) {
     return i;
   }
   r.out.word(std::string(t) + " sharp", r.at(i));
@@ -164,7 +169,8 @@ size_t read_acronym(reading &r, size_t i) {
 int roman_value(char c) { return c == 'I' ? 1 : c == 'V' ? 5 : c == 'X' ? 10 : 0; }
 
 std::string to_roman(int value) {
-  static constexpr std::pair<int, const char *> parts[] = {{10, "X"}, {9, "IX"}, {5, "V"}, {4, "IV"}, {1, "I"}};
+  static constexpr std::pair<int, const char *> parts[] = {
+      {10, "X"}, {9, "IX"}, {5, "V"}, {4, "IV"}, {1, "I"}};
   std::string out;
   for (const auto &[v, s] : parts) {
     while (value >= v) out += s, value -= v;
@@ -175,7 +181,9 @@ std::string to_roman(int value) {
 // Henry VIII ("the eighth"), World War II ("two").
 size_t read_roman_numeral(reading &r, size_t i) {
   const std::string_view t = r.text(i);
-  if (t.size() < 2 || t.size() > 7 || !word_starts_at(r, i) || r.is_alnum(i + 1) || r.is_symbol(i + 1, '\'')) return i;
+  if (t.size() < 2 || t.size() > 7 || !word_starts_at(r, i) || r.is_alnum(i + 1) ||
+      r.is_symbol(i + 1, '\''))
+    return i;
   if (i < 2 || !r.is_gap(i - 1) || !r.is(i - 2, atom_kind::letters)) return i;
   const std::string_view before = r.text(i - 2);
   if (!is_capitalised(before)) return i;
@@ -218,7 +226,8 @@ size_t read_mixed(reading &r, size_t i) {
   }
   // "v1.2", "v2.0.1": a version, each part a number.
   if (r.is(k - 1, atom_kind::digits)) {
-    while (r.is_symbol(k, '.') && r.is(k + 1, atom_kind::digits) && !r.is(k + 2, atom_kind::letters)) {
+    while (r.is_symbol(k, '.') && r.is(k + 1, atom_kind::digits) &&
+           !r.is(k + 2, atom_kind::letters)) {
       r.out.word("point", r.at(k));
       r.out.word(number_words(r.text(k + 1)), r.at(k + 1));
       k += 2;
@@ -230,7 +239,8 @@ size_t read_mixed(reading &r, size_t i) {
 size_t read_word(reading &r, size_t i) {
   if (r.is_symbol(i, '\'')) {
     // '90s
-    if (r.is_digits(i + 1, 2, 2) && r.is_word(i + 2, "s") && !r.is_alnum(i + 3) && r.starts_token(i)) {
+    if (r.is_digits(i + 1, 2, 2) && r.is_word(i + 2, "s") && !r.is_alnum(i + 3) &&
+        r.starts_token(i)) {
       const std::string decade = decade_words(r.text(i + 1));
       if (!decade.empty()) {
         r.out.word(decade, r.at(i));

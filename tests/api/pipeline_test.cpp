@@ -84,9 +84,8 @@ TEST_F(VoiceFixture, InputsThatGiveNoSpeechFail) {
 TEST_F(VoiceFixture, SegmentsJoinEndToEndWithTheirOwnSettings) {
   const Speech joined = phonemes("AA%150M!30AA");
   ASSERT_EQ(joined.result, 0);
-  const auto expected =
-      concat(concat(render_alone("AA", 79, 77), render_alone("M", 150, 77)),
-             render_alone("AA", 150, 30));
+  const auto expected = concat(concat(render_alone("AA", 79, 77), render_alone("M", 150, 77)),
+                               render_alone("AA", 150, 30));
   EXPECT_EQ(joined.samples, expected);
 }
 
@@ -140,10 +139,10 @@ TEST_F(VoiceFixture, BothFlagsReachEverySegment) {
   for (const Flags f : {Flags{0, 0}, Flags{1, 0}, Flags{1, 1}, Flags{0, 1}}) {
     parlanox_set_monotone(voice, f.monotone);
     parlanox_set_syllable_pitch(voice, f.syllable_pitch);
-    const auto expected = concat(
-        concat(render_alone("AY1 SIY1.", 79, 77, f.monotone, f.syllable_pitch),
-               render_alone("AA IY OW UW EH", 150, 77, f.monotone, f.syllable_pitch)),
-        render_alone("AY1 SIY1.", 150, 30, f.monotone, f.syllable_pitch));
+    const auto expected =
+        concat(concat(render_alone("AY1 SIY1.", 79, 77, f.monotone, f.syllable_pitch),
+                      render_alone("AA IY OW UW EH", 150, 77, f.monotone, f.syllable_pitch)),
+               render_alone("AY1 SIY1.", 150, 30, f.monotone, f.syllable_pitch));
     EXPECT_EQ(phonemes("AY1 SIY1.%150AA IY OW UW EH!30AY1 SIY1.").samples, expected)
         << "monotone " << f.monotone << ", syllable pitch " << f.syllable_pitch;
   }

@@ -98,8 +98,8 @@ TEST(SegmentTrace, SlotsPointAtTheNameTheyCameFrom) {
   // AY gets its glide YX; UL opens to AX and L; B before the pause starts
   // from its second row and gains the third; the closing blank comes last.
   const std::vector<std::pair<std::string, int32_t>> want = {
-      {"AY", 0}, {"YX", 0}, {" ", 3}, {"AX", 4}, {"L", 4}, {" ", 6},
-      {"B", 7},  {"B", 7},  {".", 8}, {" ", 9}};
+      {"AY", 0}, {"YX", 0}, {" ", 3}, {"AX", 4}, {"L", 4},
+      {" ", 6},  {"B", 7},  {"B", 7}, {".", 8},  {" ", 9}};
   EXPECT_EQ(seen, want);
   EXPECT_EQ(s.origins.failed_at, -1);
 
@@ -166,8 +166,8 @@ TEST(FrameStarts, FollowTheRenderersTickLoop) {
 // A walk taken in steps of assorted lengths, some stopping between two
 // frames that start in one sample, finds the starts of the walk in one go.
 TEST(FrameStarts, AWalkResumedInStepsFindsTheSameStarts) {
-  const std::vector<std::pair<int32_t, int32_t>> settings = {
-      {79, 77}, {20, 200}, {200, 20}, {0, 77}, {0, 20}, {150, 33}};
+  const std::vector<std::pair<int32_t, int32_t>> settings = {{79, 77}, {20, 200}, {200, 20},
+                                                             {0, 77},  {0, 20},   {150, 33}};
   const int32_t steps[] = {1, 2, 1, 7, 3, 30, 1, 12};
   for (const auto &[rate, pitch] : settings) {
     const int32_t frames = 57;

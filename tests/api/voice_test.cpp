@@ -29,8 +29,8 @@ struct SettingCase {
 
 TEST(Voice, RateAndPitchAreClamped) {
   const SettingCase cases[] = {
-      {5, 20},   {-100, 20},   {19, 20},       {20, 20},          {21, 21},   {100, 100},
-      {199, 199}, {200, 200},  {201, 200},     {100000, 200},     {INT_MIN, 20}, {INT_MAX, 200},
+      {5, 20},    {-100, 20}, {19, 20},   {20, 20},      {21, 21},      {100, 100},
+      {199, 199}, {200, 200}, {201, 200}, {100000, 200}, {INT_MIN, 20}, {INT_MAX, 200},
   };
   VoicePtr voice(parlanox_create());
   ASSERT_NE(voice, nullptr);

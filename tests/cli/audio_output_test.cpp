@@ -18,14 +18,14 @@ namespace {
 using namespace parlanox_cli;
 namespace fs = std::filesystem;
 
-std::uint32_t u32_at(const std::vector<unsigned char>& b, std::size_t at) {
+std::uint32_t u32_at(const std::vector<unsigned char> &b, std::size_t at) {
   return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
 }
-std::uint16_t u16_at(const std::vector<unsigned char>& b, std::size_t at) {
+std::uint16_t u16_at(const std::vector<unsigned char> &b, std::size_t at) {
   return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
 }
 
-std::vector<unsigned char> bytes_of(const fs::path& p) {
+std::vector<unsigned char> bytes_of(const fs::path &p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -40,9 +40,15 @@ TEST(WavHeader, DescribesSixteenBitMonoAt22050) {
     std::size_t at;
     std::uint32_t value;
     int width;
-  } fields[] = {{16, 16, 4}, {20, 1, 2}, {22, 1, 2}, {24, PARLANOX_SAMPLE_RATE, 4},
-                {28, 2 * PARLANOX_SAMPLE_RATE, 4}, {32, 2, 2}, {34, 16, 2}, {40, 1000, 4}};
-  for (const auto& f : fields) {
+  } fields[] = {{16, 16, 4},
+                {20, 1, 2},
+                {22, 1, 2},
+                {24, PARLANOX_SAMPLE_RATE, 4},
+                {28, 2 * PARLANOX_SAMPLE_RATE, 4},
+                {32, 2, 2},
+                {34, 16, 2},
+                {40, 1000, 4}};
+  for (const auto &f : fields) {
     EXPECT_EQ(f.width == 4 ? u32_at(b, f.at) : u16_at(b, f.at), f.value) << "offset " << f.at;
   }
   EXPECT_EQ(std::string(b.begin() + 36, b.begin() + 40), "data");
@@ -96,7 +102,7 @@ TEST(AudioOutput, BlocksWrittenInTheBackgroundGiveTheSameFile) {
     ASSERT_TRUE(out.finish()) << out.error();
     files[background] = bytes_of(target);
   }
-  const std::vector<unsigned char>& b = files[1];
+  const std::vector<unsigned char> &b = files[1];
   ASSERT_EQ(b.size(), WAV_HEADER_SIZE + 2 * samples.size());
   EXPECT_EQ(u32_at(b, 40), 2 * samples.size());
   for (std::size_t i = 0; i < samples.size(); i += 4099) {
@@ -133,7 +139,7 @@ TEST(AudioOutput, AbandonedFileLeavesNothingAndKeepsTheOldOne) {
     const short s[] = {5};
     ASSERT_TRUE(out.write(s, 1));
     EXPECT_EQ(dir.entries().size(), 2u);  // the old file and the temporary one
-  }  // destroyed without finish()
+  }                                       // destroyed without finish()
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"out.wav"});
   EXPECT_EQ(bytes_of(target).size(), 3u);
 }
@@ -142,12 +148,12 @@ TEST(AudioOutput, RefusesTargetsThatCannotBeWritten) {
   const scratch_dir dir;
   const struct {
     fs::path target;
-    const char* message_part;
+    const char *message_part;
   } cases[] = {
       {dir.path() / "missing" / "out.wav", "No such file or directory"},
       {dir.path(), "is a directory"},
   };
-  for (const auto& c : cases) {
+  for (const auto &c : cases) {
     audio_output out;
     EXPECT_FALSE(out.open_file(c.target, audio_format::wav));
     EXPECT_NE(out.error().find("cannot write '" + c.target.string() + "'"), std::string::npos)
@@ -158,21 +164,25 @@ TEST(AudioOutput, RefusesTargetsThatCannotBeWritten) {
 
 TEST(AudioOutput, TheFormatComesFromTheExtensionInAnyCase) {
   const struct {
-    const char* name;
+    const char *name;
     audio_format format;
   } cases[] = {
-      {"a.wav", audio_format::wav},     {"a.WAV", audio_format::wav},    {"a.flac", audio_format::flac},
-      {"b.FLAC", audio_format::flac},   {"c.ogg", audio_format::vorbis}, {"d.Opus", audio_format::opus},
-      {"e.mp3", audio_format::mp3},     {"f.txt", audio_format::wav},    {"noext", audio_format::wav},
-      {"x.flac/y", audio_format::wav},  {".flac", audio_format::wav},    {"g.flac.wav", audio_format::wav},
+      {"a.wav", audio_format::wav},     {"a.WAV", audio_format::wav},
+      {"a.flac", audio_format::flac},   {"b.FLAC", audio_format::flac},
+      {"c.ogg", audio_format::vorbis},  {"d.Opus", audio_format::opus},
+      {"e.mp3", audio_format::mp3},     {"f.txt", audio_format::wav},
+      {"noext", audio_format::wav},     {"x.flac/y", audio_format::wav},
+      {".flac", audio_format::wav},     {"g.flac.wav", audio_format::wav},
       {"h.wav.mp3", audio_format::mp3}, {"-", audio_format::wav},
   };
-  for (const auto& c : cases) EXPECT_EQ(format_for_name(c.name), c.format) << c.name;
+  for (const auto &c : cases) EXPECT_EQ(format_for_name(c.name), c.format) << c.name;
 }
 
 TEST(AudioOutput, OpusTakesOnlyItsOwnRates) {
-  for (const int rate : {8000, 12000, 16000, 24000, 48000}) EXPECT_TRUE(format_takes_rate(audio_format::opus, rate));
-  for (const int rate : {PARLANOX_SAMPLE_RATE, 44100, 11025, 96000}) EXPECT_FALSE(format_takes_rate(audio_format::opus, rate));
+  for (const int rate : {8000, 12000, 16000, 24000, 48000})
+    EXPECT_TRUE(format_takes_rate(audio_format::opus, rate));
+  for (const int rate : {PARLANOX_SAMPLE_RATE, 44100, 11025, 96000})
+    EXPECT_FALSE(format_takes_rate(audio_format::opus, rate));
   EXPECT_TRUE(format_takes_rate(audio_format::flac, PARLANOX_SAMPLE_RATE));
   EXPECT_EQ(default_rate(audio_format::opus), 24000);
   EXPECT_EQ(default_rate(audio_format::mp3), PARLANOX_SAMPLE_RATE);
@@ -190,8 +200,9 @@ TEST(AudioOutput, CompressedFilesAreWrittenAtomicallyToo) {
   if (!sound_files_available()) GTEST_SKIP() << "built without libsndfile";
   const scratch_dir dir;
   std::vector<short> samples(PARLANOX_SAMPLE_RATE);  // a second
-  for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<short>((i * 37) % 2000 - 1000);
-  for (const char* name : {"a.flac", "a.ogg", "a.opus", "a.mp3"}) {
+  for (std::size_t i = 0; i < samples.size(); ++i)
+    samples[i] = static_cast<short>((i * 37) % 2000 - 1000);
+  for (const char *name : {"a.flac", "a.ogg", "a.opus", "a.mp3"}) {
     const fs::path target = dir.path() / name;
     const audio_format format = format_for_name(target);
     {

@@ -21,8 +21,8 @@ struct collected {
   long long events = 0;
 };
 
-int collect(void* user, const parlanox_reader_chunk* c) {
-  auto& out = *static_cast<collected*>(user);
+int collect(void *user, const parlanox_reader_chunk *c) {
+  auto &out = *static_cast<collected *>(user);
   out.samples.insert(out.samples.end(), c->samples, c->samples + c->sample_count);
   out.events += c->event_count;
   return 0;
@@ -30,9 +30,9 @@ int collect(void* user, const parlanox_reader_chunk* c) {
 
 // What the reader gives for a text pushed whole, with smooth joins (the
 // tool's default) or without.
-collected reader_output(const std::string& text, bool smooth = true) {
+collected reader_output(const std::string &text, bool smooth = true) {
   collected out;
-  parlanox_reader* r = parlanox_reader_create(collect, &out);
+  parlanox_reader *r = parlanox_reader_create(collect, &out);
   parlanox_reader_set(r, PARLANOX_READER_SMOOTH_JOINS, smooth);
   parlanox_reader_push(r, text.data(), static_cast<long long>(text.size()));
   parlanox_reader_finish(r);
@@ -67,8 +67,9 @@ TEST(LongText, ABookThroughTheToolIsTheReadersOutputInSmallMemory) {
   }
   EXPECT_EQ(lines, expected.events);
 
-  const tool_run exact = run_tool({"-q", "--literal", "--exact-joins", "-f", "book.txt", "--raw", "--stdout"},
-                                  {.cwd = dir.path()});
+  const tool_run exact =
+      run_tool({"-q", "--literal", "--exact-joins", "-f", "book.txt", "--raw", "--stdout"},
+               {.cwd = dir.path()});
   ASSERT_EQ(exact.status, 0) << exact.err;
   EXPECT_TRUE(parse_raw(exact.out) == reader_output(book, false).samples);
 }
@@ -78,11 +79,12 @@ TEST(LongText, StandardInputIsSpokenLineByLineAsItArrives) {
   const std::string rest = "The second line comes later.\n";
   const std::vector<short> first_audio = reader_output(first).samples;
   ASSERT_FALSE(first_audio.empty());
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--raw", "--stdout"}, std::vector<std::string>{"-f", "-", "--stdout"}}) {
+  for (const std::vector<std::string> &args : {std::vector<std::string>{"--raw", "--stdout"},
+                                               std::vector<std::string>{"-f", "-", "--stdout"}}) {
     const bool raw = args[0] == "--raw";
     const std::size_t header = raw ? 0 : 44;
-    const line_by_line_run r = feed_line_by_line(args, first, rest, header + 2 * first_audio.size());
+    const line_by_line_run r =
+        feed_line_by_line(args, first, rest, header + 2 * first_audio.size());
     ASSERT_EQ(r.status, 0);
     EXPECT_TRUE(r.first_before_rest) << args[0];
     const std::vector<short> all = raw ? parse_raw(r.out) : parse_wav(r.out).samples;

@@ -46,8 +46,9 @@ TEST(PrepareTool, TheCaseTableThroughPrintTextAndTheCInterface) {
     EXPECT_EQ(got, c.expected) << "cases.tsv line " << c.line << ": " << c.input;
 
     std::vector<char> prepared(4096);
-    const long long n = parlanox_reader_prepare_text(c.input.data(), static_cast<long long>(c.input.size()),
-                                                     0, prepared.data(), static_cast<long long>(prepared.size()));
+    const long long n =
+        parlanox_reader_prepare_text(c.input.data(), static_cast<long long>(c.input.size()), 0,
+                                     prepared.data(), static_cast<long long>(prepared.size()));
     ASSERT_GE(n, 0);
     EXPECT_EQ(std::string(prepared.data(), static_cast<size_t>(n)), c.expected) << c.input;
   }
@@ -87,7 +88,8 @@ TEST(PrepareTool, ABookWithRandomUtf8IsSpokenWholeInBoundedMemory) {
     book += " caf\xC3\xA9 \xE2\x80\x9Cquoted\xE2\x80\x9D \xF0\x9F\x98\x80\n";
   }
   write_bytes(dir.path() / "book.txt", book);
-  const tool_run r = run_tool({"-q", "-j", "2", "-f", "book.txt", "-w", "book.wav"}, {.cwd = dir.path()});
+  const tool_run r =
+      run_tool({"-q", "-j", "2", "-f", "book.txt", "-w", "book.wav"}, {.cwd = dir.path()});
   ASSERT_EQ(r.status, 0) << r.err;
   const wav_file w = parse_wav(read_bytes(dir.path() / "book.wav"));
   EXPECT_GT(w.samples.size(), 3000u * 22050u);  // seconds of speech for every line

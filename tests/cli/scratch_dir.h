@@ -8,9 +8,9 @@
 #include <vector>
 
 // Names of the entries of a folder, sorted.
-inline std::vector<std::string> sorted_entries(const std::filesystem::path& dir) {
+inline std::vector<std::string> sorted_entries(const std::filesystem::path &dir) {
   std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+  for (const auto &e : std::filesystem::directory_iterator(dir)) {
     names.push_back(e.path().filename().string());
   }
   std::sort(names.begin(), names.end());
@@ -29,10 +29,10 @@ class scratch_dir {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
   }
-  scratch_dir(const scratch_dir&) = delete;
-  scratch_dir& operator=(const scratch_dir&) = delete;
+  scratch_dir(const scratch_dir &) = delete;
+  scratch_dir &operator=(const scratch_dir &) = delete;
 
-  const std::filesystem::path& path() const { return path_; }
+  const std::filesystem::path &path() const { return path_; }
   // Names of the entries, sorted.
   std::vector<std::string> entries() const { return sorted_entries(path_); }
 

@@ -14,10 +14,10 @@ struct wav_file {
   std::vector<short> samples;
 };
 
-std::string read_bytes(const std::filesystem::path& p);
-void write_bytes(const std::filesystem::path& p, const std::string& bytes);
-wav_file parse_wav(const std::string& bytes);
-std::vector<short> parse_raw(const std::string& bytes);
+std::string read_bytes(const std::filesystem::path &p);
+void write_bytes(const std::filesystem::path &p, const std::string &bytes);
+wav_file parse_wav(const std::string &bytes);
+std::vector<short> parse_raw(const std::string &bytes);
 
 struct voice_choice {
   int rate = 79;
@@ -28,6 +28,6 @@ struct voice_choice {
 };
 
 // The samples of one library call; empty when it fails.
-std::vector<short> library_speech(const std::string& input, const voice_choice& v = {});
+std::vector<short> library_speech(const std::string &input, const voice_choice &v = {});
 // The phoneme string of a text from the library; empty when it has none.
-std::string library_phonemes(const std::string& text);
+std::string library_phonemes(const std::string &text);

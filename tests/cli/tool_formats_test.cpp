@@ -24,10 +24,10 @@ struct decoded {
   std::vector<short> samples;
 };
 
-decoded decode(const std::filesystem::path& p) {
+decoded decode(const std::filesystem::path &p) {
   decoded d;
   SF_INFO info{};
-  SNDFILE* sf = sf_open(p.c_str(), SFM_READ, &info);
+  SNDFILE *sf = sf_open(p.c_str(), SFM_READ, &info);
   if (sf == nullptr) return d;
   d.samples.resize(static_cast<std::size_t>(info.frames * info.channels));
   d.ok = sf_read_short(sf, d.samples.data(), static_cast<sf_count_t>(d.samples.size())) ==
@@ -40,9 +40,10 @@ decoded decode(const std::filesystem::path& p) {
 }
 
 // The WAV the tool writes of SENTENCE at `rate`.
-std::vector<short> wav_samples(const scratch_dir& dir, int rate) {
+std::vector<short> wav_samples(const scratch_dir &dir, int rate) {
   const std::string name = "reference-" + std::to_string(rate) + ".wav";
-  const tool_run r = run_tool({"--sample-rate", std::to_string(rate), "-w", name, SENTENCE}, {.cwd = dir.path()});
+  const tool_run r =
+      run_tool({"--sample-rate", std::to_string(rate), "-w", name, SENTENCE}, {.cwd = dir.path()});
   EXPECT_EQ(r.status, 0) << r.err;
   const wav_file w = parse_wav(read_bytes(dir.path() / name));
   EXPECT_TRUE(w.ok);
@@ -55,7 +56,7 @@ std::vector<short> wav_samples(const scratch_dir& dir, int rate) {
 TEST(ToolFormats, EachExtensionGivesItsFormatAtTheRightLengthAndRate) {
   const scratch_dir dir;
   const struct {
-    const char* name;
+    const char *name;
     std::vector<std::string> options;
     int major;
     int rate;
@@ -70,11 +71,11 @@ TEST(ToolFormats, EachExtensionGivesItsFormatAtTheRightLengthAndRate) {
       {"out.mp3", {"--sample-rate", "48000"}, SF_FORMAT_MPEG, 48000, false},
       {"out.wav", {"--sample-rate", "8000"}, SF_FORMAT_WAV, 8000, true},
   };
-  for (const auto& c : cases) {
+  for (const auto &c : cases) {
     const std::vector<short> expected = wav_samples(dir, c.rate);
     ASSERT_FALSE(expected.empty());
     std::vector<std::string> args = c.options;
-    for (const char* a : {"-w", c.name}) args.push_back(a);
+    for (const char *a : {"-w", c.name}) args.push_back(a);
     args.push_back(SENTENCE);
     const tool_run r = run_tool(args, {.cwd = dir.path()});
     ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
@@ -97,14 +98,16 @@ TEST(ToolFormats, ResampledOutputHasTheMappedLength) {
   const std::vector<short> plain = library_speech("Hello.");
   ASSERT_FALSE(plain.empty());
   for (const int rate : {8000, 16000, 44100, 96000}) {
-    const tool_run r = run_tool({"--exact-joins", "--raw", "--sample-rate", std::to_string(rate), "Hello."});
+    const tool_run r =
+        run_tool({"--exact-joins", "--raw", "--sample-rate", std::to_string(rate), "Hello."});
     ASSERT_EQ(r.status, 0) << r.err;
     const long long want =
-        (static_cast<long long>(plain.size()) * rate + PARLANOX_SAMPLE_RATE / 2) / PARLANOX_SAMPLE_RATE;
+        (static_cast<long long>(plain.size()) * rate + PARLANOX_SAMPLE_RATE / 2) /
+        PARLANOX_SAMPLE_RATE;
     EXPECT_EQ(static_cast<long long>(parse_raw(r.out).size()), want) << rate;
   }
-  const tool_run same =
-      run_tool({"--exact-joins", "--raw", "--sample-rate", std::to_string(PARLANOX_SAMPLE_RATE), "Hello."});
+  const tool_run same = run_tool(
+      {"--exact-joins", "--raw", "--sample-rate", std::to_string(PARLANOX_SAMPLE_RATE), "Hello."});
   EXPECT_TRUE(parse_raw(same.out) == plain);  // the engine's own rate is never resampled
 }
 
@@ -113,16 +116,20 @@ TEST(ToolFormats, BadRatesAndFilesFailInOneLine) {
   const struct {
     std::vector<std::string> args;
     int status;
-    const char* message;
+    const char *message;
   } cases[] = {
-      {{"--sample-rate", "7999", "-w", "a.wav", "hi"}, 2, "--sample-rate needs a whole number from 8000 to 96000"},
+      {{"--sample-rate", "7999", "-w", "a.wav", "hi"},
+       2,
+       "--sample-rate needs a whole number from 8000 to 96000"},
       {{"--sample-rate=96001", "-w", "a.wav", "hi"}, 2, "from 8000 to 96000, not '96001'"},
       {{"--sample-rate", "fast", "-w", "a.wav", "hi"}, 2, "not 'fast'"},
-      {{"--sample-rate", "22050", "-w", "a.opus", "hi"}, 2, "an Opus file holds 8000, 12000, 16000, 24000 or 48000"},
+      {{"--sample-rate", "22050", "-w", "a.opus", "hi"},
+       2,
+       "an Opus file holds 8000, 12000, 16000, 24000 or 48000"},
       {{"-w", "missing/a.flac", "hi"}, 1, "cannot write 'missing/a.flac': No such file"},
       {{"-w", "a.flac", ""}, 1, "the input gives nothing to say"},
   };
-  for (const auto& c : cases) {
+  for (const auto &c : cases) {
     const tool_run r = run_tool(c.args, {.cwd = dir.path()});
     EXPECT_EQ(r.status, c.status) << c.args[1];
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;

@@ -42,7 +42,7 @@ channel make_terminal() {
   return {master, slave};
 }
 
-channels make_channels(const tool_streams& streams) {
+channels make_channels(const tool_streams &streams) {
   channels c{make_pipe(true), streams.stdout_terminal ? make_terminal() : make_pipe(false),
              streams.stderr_terminal ? make_terminal() : make_pipe(false)};
   if (!streams.out_file.empty()) {
@@ -60,7 +60,7 @@ int exit_status(int status) {
 }
 
 // Sets up the child as the streams ask; false when it cannot.
-bool prepare_child(const tool_streams& streams) {
+bool prepare_child(const tool_streams &streams) {
   for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
   for (int sig : streams.ignored_signals) signal(sig, SIG_IGN);
   sigset_t none;
@@ -85,7 +85,7 @@ bool prepare_child(const tool_streams& streams) {
 
 // Forks and runs the tool with the child ends of the three channels as its
 // standard streams; the parent keeps only its own ends.
-pid_t start(const std::vector<std::string>& args, const tool_streams& streams, channels& c) {
+pid_t start(const std::vector<std::string> &args, const tool_streams &streams, channels &c) {
   signal(SIGPIPE, SIG_IGN);  // the tool may close its input early
   const pid_t pid = fork();
   if (pid == 0) {
@@ -96,16 +96,16 @@ pid_t start(const std::vector<std::string>& args, const tool_streams& streams, c
       if (fd > 2) close(fd);
     }
     if (!prepare_child(streams)) _exit(127);
-    std::vector<char*> argv;
+    std::vector<char *> argv;
     std::string tool = PARLANOX_TOOL_PATH;
     argv.push_back(tool.data());
     std::vector<std::string> copies(args);
-    for (std::string& a : copies) argv.push_back(a.data());
+    for (std::string &a : copies) argv.push_back(a.data());
     argv.push_back(nullptr);
     execv(tool.c_str(), argv.data());
     _exit(127);
   }
-  for (channel* ch : {&c.in, &c.out, &c.err}) {
+  for (channel *ch : {&c.in, &c.out, &c.err}) {
     close(ch->child);
     ch->child = -1;
   }
@@ -117,12 +117,12 @@ pid_t start(const std::vector<std::string>& args, const tool_streams& streams, c
 }
 
 // Feeds the input, collects both outputs until they end, and waits.
-tool_run finish(pid_t pid, const tool_streams& streams, channels& c) {
+tool_run finish(pid_t pid, const tool_streams &streams, channels &c) {
   tool_run result;
   std::size_t fed = 0;
-  int& in = c.in.parent;
-  int& out = c.out.parent;
-  int& err = c.err.parent;
+  int &in = c.in.parent;
+  int &out = c.out.parent;
+  int &err = c.err.parent;
   if (streams.input.empty()) {
     close(in);
     in = -1;
@@ -152,11 +152,12 @@ tool_run finish(pid_t pid, const tool_streams& streams, channels& c) {
       }
       char buf[65536];
       const ssize_t r = read(fd, buf, sizeof buf);
-      std::string& text = fd == out ? result.out : result.err;
+      std::string &text = fd == out ? result.out : result.err;
       if (r > 0) text.append(buf, static_cast<std::size_t>(r));
       // The end of the pipe, EIO from a terminal whose other side closed,
       // or enough read.
-      const bool enough = fd == out && streams.stdout_limit > 0 && text.size() >= streams.stdout_limit;
+      const bool enough =
+          fd == out && streams.stdout_limit > 0 && text.size() >= streams.stdout_limit;
       if (enough) text.resize(streams.stdout_limit);
       if (r <= 0 || enough) {
         close(fd);
@@ -175,14 +176,16 @@ tool_run finish(pid_t pid, const tool_streams& streams, channels& c) {
 
 }  // namespace
 
-tool_run run_tool(const std::vector<std::string>& args, const tool_streams& streams) {
+tool_run run_tool(const std::vector<std::string> &args, const tool_streams &streams) {
   channels c = make_channels(streams);
   const pid_t pid = start(args, streams, c);
   return finish(pid, streams, c);
 }
 
-tool_run interrupt_tool(const std::vector<std::string>& args, int sig, const tool_streams& streams) {
-  const std::filesystem::path dir = streams.cwd.empty() ? std::filesystem::current_path() : streams.cwd;
+tool_run interrupt_tool(const std::vector<std::string> &args, int sig,
+                        const tool_streams &streams) {
+  const std::filesystem::path dir =
+      streams.cwd.empty() ? std::filesystem::current_path() : streams.cwd;
   const std::vector<std::string> before = sorted_entries(dir);
   channels c = make_channels(streams);
   const pid_t pid = start(args, streams, c);
@@ -198,17 +201,17 @@ tool_run interrupt_tool(const std::vector<std::string>& args, int sig, const too
 }
 
 user_ids unprivileged_user() {
-  const passwd* nobody = getpwnam("nobody");
+  const passwd *nobody = getpwnam("nobody");
   return nobody != nullptr ? user_ids{nobody->pw_uid, nobody->pw_gid} : user_ids{65534, 65534};
 }
 
-line_by_line_run feed_line_by_line(const std::vector<std::string>& args, const std::string& first,
-                                   const std::string& rest, std::size_t first_bytes) {
+line_by_line_run feed_line_by_line(const std::vector<std::string> &args, const std::string &first,
+                                   const std::string &rest, std::size_t first_bytes) {
   channels c{make_pipe(true), make_pipe(false), make_pipe(false)};
   const pid_t pid = start(args, {}, c);
-  const channel& in = c.in;
-  const channel& out = c.out;
-  const channel& err = c.err;
+  const channel &in = c.in;
+  const channel &out = c.out;
+  const channel &err = c.err;
 
   line_by_line_run result;
   auto read_some = [&](int timeout_ms) {
@@ -220,7 +223,8 @@ line_by_line_run feed_line_by_line(const std::vector<std::string>& args, const s
     result.out.append(buf, static_cast<std::size_t>(r));
     return true;
   };
-  if (write(in.parent, first.data(), first.size()) != static_cast<ssize_t>(first.size())) std::abort();
+  if (write(in.parent, first.data(), first.size()) != static_cast<ssize_t>(first.size()))
+    std::abort();
   // The first line's audio must come while standard input is still open.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (result.out.size() < first_bytes && std::chrono::steady_clock::now() < deadline) {

@@ -11,9 +11,9 @@
 #include <vector>
 
 struct tool_run {
-  int status = -1;      // exit status, or 128 + signal
-  std::string out;      // standard output
-  std::string err;      // standard error
+  int status = -1;  // exit status, or 128 + signal
+  std::string out;  // standard output
+  std::string err;  // standard error
   long peak_rss_kb = 0;
 };
 
@@ -25,7 +25,7 @@ struct user_ids {
 // The tool starts with every signal at its default action and no core dumps,
 // whatever the test runner was started with, unless asked otherwise here.
 struct tool_streams {
-  std::string input;          // fed to standard input, which then ends
+  std::string input;             // fed to standard input, which then ends
   bool stdout_terminal = false;  // give the tool a terminal instead of a pipe
   bool stderr_terminal = false;
   std::filesystem::path out_file;  // when set, standard output goes to this file
@@ -33,18 +33,18 @@ struct tool_streams {
   // Standard output is closed after this many bytes, as `| head -c N` does
   // (0: everything is read).
   std::size_t stdout_limit = 0;
-  std::optional<user_ids> as_user;  // run as this user (the test must be root)
+  std::optional<user_ids> as_user;   // run as this user (the test must be root)
   std::vector<int> ignored_signals;  // started ignored, as under nohup
   long long file_size_limit = 0;     // bytes, as `ulimit -f` (0: no limit)
 };
 
-tool_run run_tool(const std::vector<std::string>& args, const tool_streams& streams = {});
+tool_run run_tool(const std::vector<std::string> &args, const tool_streams &streams = {});
 
 // Starts the tool in streams.cwd with standard input left open, waits until
 // a new entry appears there (its temporary output), sends sig, then feeds
 // streams.input and ends standard input. The status is -1 when no entry
 // appeared (the tool is then killed).
-tool_run interrupt_tool(const std::vector<std::string>& args, int sig, const tool_streams& streams);
+tool_run interrupt_tool(const std::vector<std::string> &args, int sig, const tool_streams &streams);
 
 // An unprivileged user to run the tool as when the tests run as root.
 user_ids unprivileged_user();
@@ -58,5 +58,5 @@ struct line_by_line_run {
 // Starts the tool with pipes for standard input and output, writes `first`,
 // waits (up to a minute) for first_bytes of output, then writes `rest` and
 // ends the input.
-line_by_line_run feed_line_by_line(const std::vector<std::string>& args, const std::string& first,
-                                   const std::string& rest, std::size_t first_bytes);
+line_by_line_run feed_line_by_line(const std::vector<std::string> &args, const std::string &first,
+                                   const std::string &rest, std::size_t first_bytes);

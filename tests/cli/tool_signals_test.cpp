@@ -31,8 +31,8 @@ constexpr bool SANITIZER_TAKES_FAULTS = false;
 #endif
 
 TEST(ToolSignals, ASignalThatEndsTheRunLeavesNoFileBehind) {
-  std::vector<int> signals = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,    SIGTRAP, SIGABRT, SIGBUS,
-                              SIGFPE,  SIGSEGV, SIGUSR1, SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM,
+  std::vector<int> signals = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+                              SIGFPE,  SIGSEGV, SIGUSR1,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
                               SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,  SIGIO,   SIGPWR};
   signals.push_back(SIGRTMIN);
   signals.push_back(SIGRTMAX);
@@ -64,11 +64,12 @@ TEST(ToolSignals, ASignalStartedIgnoredStaysIgnoredButSigpipe) {
       {SIGTERM, 0, {"out.wav"}},
       {SIGPIPE, 128 + SIGPIPE, {}},
   };
-  for (const auto& c : cases) {
+  for (const auto &c : cases) {
     SCOPED_TRACE(strsignal(c.sig));
     const scratch_dir dir;
-    const tool_run r = interrupt_tool({"--exact-joins", "-f", "-", "-w", "out.wav"}, c.sig,
-                                      {.input = SPOKEN, .cwd = dir.path(), .ignored_signals = {c.sig}});
+    const tool_run r =
+        interrupt_tool({"--exact-joins", "-f", "-", "-w", "out.wav"}, c.sig,
+                       {.input = SPOKEN, .cwd = dir.path(), .ignored_signals = {c.sig}});
     EXPECT_EQ(r.status, c.status) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(dir.entries(), c.left);
@@ -84,12 +85,12 @@ TEST(ToolSignals, AFileSizeLimitLeavesNoPartialFile) {
   const struct {
     bool ignored;
     int status;
-    const char* message;
+    const char *message;
   } cases[] = {
       {false, 128 + SIGXFSZ, ""},
       {true, 1, "parlanox: cannot write 'out.wav': File too large\n"},
   };
-  for (const auto& c : cases) {
+  for (const auto &c : cases) {
     SCOPED_TRACE(c.ignored ? "ignored" : "default");
     const scratch_dir dir;
     tool_streams streams{.cwd = dir.path(), .file_size_limit = 16384};
@@ -117,7 +118,7 @@ TEST(ToolSignals, AReaderThatClosesThePipeEndsTheToolQuietly) {
       {{"--raw", text}, "", 1000},
       {{"-w", "-", text}, "", 1000},
   };
-  for (const auto& c : cases) {
+  for (const auto &c : cases) {
     SCOPED_TRACE(c.args[0]);
     const tool_run r = run_tool(c.args, {.input = c.input, .stdout_limit = c.read});
     EXPECT_EQ(r.status, 128 + SIGPIPE);

@@ -44,16 +44,16 @@ enum class audio_at { nowhere, file, reader, standard_output };
 constexpr int NEW_FILE_MODE = -1;
 
 struct target_case {
-  const char* label;
+  const char *label;
   setup kind;
   std::string target;  // the -w argument, run in folder a; empty for a terminal's name
   int status;
-  const char* message;  // part of the one error line; nullptr: nothing on standard error
+  const char *message;  // part of the one error line; nullptr: nothing on standard error
   audio_at audio;
-  std::string audio_file;    // for audio_at::file, under the scratch folder
-  int mode;                  // of audio_file, or of kept_file; 0: not checked
-  std::string kept_file;     // must still hold OLD
-  fs::file_type after;       // what the target itself is afterwards
+  std::string audio_file;            // for audio_at::file, under the scratch folder
+  int mode;                          // of audio_file, or of kept_file; 0: not checked
+  std::string kept_file;             // must still hold OLD
+  fs::file_type after;               // what the target itself is afterwards
   std::vector<std::string> a_after;  // entries of folder a, sorted
   std::vector<std::string> b_after;  // entries of folder b, sorted
 };
@@ -64,21 +64,21 @@ int current_umask() {
   return static_cast<int>(mask);
 }
 
-int mode_of(const fs::path& p) {
+int mode_of(const fs::path &p) {
   struct stat st {};
   if (stat(p.c_str(), &st) != 0) return -1;
   return static_cast<int>(st.st_mode & 07777);
 }
 
-void write_file(const fs::path& p, const std::string& text, mode_t mode) {
+void write_file(const fs::path &p, const std::string &text, mode_t mode) {
   write_bytes(p, text);
   ASSERT_EQ(chmod(p.c_str(), mode), 0);
 }
 
 // Every entry below root, root included, now belongs to user.
-void give_tree(const fs::path& root, user_ids user) {
+void give_tree(const fs::path &root, user_ids user) {
   ASSERT_EQ(lchown(root.c_str(), user.uid, user.gid), 0);
-  for (const auto& e : fs::recursive_directory_iterator(root)) {
+  for (const auto &e : fs::recursive_directory_iterator(root)) {
     ASSERT_EQ(lchown(e.path().c_str(), user.uid, user.gid), 0) << e.path();
   }
 }
@@ -109,11 +109,12 @@ struct terminal {
 std::string drain(int fd) {
   std::string got;
   char buf[65536];
-  for (ssize_t r; (r = read(fd, buf, sizeof buf)) > 0;) got.append(buf, static_cast<std::size_t>(r));
+  for (ssize_t r; (r = read(fd, buf, sizeof buf)) > 0;)
+    got.append(buf, static_cast<std::size_t>(r));
   return got;
 }
 
-void expect_speech(const std::string& bytes, bool streamed) {
+void expect_speech(const std::string &bytes, bool streamed) {
   const wav_file w = parse_wav(bytes);
   ASSERT_TRUE(w.ok);
   EXPECT_TRUE(w.samples == library_speech(SPOKEN));
@@ -126,6 +127,7 @@ TEST(ToolTargets, EachKindOfTargetGetsWhatUsersExpect) {
   const std::string n254(254, 'n'), n255(255, 'n'), n256(256, 'n');
   const std::vector<std::string> out = {"out.wav"};
   using ft = fs::file_type;
+  // clang-format off
   const target_case cases[] = {
       {"new file", setup::nothing, "out.wav", 0, nullptr, audio_at::file, "a/out.wav", NEW_FILE_MODE, "",
        ft::regular, out, {}},
@@ -164,7 +166,8 @@ TEST(ToolTargets, EachKindOfTargetGetsWhatUsersExpect) {
       {"256-byte name", setup::nothing, n256, 1, "File name too long", audio_at::nowhere, "", 0, "",
        ft::none, {}, {}},
   };
-  for (const target_case& c : cases) {
+  // clang-format on
+  for (const target_case &c : cases) {
     SCOPED_TRACE(c.label);
     const scratch_dir dir;
     const fs::path a = dir.path() / "a";
@@ -175,17 +178,30 @@ TEST(ToolTargets, EachKindOfTargetGetsWhatUsersExpect) {
     std::optional<terminal> tty;
     std::string target = c.target;
     switch (c.kind) {
-      case setup::nothing: break;
-      case setup::file_0644: write_file(a / "out.wav", OLD, 0644); break;
-      case setup::file_0600: write_file(a / "out.wav", OLD, 0600); break;
-      case setup::file_0444: write_file(a / "out.wav", OLD, 0444); break;
-      case setup::file_in_read_only_folder: write_file(a / "out.wav", OLD, 0644); break;
+      case setup::nothing:
+        break;
+      case setup::file_0644:
+        write_file(a / "out.wav", OLD, 0644);
+        break;
+      case setup::file_0600:
+        write_file(a / "out.wav", OLD, 0600);
+        break;
+      case setup::file_0444:
+        write_file(a / "out.wav", OLD, 0444);
+        break;
+      case setup::file_in_read_only_folder:
+        write_file(a / "out.wav", OLD, 0644);
+        break;
       case setup::link_to_file:
         write_file(b / "real.wav", OLD, 0600);
         fs::create_symlink("../b/real.wav", a / "out.wav");
         break;
-      case setup::dangling_link: fs::create_symlink("../b/new.wav", a / "out.wav"); break;
-      case setup::link_loop: fs::create_symlink("out.wav", a / "out.wav"); break;
+      case setup::dangling_link:
+        fs::create_symlink("../b/new.wav", a / "out.wav");
+        break;
+      case setup::link_loop:
+        fs::create_symlink("out.wav", a / "out.wav");
+        break;
       case setup::fifo:
         // A second name, outside the two folders, for the FIFO even if the
         // tool were to replace it: the reader can always be let go.
@@ -196,7 +212,9 @@ TEST(ToolTargets, EachKindOfTargetGetsWhatUsersExpect) {
         tty.emplace();
         target = tty->name;
         break;
-      case setup::directory: fs::create_directory(a / "out.wav"); break;
+      case setup::directory:
+        fs::create_directory(a / "out.wav");
+        break;
     }
     // Permission checks must hold for an ordinary user; as root, the tool
     // runs as one, which also keeps it away from the real /dev.
@@ -249,15 +267,23 @@ TEST(ToolTargets, EachKindOfTargetGetsWhatUsersExpect) {
     }
     const int new_mode = 0666 & ~current_umask();
     switch (c.audio) {
-      case audio_at::nowhere: EXPECT_EQ(r.out, ""); break;
-      case audio_at::file: expect_speech(read_bytes(dir.path() / c.audio_file), false); break;
-      case audio_at::reader: expect_speech(heard, true); break;
-      case audio_at::standard_output: expect_speech(r.out, true); break;
+      case audio_at::nowhere:
+        EXPECT_EQ(r.out, "");
+        break;
+      case audio_at::file:
+        expect_speech(read_bytes(dir.path() / c.audio_file), false);
+        break;
+      case audio_at::reader:
+        expect_speech(heard, true);
+        break;
+      case audio_at::standard_output:
+        expect_speech(r.out, true);
+        break;
     }
     if (!c.kept_file.empty()) {
       EXPECT_TRUE(read_bytes(dir.path() / c.kept_file) == OLD) << "the old file was changed";
     }
-    const std::string& checked = c.audio == audio_at::file ? c.audio_file : c.kept_file;
+    const std::string &checked = c.audio == audio_at::file ? c.audio_file : c.kept_file;
     if (c.mode != 0) {
       EXPECT_EQ(mode_of(dir.path() / checked), c.mode == NEW_FILE_MODE ? new_mode : c.mode);
     }
@@ -277,10 +303,9 @@ TEST(ToolTargets, TheSuperuserKeepsOwnerAndModeOfWhatItReplaces) {
     mode_t mode;
     bool others;  // belongs to the other user
   } cases[] = {
-      {0640, true},
-      {0444, false},  // read-only, but the superuser may write it
+      {0640, true}, {0444, false},  // read-only, but the superuser may write it
   };
-  for (const auto& c : cases) {
+  for (const auto &c : cases) {
     SCOPED_TRACE(c.mode);
     const scratch_dir dir;
     const fs::path file = dir.path() / "out.wav";

@@ -24,7 +24,7 @@ std::vector<std::string> exact(std::vector<std::string> args) {
   return args;
 }
 
-std::size_t lines_in(const std::string& s) {
+std::size_t lines_in(const std::string &s) {
   std::size_t n = 0;
   for (char c : s) n += c == '\n';
   return n;
@@ -37,7 +37,8 @@ TEST(Tool, PrintsVersionAndHelp) {
 
   const tool_run help = run_tool({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* part : {"Usage: parlanox", "larger is slower", "larger is lower", "-x", "aplay"}) {
+  for (const char *part :
+       {"Usage: parlanox", "larger is slower", "larger is lower", "-x", "aplay"}) {
     EXPECT_NE(help.out.find(part), std::string::npos) << part;
   }
 }
@@ -50,27 +51,47 @@ TEST(Tool, ReportsEachErrorInOneLineWithItsStatus) {
     std::string input;
     bool stdout_terminal;
     int status;
-    const char* message;
+    const char *message;
   } cases[] = {
-      {{"-r", "fast", "-w", "o.wav", "hi"}, "", false, 2, "-r needs a whole number from 20 to 200, not 'fast'"},
+      {{"-r", "fast", "-w", "o.wav", "hi"},
+       "",
+       false,
+       2,
+       "-r needs a whole number from 20 to 200, not 'fast'"},
       {{"--bogus", "hi"}, "", false, 2, "unknown option '--bogus'"},
       {{"hi", "-w"}, "", false, 2, "-w needs a value"},
-      {{"-f", "missing.txt", "-w", "o.wav"}, "", false, 1, "cannot read 'missing.txt': No such file"},
+      {{"-f", "missing.txt", "-w", "o.wav"},
+       "",
+       false,
+       1,
+       "cannot read 'missing.txt': No such file"},
       {{"-f", "adir", "-w", "o.wav"}, "", false, 1, "cannot read 'adir': it is a directory"},
       {{"-w", "nodir/o.wav", "hi"}, "", false, 1, "cannot write 'nodir/o.wav': No such file"},
       {{"-w", "adir", "hi"}, "", false, 1, "cannot write 'adir': it is a directory"},
       {{"--raw", "hi"}, "", true, 2, "standard output is a terminal: choose -w FILE"},
-      {{"-x", "--play", "hi"}, "", false, 2, "-x prints phonemes instead of audio; leave out --play"},
+      {{"-x", "--play", "hi"},
+       "",
+       false,
+       2,
+       "-x prints phonemes instead of audio; leave out --play"},
       {{"-w", "o.wav", ""}, "", false, 1, "the input gives nothing to say"},
       {{"-w", "o.wav"}, " \n\t \n", false, 1, "the input gives nothing to say"},
       {{"--literal", "-w", "o.wav", "%120"}, "", false, 1, "the input gives nothing to say"},
       {{"-x"}, "  \n", false, 1, "the input gives nothing to say"},
-      {{"--phoneme-input", "-w", "o.wav"}, "\nAXHEH", false, 1,
+      {{"--phoneme-input", "-w", "o.wav"},
+       "\nAXHEH",
+       false,
+       1,
        "no speech in the input: line 2, column 3: 'HE' begins no phoneme name"},
-      {{"--phoneme-input", "-w", "o.wav", "AX0"}, "", false, 1, "line 1, column 3: '0' begins no phoneme name"},
+      {{"--phoneme-input", "-w", "o.wav", "AX0"},
+       "",
+       false,
+       1,
+       "line 1, column 3: '0' begins no phoneme name"},
   };
-  for (const auto& c : cases) {
-    const tool_run r = run_tool(c.args, {.input = c.input, .stdout_terminal = c.stdout_terminal, .cwd = dir.path()});
+  for (const auto &c : cases) {
+    const tool_run r = run_tool(
+        c.args, {.input = c.input, .stdout_terminal = c.stdout_terminal, .cwd = dir.path()});
     const std::string label = c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : "");
     EXPECT_EQ(r.status, c.status) << label;
     EXPECT_EQ(r.err.rfind("parlanox: ", 0), 0u) << label << ": " << r.err;
@@ -109,11 +130,12 @@ TEST_F(ToolWithoutSound, PlayingFailsInOneLineNamingTheCauseAndLeavesNoFile) {
       {{"--play", "--stdout", "hi"}, false},
       {{"--play", "--timings", "t.json", "hi"}, true},
   };
-  for (const auto& c : cases) {
+  for (const auto &c : cases) {
     const tool_run r = run_tool(c.args, {.stdout_terminal = c.stdout_terminal, .cwd = dir_.path()});
     const std::string label = c.args[0] + " " + c.args.back();
     EXPECT_EQ(r.status, 1) << label;
-    EXPECT_EQ(r.err.rfind("parlanox: cannot play: no sound server (PulseAudio: ", 0), 0u) << label << ": " << r.err;
+    EXPECT_EQ(r.err.rfind("parlanox: cannot play: no sound server (PulseAudio: ", 0), 0u)
+        << label << ": " << r.err;
     EXPECT_NE(r.err.find("no sound device (ALSA: "), std::string::npos) << label << ": " << r.err;
     EXPECT_EQ(lines_in(r.err), 1u) << label << ": " << r.err;
     EXPECT_EQ(r.out, "") << label;
@@ -124,7 +146,8 @@ TEST_F(ToolWithoutSound, PlayingFailsInOneLineNamingTheCauseAndLeavesNoFile) {
 TEST_F(ToolWithoutSound, EveryOtherOutputWorksAsBefore) {
   const std::vector<short> expected = library_speech(SENTENCE);
   ASSERT_FALSE(expected.empty());
-  const tool_run file = run_tool(exact({"-w", "o.wav", SENTENCE}), {.stdout_terminal = true, .cwd = dir_.path()});
+  const tool_run file =
+      run_tool(exact({"-w", "o.wav", SENTENCE}), {.stdout_terminal = true, .cwd = dir_.path()});
   ASSERT_EQ(file.status, 0) << file.err;
   EXPECT_TRUE(parse_wav(read_bytes(dir_.path() / "o.wav")).samples == expected);
   const tool_run piped = run_tool(exact({SENTENCE}), {.cwd = dir_.path()});
@@ -172,12 +195,12 @@ TEST(Tool, EveryOutputCarriesTheSameSamples) {
   const scratch_dir dir;
   const std::vector<short> expected = library_speech(SENTENCE);
   ASSERT_FALSE(expected.empty());
-  const auto in_dir = [&](const char* name) { return dir.path() / name; };
+  const auto in_dir = [&](const char *name) { return dir.path() / name; };
   enum class form { wav_exact, wav_stream, raw };
   const struct {
     std::vector<std::string> args;
     std::filesystem::path stdout_file;  // read the output from here if set...
-    const char* written;                // ...or from this file in the directory
+    const char *written;                // ...or from this file in the directory
     form kind;
   } cases[] = {
       {{"--stdout", SENTENCE}, {}, nullptr, form::wav_stream},
@@ -187,7 +210,7 @@ TEST(Tool, EveryOutputCarriesTheSameSamples) {
       {{"--raw", SENTENCE}, {}, nullptr, form::raw},
       {{"-w", "out.raw", "--raw", SENTENCE}, {}, "out.raw", form::raw},
   };
-  for (const auto& c : cases) {
+  for (const auto &c : cases) {
     const tool_run r = run_tool(exact(c.args), {.out_file = c.stdout_file, .cwd = dir.path()});
     ASSERT_EQ(r.status, 0) << c.args[0] << ": " << r.err;
     const std::string bytes = !c.stdout_file.empty() ? read_bytes(c.stdout_file)
@@ -223,7 +246,7 @@ TEST(Tool, ReadsArgumentsStandardInputAndFiles) {
       {{"--raw", "-f", "-"}, SENTENCE + "\n"},
       {{"--raw", "-f", "in.txt"}, ""},
   };
-  for (const auto& c : cases) {
+  for (const auto &c : cases) {
     const tool_run r = run_tool(exact(c.args), {.input = c.input, .cwd = dir.path()});
     ASSERT_EQ(r.status, 0) << c.args.back() << ": " << r.err;
     EXPECT_TRUE(parse_raw(r.out) == expected) << c.args.back();
@@ -247,7 +270,7 @@ TEST(Tool, VoiceOptionsAndInlineCodesGiveTheLibrarysSettings) {
       {{}, "slow %150 slower !110 and lower %  100%", {}},
       {{"--phoneme-input"}, "/HAXLOW1 %130WER1LD.", {.phonemes = true}},
   };
-  for (const auto& c : cases) {
+  for (const auto &c : cases) {
     std::vector<std::string> args = c.options;
     args.push_back("--raw");
     args.push_back(c.text);
@@ -286,7 +309,8 @@ TEST(Tool, SpeaksPastTheLimitsOfOneCall) {
 }
 
 TEST(Tool, PrintsPhonemesOneLinePerInputLine) {
-  const tool_run r = run_tool({"-x", "--literal"}, {.input = "Hello, world.\nhello xyzzy\n\n3.14 - wait"});
+  const tool_run r =
+      run_tool({"-x", "--literal"}, {.input = "Hello, world.\nhello xyzzy\n\n3.14 - wait"});
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string expected = library_phonemes("Hello, world.") + "\n" +
                                library_phonemes("hello xyzzy") + "\n\n" +
@@ -301,7 +325,8 @@ TEST(Tool, PrintsPhonemesOneLinePerInputLine) {
 }
 
 TEST(Tool, SpeaksPhonemeInputLineByLine) {
-  const tool_run r = run_tool({"--exact-joins", "--raw", "--phoneme-input"}, {.input = "/HAXLOW1.\nWER1LD.\r\n"});
+  const tool_run r =
+      run_tool({"--exact-joins", "--raw", "--phoneme-input"}, {.input = "/HAXLOW1.\nWER1LD.\r\n"});
   ASSERT_EQ(r.status, 0) << r.err;
   std::vector<short> expected = library_speech("/HAXLOW1.", {.phonemes = true});
   const std::vector<short> second = library_speech("WER1LD.", {.phonemes = true});
@@ -320,7 +345,8 @@ TEST(Tool, SkipsPartsWithoutSpeechAndWarnsOnce) {
   EXPECT_TRUE(parse_raw(r.out) == expected);
   EXPECT_EQ(lines_in(r.err), 1u) << r.err;
   EXPECT_NE(r.err.find("warning: skipped 2 part(s)"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("line 1, column 7: 'HE' begins no phoneme name"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("line 1, column 7: 'HE' begins no phoneme name"), std::string::npos)
+      << r.err;
 
   const tool_run quiet = run_tool({"-q", "--raw", "--phoneme-input", input});
   EXPECT_EQ(quiet.status, 0);
@@ -342,7 +368,7 @@ TEST(Tool, ShowsProgressOnlyOnATerminalAndNotWhenQuiet) {
       {{"-f", "long.txt", "-w", "c.wav"}, false, false},
       {{"-w", "d.wav", "Short."}, true, false},
   };
-  for (const auto& c : cases) {
+  for (const auto &c : cases) {
     const tool_run r = run_tool(c.args, {.stderr_terminal = c.stderr_terminal, .cwd = dir.path()});
     ASSERT_EQ(r.status, 0) << c.args[0] << ": " << r.err;
     if (!c.shown) {
@@ -358,6 +384,5 @@ TEST(Tool, ShowsProgressOnlyOnATerminalAndNotWhenQuiet) {
     EXPECT_EQ(r.err.find_first_not_of(' ', r.err.find('\r', last_draw) + 2), r.err.size() - 1);
   }
 }
-
 
 }  // namespace

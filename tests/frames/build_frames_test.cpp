@@ -44,10 +44,12 @@ TEST(BuildFrames, VowelIntoNasal) {
   ASSERT_EQ(b.count, 18);
   // M dominates (rank 8 over 2) with one frame of frequency movement on
   // each side and no amplitude movement.
-  for (int f = 0; f < 10; ++f) EXPECT_EQ(row_of(b.frames[f]), (Row{66, 0, 0, 19, 15, 28, 13, 78, 0}));
+  for (int f = 0; f < 10; ++f)
+    EXPECT_EQ(row_of(b.frames[f]), (Row{66, 0, 0, 19, 15, 28, 13, 78, 0}));
   EXPECT_EQ(row_of(b.frames[10]), (Row{66, 0, 0, 16, 15, 26, 13, 78, 0}));
   EXPECT_EQ(row_of(b.frames[11]), (Row{66, 0, 0, 9, 11, 28, 0, 73, 0}));
-  for (int f = 12; f < 18; ++f) EXPECT_EQ(row_of(b.frames[f]), (Row{66, 0, 0, 6, 11, 31, 0, 69, 0}));
+  for (int f = 12; f < 18; ++f)
+    EXPECT_EQ(row_of(b.frames[f]), (Row{66, 0, 0, 6, 11, 31, 0, 69, 0}));
   EXPECT_EQ(row_of(b.frames[18]), (Row{}));
 }
 
@@ -103,9 +105,13 @@ TEST(BuildFrames, BasePitch) {
       {{slot(AA, 1, 1), slot(AA, 1, 9), slot(AA, 1)}, 0, 0, {63, 39, 66}},
       {{slot(AA, 1, 1), slot(AA, 1, 9)}, 1, 0, {66, 66}},
       {{slot(AA, 1), slot(AA, 1), slot(AA, 1), slot(AA, 1), slot(AA, 1), slot(AA, 1)},
-       1, 1, {66, 66, 62, 66, 66, 62}},
+       1,
+       1,
+       {66, 66, 62, 66, 66, 62}},
       // Only vowels count toward every third one.
-      {{slot(AA, 1), slot(N, 1), slot(AA, 1), slot(S, 1), slot(AA, 1, 1)}, 0, 1,
+      {{slot(AA, 1), slot(N, 1), slot(AA, 1), slot(S, 1), slot(AA, 1, 1)},
+       0,
+       1,
        {66, 66, 66, 66, 59}},
   };
   for (const auto &c : cases) {
@@ -134,7 +140,8 @@ TEST(BuildFrames, NeverWritesPastMaxFrames) {
   std::memset(frames.data(), 0xA5, frames.size() * sizeof(speech_frame));
   EXPECT_EQ(build_frames(slots.data(), 4, frames.data(), 10, 0, 0), 10);
   for (int f = 0; f < 10; ++f) EXPECT_EQ(frames[f].noise_period, 7) << f;
-  for (int f = 10; f < 20; ++f) EXPECT_EQ(row_of(frames[f]), (Row{0xA5, 0xA5, 0xA5, 0xA5, 0xA5, 0xA5, 0xA5, 0xA5, 0xA5})) << f;
+  for (int f = 10; f < 20; ++f)
+    EXPECT_EQ(row_of(frames[f]), (Row{0xA5, 0xA5, 0xA5, 0xA5, 0xA5, 0xA5, 0xA5, 0xA5, 0xA5})) << f;
 }
 
 TEST(BuildFrames, NothingToLayOut) {

@@ -97,8 +97,8 @@ TEST(PhonemesToFrames, ArbitraryBytesStayInBounds) {
 TEST(PhonemesToFrames, LongValidStringsStayInBounds) {
   // Names that insert the most (diphthongs, pairs, stops, the end row)
   // mixed with marks and pauses.
-  const char *tokens[] = {"AY", "OW", "AR", "IN", "UL", "T", "K", "B", "CH", "J", "AA",
-                          "IY", "S", "N", "1", "9", "<", ">", ".", "?", " ", "-", "\xFF\xFF"};
+  const char *tokens[] = {"AY", "OW", "AR", "IN", "UL", "T", "K", "B", "CH", "J", "AA",      "IY",
+                          "S",  "N",  "1",  "9",  "<",  ">", ".", "?", " ",  "-", "\xFF\xFF"};
   const int token_count = sizeof tokens / sizeof tokens[0];
   Lcg rng{777};
   Guarded g;

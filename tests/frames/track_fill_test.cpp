@@ -14,8 +14,8 @@ TEST(Quantisers, FormantByteAndLevel) {
   for (const auto &c : hz) EXPECT_EQ(hz_to_byte(static_cast<uint16_t>(c[0])), c[1]) << c[0];
   EXPECT_EQ(hz_to_byte(65535), 2048);  // the caller keeps only the low byte
 
-  const int amp[][2] = {{0, 0}, {30, 0}, {31, 1}, {32, 1}, {50, 15}, {51, 16}, {69, 29},
-                        {255, 169}};
+  const int amp[][2] = {{0, 0},   {30, 0},  {31, 1},  {32, 1},
+                        {50, 15}, {51, 16}, {69, 29}, {255, 169}};
   for (const auto &c : amp) EXPECT_EQ(amp_to_level(static_cast<uint8_t>(c[0])), c[1]) << c[0];
 }
 

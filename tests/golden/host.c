@@ -67,15 +67,15 @@ static struct {
 } api;
 
 /* Resolves one export into its typed slot; a missing one is reported. */
-#define RESOLVE(field)                                               \
-  do {                                                               \
-    any_fn fn_ = find_export(path, "parlanox_" #field);              \
-    if (fn_ == NULL) {                                               \
-      printf("export parlanox_%s: missing\n", #field);               \
-      missing++;                                                     \
-    } else {                                                         \
-      memcpy(&api.field, &fn_, sizeof api.field);                    \
-    }                                                                \
+#define RESOLVE(field)                                  \
+  do {                                                  \
+    any_fn fn_ = find_export(path, "parlanox_" #field); \
+    if (fn_ == NULL) {                                  \
+      printf("export parlanox_%s: missing\n", #field);  \
+      missing++;                                        \
+    } else {                                            \
+      memcpy(&api.field, &fn_, sizeof api.field);       \
+    }                                                   \
   } while (0)
 
 static int load_api(const char *path) {
@@ -121,18 +121,16 @@ static void check_version(void) {
 static void check_settings(void) {
   static const struct {
     int value, stored;
-  } clamps[] = {{5, 20}, {-100, 20}, {19, 20}, {20, 20}, {123, 123},
-                {200, 200}, {201, 200}, {100000, 200}};
-  static const struct {
-    int flag, stored;
-  } flags[] = {{7, 1}, {-1, 1}, {1, 1}, {0, 0}};
+  } clamps[] = {{5, 20},    {-100, 20}, {19, 20},   {20, 20},
+                {123, 123}, {200, 200}, {201, 200}, {100000, 200}};
+  static const struct { int flag, stored; } flags[] = {{7, 1}, {-1, 1}, {1, 1}, {0, 0}};
   parlanox_voice *voice = api.create();
   size_t i;
 
   check(voice != NULL, "create: a voice");
   if (voice == NULL) return;
-  check(api.get_rate(voice) == 79 && api.get_pitch(voice) == 77 &&
-            api.get_monotone(voice) == 0 && api.get_syllable_pitch(voice) == 0,
+  check(api.get_rate(voice) == 79 && api.get_pitch(voice) == 77 && api.get_monotone(voice) == 0 &&
+            api.get_syllable_pitch(voice) == 0,
         "create: rate 79, pitch 77, monotone 0, syllable pitch 0");
   for (i = 0; i < sizeof clamps / sizeof clamps[0]; i++) {
     api.set_rate(voice, clamps[i].value);
@@ -190,8 +188,8 @@ static void check_null_handling(void) {
 
   check(api.text_to_phonemes(NULL, out, (int)sizeof out) == -1, "text_to_phonemes: NULL text");
   check(api.text_to_phonemes("Hello.", NULL, 64) == -1, "text_to_phonemes: NULL out");
-  check(api.text_to_phonemes("Hello.", out, 0) == -1 && api.text_to_phonemes("Hello.", out, -5) == -1 &&
-            strcmp(out, "xxxxxxx") == 0,
+  check(api.text_to_phonemes("Hello.", out, 0) == -1 &&
+            api.text_to_phonemes("Hello.", out, -5) == -1 && strcmp(out, "xxxxxxx") == 0,
         "text_to_phonemes: out_size 0 or less gives -1, out untouched");
   api.destroy(voice);
 }
@@ -297,9 +295,9 @@ struct input {
   const char *text;
 };
 
-static char long_text[1200];     /* well beyond PARLANOX_MAX_STRETCH_CHARS */
-static char many_codes[800];     /* more stretches than one call speaks */
-static char long_phonemes[700];  /* a 600-character phoneme string */
+static char long_text[1200];    /* well beyond PARLANOX_MAX_STRETCH_CHARS */
+static char many_codes[800];    /* more stretches than one call speaks */
+static char long_phonemes[700]; /* a 600-character phoneme string */
 
 static void build_long_inputs(void) {
   int i;
@@ -350,15 +348,9 @@ int main(int argc, char **argv) {
       {"code_only", "!90"},
   };
   static const struct settings settings[] = {
-      {"default", 79, 77, 0, 0},
-      {"fast", 20, 77, 0, 0},
-      {"slow", 200, 77, 0, 0},
-      {"high", 79, 20, 0, 0},
-      {"low", 79, 200, 0, 0},
-      {"mixed", 140, 50, 0, 0},
-      {"monotone", 79, 77, 1, 0},
-      {"syllable", 79, 77, 0, 1},
-      {"monotone_syllable", 79, 77, 1, 1},
+      {"default", 79, 77, 0, 0},  {"fast", 20, 77, 0, 0},     {"slow", 200, 77, 0, 0},
+      {"high", 79, 20, 0, 0},     {"low", 79, 200, 0, 0},     {"mixed", 140, 50, 0, 0},
+      {"monotone", 79, 77, 1, 0}, {"syllable", 79, 77, 0, 1}, {"monotone_syllable", 79, 77, 1, 1},
       {"clamped", 5, 500, 7, -3},
   };
   enum { NTEXTS = sizeof texts / sizeof texts[0] };

@@ -21,7 +21,7 @@ std::string notation_doc() {
   return s.str();
 }
 
-std::string name_of(const parlanox::phoneme_def& d) {
+std::string name_of(const parlanox::phoneme_def &d) {
   std::string name{d.name[0], d.name[1]};
   if (name[1] == ' ') name.resize(1);
   return name;
@@ -33,16 +33,17 @@ TEST(NotationDoc, ListsEveryPhonemeNameInATableRow) {
   std::set<std::string> names;
   // The inventory without the end row; the later rows of multi-part sounds
   // repeat the names of their first rows.
-  for (int i = 0; i + 1 < parlanox::PHONEME_COUNT; ++i) names.insert(name_of(parlanox::phoneme_table[i]));
+  for (int i = 0; i + 1 < parlanox::PHONEME_COUNT; ++i)
+    names.insert(name_of(parlanox::phoneme_table[i]));
   ASSERT_EQ(names.size(), 60u);  // 22 vowels, 27 consonants, 5 pauses, 6 pairs
-  for (const std::string& name : names) {
+  for (const std::string &name : names) {
     const std::string row = name == " " ? "| blank |" : "| `" + name + "` |";
     EXPECT_NE(doc.find(row), std::string::npos) << "no table row for '" << name << "'";
   }
 }
 
 // The parts of `text` between each pair of `mark`s: "*a*, *b*" gives a, b.
-std::vector<std::string> marked(const std::string& text, char mark) {
+std::vector<std::string> marked(const std::string &text, char mark) {
   std::vector<std::string> parts;
   for (std::size_t at = text.find(mark); at != std::string::npos;) {
     const std::size_t end = text.find(mark, at + 1);

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "phonemes/parse_phonemes.h"
-#include "phonemes/parse_phonemes.h"
 
 namespace {
 
@@ -21,27 +20,19 @@ struct Lookup {
 
 TEST(FindPhoneme, FirstMatchingRowWins) {
   const Lookup cases[] = {
-      {'D', 'H', 748},         // DH stands before D
-      {'D', 'X', 1802},        // a one-letter row matches whatever follows
-      {'V', 0, 1088},
-      {'C', 'H', 816},         // the first of the two CH rows
-      {'P', 0, 1394},          // the closure row of P
-      {'T', 0, 1496},          // the first row of every multi-row sound
-      {'K', 0, 1598},
-      {'B', 0, 1700},
-      {'G', 'X', 1904},
-      {'J', 0, 1156},
-      {'/', 'H', 1054},
-      {'H', 'H', -1},          // there is no H
-      {'/', 'X', -1},
-      {'A', 0, -1},            // every A name has two letters
-      {'0', 0, -1},
-      {'a', 'a', -1},          // no case folding at this level
-      {' ', 'Q', 2278},        // the blank pause
-      {0xFF, 0xFF, 2516},      // the end row
-      {0xFF, 'A', -1},
-      {0x100 + 'N', 0, 2040},  // only the low 8 bits count
-      {'I', 'N', 2482},        // the pair, not IH followed by N
+      {'D', 'H', 748},                      // DH stands before D
+      {'D', 'X', 1802},                     // a one-letter row matches whatever follows
+      {'V', 0, 1088},     {'C', 'H', 816},  // the first of the two CH rows
+      {'P', 0, 1394},                       // the closure row of P
+      {'T', 0, 1496},                       // the first row of every multi-row sound
+      {'K', 0, 1598},     {'B', 0, 1700},         {'G', 'X', 1904},
+      {'J', 0, 1156},     {'/', 'H', 1054},       {'H', 'H', -1},  // there is no H
+      {'/', 'X', -1},     {'A', 0, -1},                            // every A name has two letters
+      {'0', 0, -1},       {'a', 'a', -1},                          // no case folding at this level
+      {' ', 'Q', 2278},                                            // the blank pause
+      {0xFF, 0xFF, 2516},                                          // the end row
+      {0xFF, 'A', -1},    {0x100 + 'N', 0, 2040},                  // only the low 8 bits count
+      {'I', 'N', 2482},                                            // the pair, not IH followed by N
   };
   for (const auto &c : cases) {
     EXPECT_EQ(find_phoneme(c.first, c.second), c.code) << c.first << "," << c.second;

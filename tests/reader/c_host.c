@@ -4,8 +4,8 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "parlanox_reader.h"
 #include "parlanox.h"
+#include "parlanox_reader.h"
 
 struct tally {
   long long samples;

@@ -33,10 +33,10 @@ TEST(ReaderApi, ArgumentsAndStates) {
   EXPECT_EQ(parlanox_reader_get(r, 999), -1);
   // Settings are clamped and normalised like the voice's.
   const std::vector<std::tuple<int, int, int>> settings = {
-      {PARLANOX_READER_RATE, 5, 20},       {PARLANOX_READER_RATE, 1000, 200},
-      {PARLANOX_READER_PITCH, 120, 120},   {PARLANOX_READER_MONOTONE, 7, 1},
+      {PARLANOX_READER_RATE, 5, 20},           {PARLANOX_READER_RATE, 1000, 200},
+      {PARLANOX_READER_PITCH, 120, 120},       {PARLANOX_READER_MONOTONE, 7, 1},
       {PARLANOX_READER_SYLLABLE_PITCH, -1, 1}, {PARLANOX_READER_SMOOTH_JOINS, 0, 0},
-      {PARLANOX_READER_AUDIO, 0, 0},       {PARLANOX_READER_LINES, 3, 1},
+      {PARLANOX_READER_AUDIO, 0, 0},           {PARLANOX_READER_LINES, 3, 1},
       {PARLANOX_READER_PHONEMES, 0, 0}};
   for (const auto &[setting, value, stored] : settings) {
     EXPECT_EQ(parlanox_reader_set(r, setting, value), 0);
@@ -84,8 +84,8 @@ TEST(ReaderApi, WhatOneCallSpeaksIsSpokenTheSame) {
                                           {PARLANOX_READER_MONOTONE, c.monotone},
                                           {PARLANOX_READER_SYLLABLE_PITCH, c.syllable_pitch}});
     EXPECT_EQ(r.result, 0) << c.input;
-    EXPECT_TRUE(r.samples == engine_speech(c.input, c.rate, c.pitch, c.phonemes, c.monotone,
-                                           c.syllable_pitch))
+    EXPECT_TRUE(r.samples ==
+                engine_speech(c.input, c.rate, c.pitch, c.phonemes, c.monotone, c.syllable_pitch))
         << c.input;
   }
 }
@@ -194,7 +194,9 @@ TEST(ReaderApi, FlushSpeaksTheCompleteLinesNow) {
 namespace {
 
 TEST(ReaderApi, PreparedTextIsSpokenAndEventsPointIntoTheInputAsPushed) {
-  const std::string text = "Caf\xC3\xA9 au lait costs $5.\nThe \xE2\x80\x9C" "best\xE2\x80\x9D in town!\n";
+  const std::string text =
+      "Caf\xC3\xA9 au lait costs $5.\nThe \xE2\x80\x9C"
+      "best\xE2\x80\x9D in town!\n";
   const reading r = read_text(text, {{PARLANOX_READER_PREPARE, 1}}, 9);
   ASSERT_EQ(r.result, 0);
   std::vector<std::string> words;
@@ -220,7 +222,8 @@ TEST(ReaderApi, PreparedTextIsSpokenAndEventsPointIntoTheInputAsPushed) {
 
 TEST(ReaderApi, PreparedSignsBeforeDigitsAreTextUnlessCodesAreKept) {
   const reading text = read_text("Call !911 now", {{PARLANOX_READER_PREPARE, 1}});
-  const reading codes = read_text("Call !911 now", {{PARLANOX_READER_PREPARE, 1}, {PARLANOX_READER_KEEP_CODES, 1}});
+  const reading codes =
+      read_text("Call !911 now", {{PARLANOX_READER_PREPARE, 1}, {PARLANOX_READER_KEEP_CODES, 1}});
   ASSERT_FALSE(text.chunks.empty());
   for (const read_chunk &c : text.chunks) EXPECT_EQ(c.pitch, 77);
   EXPECT_EQ(codes.chunks.back().pitch, 200);
@@ -252,7 +255,8 @@ TEST(ReaderApi, PreparedSpeechIsThatOfItsTable) {
     if (line.empty() || line[0] == '#') continue;
     const std::string input = line.substr(0, line.find('\t'));
     const reading r = read_text(input, {{PARLANOX_READER_PREPARE, 1}});
-    EXPECT_EQ(input + "\t" + std::to_string(r.samples.size()) + "\t" + byte_digest(r.samples), line);
+    EXPECT_EQ(input + "\t" + std::to_string(r.samples.size()) + "\t" + byte_digest(r.samples),
+              line);
     ++rows;
   }
   EXPECT_GT(rows, 0) << "prepared_speech.tsv not read";

@@ -52,7 +52,8 @@ bool only_codes_and_blanks(const std::string &gap) {
   for (size_t i = 0; i < gap.size(); ++i) {
     const char c = gap[i];
     if (c == ' ' || c == '\n') continue;
-    if ((c == '%' || c == '!') && i + 1 < gap.size() && std::isdigit(static_cast<unsigned char>(gap[i + 1]))) {
+    if ((c == '%' || c == '!') && i + 1 < gap.size() &&
+        std::isdigit(static_cast<unsigned char>(gap[i + 1]))) {
       while (i + 1 < gap.size() && std::isdigit(static_cast<unsigned char>(gap[i + 1]))) ++i;
       continue;
     }
@@ -73,8 +74,8 @@ TEST(ReaderBook, IsTheEnginesPiecesBackToBackWithNothingCut) {
   long long first_sample = 0;
   for (const read_chunk &c : r.chunks) {
     ASSERT_EQ(book().substr(static_cast<size_t>(c.offset), c.text.size()), c.text);
-    EXPECT_TRUE(only_codes_and_blanks(
-        book().substr(static_cast<size_t>(end_of_last), static_cast<size_t>(c.offset - end_of_last))))
+    EXPECT_TRUE(only_codes_and_blanks(book().substr(static_cast<size_t>(end_of_last),
+                                                    static_cast<size_t>(c.offset - end_of_last))))
         << c.offset;
     end_of_last = c.offset + static_cast<long long>(c.text.size());
     EXPECT_EQ(c.first_sample, first_sample);
@@ -119,16 +120,21 @@ TEST(ReaderBook, EveryEventPointsAtItsTextInOrder) {
   // blank-separated words.
   std::string plain = book();
   for (size_t i = 0; i + 1 < plain.size(); ++i) {
-    if ((plain[i] == '%' || plain[i] == '!') && std::isdigit(static_cast<unsigned char>(plain[i + 1]))) {
+    if ((plain[i] == '%' || plain[i] == '!') &&
+        std::isdigit(static_cast<unsigned char>(plain[i + 1]))) {
       plain[i] = ' ';
-      for (size_t k = i + 1; k < plain.size() && k <= i + 3 && std::isdigit(static_cast<unsigned char>(plain[k])); ++k) plain[k] = ' ';
+      for (size_t k = i + 1;
+           k < plain.size() && k <= i + 3 && std::isdigit(static_cast<unsigned char>(plain[k]));
+           ++k)
+        plain[k] = ' ';
     }
   }
   std::istringstream in(plain);
   size_t book_words = 0;
   for (std::string w; in >> w;) {
-    book_words += w.find_first_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789") !=
-                  std::string::npos;
+    book_words +=
+        w.find_first_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789") !=
+        std::string::npos;
   }
   EXPECT_EQ(words, book_words);
 }

@@ -74,15 +74,17 @@ std::vector<timed_phoneme> phoneme_events(const reading &r, long long from = 0) 
 
 TEST(ReaderEvents, PhonemesStartWhereTheirFramesStart) {
   const std::vector<std::string> sentences = {
-      "Hello, world.", "The quick brown fox jumps over the lazy dog.",
-      "Is it 1234 or 5.6?", "Boy, oil and cloud; paper, kettle - judge!"};
+      "Hello, world.", "The quick brown fox jumps over the lazy dog.", "Is it 1234 or 5.6?",
+      "Boy, oil and cloud; paper, kettle - judge!"};
   const std::vector<std::pair<int, int>> settings = {{79, 77}, {150, 40}, {20, 200}, {200, 20}};
   for (const std::string &s : sentences) {
     for (const auto &[rate, pitch] : settings) {
-      const reading r = read_text(s, {{PARLANOX_READER_RATE, rate}, {PARLANOX_READER_PITCH, pitch}});
+      const reading r =
+          read_text(s, {{PARLANOX_READER_RATE, rate}, {PARLANOX_READER_PITCH, pitch}});
       ASSERT_EQ(r.result, 0);
       ASSERT_EQ(r.chunks.size(), 1u);
-      EXPECT_EQ(phoneme_events(r), expected_phonemes(s, rate, pitch)) << s << " " << rate << "/" << pitch;
+      EXPECT_EQ(phoneme_events(r), expected_phonemes(s, rate, pitch))
+          << s << " " << rate << "/" << pitch;
     }
   }
 }
@@ -115,9 +117,9 @@ TEST(ReaderEvents, WordsAndSentencesPointAtTheirText) {
   }
   EXPECT_EQ(words, (std::vector<std::string>{"Hello", "xyzzy", "world", "\"Second", "sentence",
                                              "she", "said", "here", "Is", "it", "12", "30"}));
-  EXPECT_EQ(sentences, (std::vector<std::string>{"Hello, xyzzy world.",
-                                                 "\"Second sentence,\" she said here!",
-                                                 "Is it 12:30?"}));
+  EXPECT_EQ(sentences,
+            (std::vector<std::string>{"Hello, xyzzy world.", "\"Second sentence,\" she said here!",
+                                      "Is it 12:30?"}));
 }
 
 TEST(ReaderEvents, PhonemesCarryStressAndMouthShape) {
@@ -127,17 +129,18 @@ TEST(ReaderEvents, PhonemesCarryStressAndMouthShape) {
   for (const read_event &e : r.events) seen.emplace_back(e.phoneme, e.stress, e.viseme);
   // The glide WX closes OW; L and M take the stress of the vowel after them.
   const std::vector<std::tuple<std::string, int, int>> want = {
-      {"/H", 0, PARLANOX_VISEME_H},        {"AX", 0, PARLANOX_VISEME_AE_AX_AH},
-      {"L", 1, PARLANOX_VISEME_L},         {"OW", 1, PARLANOX_VISEME_OW},
-      {"WX", 1, PARLANOX_VISEME_W_UW},     {" ", 0, PARLANOX_VISEME_SILENCE},
-      {"M", 1, PARLANOX_VISEME_P_B_M},     {"AA", 1, PARLANOX_VISEME_AA},
-      {"M", 0, PARLANOX_VISEME_P_B_M},     {".", 0, PARLANOX_VISEME_SILENCE},
+      {"/H", 0, PARLANOX_VISEME_H},     {"AX", 0, PARLANOX_VISEME_AE_AX_AH},
+      {"L", 1, PARLANOX_VISEME_L},      {"OW", 1, PARLANOX_VISEME_OW},
+      {"WX", 1, PARLANOX_VISEME_W_UW},  {" ", 0, PARLANOX_VISEME_SILENCE},
+      {"M", 1, PARLANOX_VISEME_P_B_M},  {"AA", 1, PARLANOX_VISEME_AA},
+      {"M", 0, PARLANOX_VISEME_P_B_M},  {".", 0, PARLANOX_VISEME_SILENCE},
       {" ", 0, PARLANOX_VISEME_SILENCE}};
   EXPECT_EQ(seen, want);
 }
 
 TEST(ReaderEvents, WithoutAudioTheEventsAndLengthsStayTheSame) {
-  const std::string text = "Silent reading still knows the time. Every word of it, %150 even slower.";
+  const std::string text =
+      "Silent reading still knows the time. Every word of it, %150 even slower.";
   const reading loud = read_text(text);
   const reading quiet = read_text(text, {{PARLANOX_READER_AUDIO, 0}});
   EXPECT_TRUE(quiet.samples.empty());

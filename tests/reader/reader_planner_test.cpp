@@ -60,13 +60,15 @@ TEST(PiecePlanner, GuessedCutsAreTheHalvingSearchsAtEveryLimit) {
       // Letters spelled out fill the phoneme buffer.
       {"spelled letters", repeated("XQZ JKV WWF ", 120), input_kind::text},
       // Long words between short ones, and one too long to read whole.
-      {"long words", repeated("antidisestablishmentarianism is ", 40) + std::string(300, 'b') +
-                         " end. " + repeated("extraordinarily ", 60),
+      {"long words",
+       repeated("antidisestablishmentarianism is ", 40) + std::string(300, 'b') + " end. " +
+           repeated("extraordinarily ", 60),
        input_kind::text},
       // Pieces of very different lengths one after another, so that the
       // last piece's length is a poor first guess.
-      {"changing density", repeated("Go. ", 80) + repeated("incomprehensibilities ", 50) +
-                               repeated("a, ", 200) + repeated("Notwithstanding everything; ", 30),
+      {"changing density",
+       repeated("Go. ", 80) + repeated("incomprehensibilities ", 50) + repeated("a, ", 200) +
+           repeated("Notwithstanding everything; ", 30),
        input_kind::text},
       {"phonemes", repeated("HEH1LOW WER1LD ", 150), input_kind::phonemes},
   };

@@ -16,7 +16,7 @@ long long at_rate(long long s, int rate) {
   return (s * rate + PARLANOX_SAMPLE_RATE / 2) / PARLANOX_SAMPLE_RATE;
 }
 
-double rms(const std::vector<double>& v) {
+double rms(const std::vector<double> &v) {
   double sum = 0;
   for (double x : v) sum += x * x;
   return std::sqrt(sum / static_cast<double>(v.size()));
@@ -26,15 +26,26 @@ TEST(ReaderRate, TakesTheEnginesRateAndWithAResamplerEightToNinetySixKilohertz) 
   const struct {
     int value;
     bool resampled;  // needs the resampler
-  } cases[] = {{PARLANOX_SAMPLE_RATE, false}, {8000, true},  {16000, true}, {44100, true},
-               {48000, true},  {96000, true}, {7999, false}, {96001, false},
-               {0, false},     {-1, false},   {PARLANOX_SAMPLE_RATE + 1, true}};
-  for (const auto& c : cases) {
-    parlanox_reader* r = parlanox_reader_create(collect, nullptr);
-    const bool allowed = c.value == PARLANOX_SAMPLE_RATE || (c.resampled && PARLANOX_TEST_RESAMPLER &&
-                                                             c.value >= 8000 && c.value <= 96000);
-    EXPECT_EQ(parlanox_reader_set(r, PARLANOX_READER_SAMPLE_RATE, c.value), allowed ? 0 : -1) << c.value;
-    EXPECT_EQ(parlanox_reader_get(r, PARLANOX_READER_SAMPLE_RATE), allowed ? c.value : PARLANOX_SAMPLE_RATE)
+  } cases[] = {{PARLANOX_SAMPLE_RATE, false},
+               {8000, true},
+               {16000, true},
+               {44100, true},
+               {48000, true},
+               {96000, true},
+               {7999, false},
+               {96001, false},
+               {0, false},
+               {-1, false},
+               {PARLANOX_SAMPLE_RATE + 1, true}};
+  for (const auto &c : cases) {
+    parlanox_reader *r = parlanox_reader_create(collect, nullptr);
+    const bool allowed =
+        c.value == PARLANOX_SAMPLE_RATE ||
+        (c.resampled && PARLANOX_TEST_RESAMPLER && c.value >= 8000 && c.value <= 96000);
+    EXPECT_EQ(parlanox_reader_set(r, PARLANOX_READER_SAMPLE_RATE, c.value), allowed ? 0 : -1)
+        << c.value;
+    EXPECT_EQ(parlanox_reader_get(r, PARLANOX_READER_SAMPLE_RATE),
+              allowed ? c.value : PARLANOX_SAMPLE_RATE)
         << c.value;
     parlanox_reader_destroy(r);
   }
@@ -48,16 +59,19 @@ TEST(ReaderRate, CountsAndPositionsAreAtTheOutputRate) {
   ASSERT_GE(plain.chunks.size(), 2u);
   for (const int rate : {8000, 11025, 44100, 48000}) {
     for (const int audio : {1, 0}) {
-      const reading other = read_text(TEXT, {{PARLANOX_READER_SAMPLE_RATE, rate}, {PARLANOX_READER_AUDIO, audio}});
+      const reading other =
+          read_text(TEXT, {{PARLANOX_READER_SAMPLE_RATE, rate}, {PARLANOX_READER_AUDIO, audio}});
       ASSERT_EQ(other.result, 0) << rate;
       ASSERT_EQ(other.chunks.size(), plain.chunks.size()) << rate;
       for (std::size_t i = 0; i < plain.chunks.size(); ++i) {
-        const read_chunk& p = plain.chunks[i];
-        const read_chunk& o = other.chunks[i];
+        const read_chunk &p = plain.chunks[i];
+        const read_chunk &o = other.chunks[i];
         EXPECT_EQ(o.first_sample, at_rate(p.first_sample, rate)) << rate << " chunk " << i;
-        EXPECT_EQ(o.length_samples, at_rate(p.first_sample + p.length_samples, rate) - o.first_sample)
+        EXPECT_EQ(o.length_samples,
+                  at_rate(p.first_sample + p.length_samples, rate) - o.first_sample)
             << rate << " chunk " << i;
-        EXPECT_EQ(o.samples.size(), audio ? static_cast<std::size_t>(o.length_samples) : 0u) << rate;
+        EXPECT_EQ(o.samples.size(), audio ? static_cast<std::size_t>(o.length_samples) : 0u)
+            << rate;
         EXPECT_EQ(o.phonemes, p.phonemes);
         ASSERT_EQ(o.events.size(), p.events.size()) << rate;
         for (std::size_t k = 0; k < p.events.size(); ++k) {
@@ -93,7 +107,8 @@ TEST(ReaderRate, TheSoundIsTheEnginesAtTheNewRate) {
 }
 
 TEST(ReaderRate, HowTheInputIsPushedNeverChangesTheOutput) {
-  const reader_settings settings{{PARLANOX_READER_SAMPLE_RATE, 16000}, {PARLANOX_READER_SMOOTH_JOINS, 1}};
+  const reader_settings settings{{PARLANOX_READER_SAMPLE_RATE, 16000},
+                                 {PARLANOX_READER_SMOOTH_JOINS, 1}};
   const reading whole = read_text(TEXT, settings);
   ASSERT_EQ(whole.result, 0);
   for (const std::size_t slice : {1u, 7u, 100u}) {
@@ -101,7 +116,8 @@ TEST(ReaderRate, HowTheInputIsPushedNeverChangesTheOutput) {
     EXPECT_EQ(sliced.samples, whole.samples) << slice;
     EXPECT_EQ(sliced.events, whole.events) << slice;
   }
-  const reading threaded = read_text(TEXT, {settings[0], settings[1], {PARLANOX_READER_THREADS, 4}});
+  const reading threaded =
+      read_text(TEXT, {settings[0], settings[1], {PARLANOX_READER_THREADS, 4}});
   EXPECT_EQ(threaded.samples, whole.samples);
 }
 

@@ -23,7 +23,8 @@ struct read_event {
 };
 
 // FNV-1a over samples, to compare long outputs without keeping them.
-inline unsigned long long digest(const short *s, size_t n, unsigned long long h = 14695981039346656037ull) {
+inline unsigned long long digest(const short *s, size_t n,
+                                 unsigned long long h = 14695981039346656037ull) {
   for (size_t i = 0; i < n; ++i) {
     h = (h ^ static_cast<unsigned short>(s[i])) * 1099511628211ull;
   }
@@ -78,30 +79,33 @@ inline int collect(void *user, const parlanox_reader_chunk *c) {
   if (out.check) out.check(*c);
   const auto n = static_cast<size_t>(c->sample_count);
   const size_t eased = std::min(n, EASED);
-  read_chunk chunk{out.keep_samples ? std::vector<short>(c->samples, c->samples + n) : std::vector<short>(),
-                   digest(c->samples, n),
-                   digest(c->samples + eased, n - eased),
-                   largest_step(c->samples, 0, eased, out.last),
-                   largest_step(c->samples, eased, n, 0),
-                   n > 0 ? c->samples[n - 1] : out.last,
-                   c->first_sample,
-                   c->length_samples,
-                   std::string(c->text, static_cast<size_t>(c->text_length)),
-                   c->phonemes,
-                   c->offset,
-                   c->line,
-                   c->rate,
-                   c->pitch,
-                   {}};
+  read_chunk chunk{
+      out.keep_samples ? std::vector<short>(c->samples, c->samples + n) : std::vector<short>(),
+      digest(c->samples, n),
+      digest(c->samples + eased, n - eased),
+      largest_step(c->samples, 0, eased, out.last),
+      largest_step(c->samples, eased, n, 0),
+      n > 0 ? c->samples[n - 1] : out.last,
+      c->first_sample,
+      c->length_samples,
+      std::string(c->text, static_cast<size_t>(c->text_length)),
+      c->phonemes,
+      c->offset,
+      c->line,
+      c->rate,
+      c->pitch,
+      {}};
   for (int i = 0; i < c->event_count; ++i) {
     const parlanox_reader_event &e = c->events[i];
-    chunk.events.push_back({e.type, e.sample, e.offset, e.length,
-                            e.text ? std::string(e.text, static_cast<size_t>(e.length)) : std::string(),
-                            e.phoneme, e.stress, e.viseme});
+    chunk.events.push_back(
+        {e.type, e.sample, e.offset, e.length,
+         e.text ? std::string(e.text, static_cast<size_t>(e.length)) : std::string(), e.phoneme,
+         e.stress, e.viseme});
   }
   out.digest = digest(c->samples, n, out.digest);
   out.last = chunk.last;
-  if (out.keep_samples) out.samples.insert(out.samples.end(), chunk.samples.begin(), chunk.samples.end());
+  if (out.keep_samples)
+    out.samples.insert(out.samples.end(), chunk.samples.begin(), chunk.samples.end());
   out.events.insert(out.events.end(), chunk.events.begin(), chunk.events.end());
   out.chunks.push_back(std::move(chunk));
   return out.stop_after >= 0 && static_cast<int>(out.chunks.size()) >= out.stop_after;

@@ -22,7 +22,8 @@ const alloc_case CASES[] = {
     {"text, one stretch", parlanox_speak, "Hello, world."},
     {"text, three stretches", parlanox_speak, "Hello there. %120How are you? !90Fine, thanks."},
     {"phonemes, one stretch", parlanox_speak_phonemes, "/HAXLOW1 WER1LD."},
-    {"phonemes, three stretches", parlanox_speak_phonemes, "/HAXLOW1.%120/HAW1 AA1R YUW1?!90FAY1N."},
+    {"phonemes, three stretches", parlanox_speak_phonemes,
+     "/HAXLOW1.%120/HAW1 AA1R YUW1?!90FAY1N."},
 };
 
 TEST(AllocationFailure, EveryFailingAllocationFailsTheCallCleanly) {

@@ -201,8 +201,8 @@ TEST(BadInput, TinyOutputBuffers) {
     const char *phonemes;
   };
   const tiny_case cases[] = {
-      {"hello", 1, -1, ""},  {"hello", 2, -1, ""},  {"xyzzy", 1, -1, ""},
-      {"xyzzy", 2, 1, " "},  {"?!", 2, 1, "?"},     {" ", 2, -1, ""},
+      {"hello", 1, -1, ""}, {"hello", 2, -1, ""}, {"xyzzy", 1, -1, ""},
+      {"xyzzy", 2, 1, " "}, {"?!", 2, 1, "?"},    {" ", 2, -1, ""},
   };
   for (const tiny_case &c : cases) {
     SCOPED_TRACE(std::string(c.text) + " into " + std::to_string(c.out_size) + " bytes");
@@ -254,16 +254,15 @@ TEST(BadInput, NullAtEveryPointer) {
       bool samples, count;
     };
     const null_case cases[] = {
-        {nullptr, "AA", true, true},
-        {voice.get(), nullptr, true, true},
-        {voice.get(), "AA", false, true},
-        {voice.get(), "AA", true, false},
+        {nullptr, "AA", true, true},      {voice.get(), nullptr, true, true},
+        {voice.get(), "AA", false, true}, {voice.get(), "AA", true, false},
         {nullptr, nullptr, false, false},
     };
     for (const null_case &c : cases) {
       short *samples = &untouched_block;
       int count = 99;
-      EXPECT_EQ(fn(c.voice, c.input, c.samples ? &samples : nullptr, c.count ? &count : nullptr), -1);
+      EXPECT_EQ(fn(c.voice, c.input, c.samples ? &samples : nullptr, c.count ? &count : nullptr),
+                -1);
       EXPECT_EQ(samples, &untouched_block);
       EXPECT_EQ(count, 99);
     }

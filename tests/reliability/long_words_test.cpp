@@ -66,16 +66,20 @@ INSTANTIATE_TEST_SUITE_P(
                        "The release went out on Monday. Its checksum is "
                        "41579d4a9c3051ce68233f69c35e323ad32bb113e021edd6e1319277f834cc61. "
                        "Please verify it before you install."},
-        long_word_case{"digits_40", "The total was 1234567890123456789012345678901234567890 in all."},
+        long_word_case{"digits_40",
+                       "The total was 1234567890123456789012345678901234567890 in all."},
         // Every I is AY1: 200 of them fill the output at 511 bytes, which used
         // to end in the A of AY; with a larger buffer the transcription is
         // longer than one stretch, whose cut must not split a name either.
-        long_word_case{"stressed_vowels", [] {
+        long_word_case{"stressed_vowels",
+                       [] {
                          std::string s;
                          for (int i = 0; i < 200; ++i) s += "I ";
                          return s;
                        }()}),
-    [](const testing::TestParamInfo<long_word_case> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<long_word_case> &info) {
+      return std::string(info.param.name);
+    });
 
 // Random 64-digit hex checksums and 40-digit numbers in a sentence: before
 // the cut kept names whole, about one in five gave no speech.

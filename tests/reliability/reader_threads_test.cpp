@@ -18,7 +18,9 @@ struct output {
   std::vector<long long> events;  // type, sample and offset of each
   int chunks = 0;
   int stop_after = -1;
-  bool operator==(const output &o) const { return digest == o.digest && events == o.events && chunks == o.chunks; }
+  bool operator==(const output &o) const {
+    return digest == o.digest && events == o.events && chunks == o.chunks;
+  }
 };
 
 int take(void *user, const parlanox_reader_chunk *c) {

@@ -159,7 +159,8 @@ TEST(Threads, CallsFitTheDocumentedStack) {
   const deep_calls expected = make_deep_calls(work.text, work.phonemes);
   ASSERT_EQ(expected.text.result, 0);
   ASSERT_EQ(expected.phonemes.result, 0);
-  ASSERT_GE(expected.transcribed.result, PARLANOX_PHONEME_BUFFER_SIZE);  // more than a stretch holds
+  ASSERT_GE(expected.transcribed.result,
+            PARLANOX_PHONEME_BUFFER_SIZE);  // more than a stretch holds
 
   pthread_attr_t attributes;
   ASSERT_EQ(pthread_attr_init(&attributes), 0);

@@ -6,17 +6,18 @@
 namespace {
 
 const std::vector<std::string> nouns = {
-    "river", "window", "garden", "teacher", "machine", "story", "morning", "city", "letter",
-    "mountain", "engine", "voice", "child", "market", "question", "bridge", "forest", "island",
-    "doctor", "kitchen", "number", "winter", "captain", "library", "signal", "harbour"};
+    "river",    "window",  "garden",   "teacher", "machine", "story",   "morning",
+    "city",     "letter",  "mountain", "engine",  "voice",   "child",   "market",
+    "question", "bridge",  "forest",   "island",  "doctor",  "kitchen", "number",
+    "winter",   "captain", "library",  "signal",  "harbour"};
 const std::vector<std::string> verbs = {
-    "found", "opened", "carried", "watched", "painted", "followed", "remembered", "built",
-    "answered", "crossed", "heard", "visited", "measured", "described", "lifted", "counted"};
+    "found",    "opened",  "carried", "watched", "painted",  "followed",  "remembered", "built",
+    "answered", "crossed", "heard",   "visited", "measured", "described", "lifted",     "counted"};
 const std::vector<std::string> adjectives = {
-    "quiet", "bright", "old", "narrow", "strange", "warm", "distant", "heavy", "simple",
-    "careful", "golden", "empty", "patient", "early", "broken", "famous"};
-const std::vector<std::string> links = {"and then", "because", "although", "while", "until",
-                                        "after", "before", "so"};
+    "quiet",  "bright",  "old",    "narrow", "strange", "warm",  "distant", "heavy",
+    "simple", "careful", "golden", "empty",  "patient", "early", "broken",  "famous"};
+const std::vector<std::string> links = {"and then", "because", "although", "while",
+                                        "until",    "after",   "before",   "so"};
 
 struct generator {
   std::uint32_t state = 12345;
@@ -24,7 +25,7 @@ struct generator {
     state = state * 1664525u + 1013904223u;
     return (state >> 8) % n;
   }
-  const std::string& pick(const std::vector<std::string>& list) { return list[next(list.size())]; }
+  const std::string &pick(const std::vector<std::string> &list) { return list[next(list.size())]; }
 };
 
 }  // namespace
@@ -33,7 +34,7 @@ std::string make_book(int words) {
   generator g;
   std::string book;
   int count = 0;
-  auto add = [&](const std::string& w) {
+  auto add = [&](const std::string &w) {
     book += w;
     count += 1;
   };

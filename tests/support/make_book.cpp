@@ -4,7 +4,7 @@
 
 #include "book_text.h"
 
-int main(int argc, char** argv) {
+int main(int argc, char **argv) {
   const int words = argc > 1 ? std::atoi(argv[1]) : 50000;
   std::fputs(make_book(words).c_str(), stdout);
   return 0;

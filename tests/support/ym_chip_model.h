@@ -12,12 +12,12 @@ namespace parlanox {
 
 struct ym_state {
   uint8_t regs[YM_REGISTERS];
-  uint8_t selected;                // register number latched by ym_select
+  uint8_t selected;                  // register number latched by ym_select
   uint16_t tone_count[YM_CHANNELS];  // steps into the current half-period
   int32_t tone_out[YM_CHANNELS];     // square-wave outputs, 0 or 1
-  uint32_t noise_lfsr;             // only the low 17 bits are ever set
-  int32_t noise_count;             // steps since the last noise shift
-  int32_t noise_out;               // last bit shifted out, 0 or 1
+  uint32_t noise_lfsr;               // only the low 17 bits are ever set
+  int32_t noise_count;               // steps since the last noise shift
+  int32_t noise_out;                 // last bit shifted out, 0 or 1
 };
 
 void ym_reset(ym_state &ym);

@@ -42,8 +42,15 @@ inline std::vector<batch_case> batch_cases() {
   // Settings the pipeline never passes but the renderer takes: one tick a
   // frame, many ticks a sample, very slow ticks.
   batch_case odd{"odd settings", {}};
-  for (auto [rate, pitch] : {std::pair{0, 77}, {-79, 77}, {0, 20}, {1, 200}, {79, 1}, {79, 13},
-                             {79, 1000}, {200, 19}, {500, 77}})
+  for (auto [rate, pitch] : {std::pair{0, 77},
+                             {-79, 77},
+                             {0, 20},
+                             {1, 200},
+                             {79, 1},
+                             {79, 13},
+                             {79, 1000},
+                             {200, 19},
+                             {500, 77}})
     odd.jobs.push_back({random_frames(40, seed++, 3), rate, pitch});
   cases.push_back(odd);
 
@@ -66,8 +73,8 @@ inline std::vector<batch_case> batch_cases() {
   for (int32_t j = 0; j < 11; ++j)
     pool.push_back({random_frames(20 + 17 * j, 300 + j, 1 + j % 5), 60 + 11 * j, 30 + 13 * j});
   for (size_t n = 1; n <= pool.size(); ++n)
-    cases.push_back({std::to_string(n) + " jobs",
-                     std::vector<job_spec>(pool.begin(), pool.begin() + n)});
+    cases.push_back(
+        {std::to_string(n) + " jobs", std::vector<job_spec>(pool.begin(), pool.begin() + n)});
 
   // The last lane to finish its first job takes the ninth, which outlasts
   // the other first jobs: once few lanes are busy it moves to another lane.
@@ -114,16 +121,16 @@ inline std::string batch_difference(batch_pass pass, const batch_case &c) {
   int32_t expected_rendered = 0;
   for (size_t j = 0; j < jobs.size(); ++j) {
     int16_t *block = nullptr;
-    int32_t n = render_frames(jobs[j].frames, jobs[j].frame_count, jobs[j].rate, jobs[j].pitch,
-                              &block);
+    int32_t n =
+        render_frames(jobs[j].frames, jobs[j].frame_count, jobs[j].rate, jobs[j].pitch, &block);
     if (n >= 1) ++expected_rendered;
     std::vector<int16_t> expected = take_block(block, n);
     bool refused_left_a_block = n < 1 && jobs[j].out != nullptr;
     std::vector<int16_t> actual = take_block(jobs[j].out, jobs[j].sample_count);
     if (!difference.empty()) continue;  // the rest only to release the blocks
-    std::string job = c.name + ", job " + std::to_string(j) + " of " +
-                      std::to_string(jobs.size()) + " (rate " + std::to_string(c.jobs[j].rate) +
-                      ", pitch " + std::to_string(c.jobs[j].pitch) + "): ";
+    std::string job = c.name + ", job " + std::to_string(j) + " of " + std::to_string(jobs.size()) +
+                      " (rate " + std::to_string(c.jobs[j].rate) + ", pitch " +
+                      std::to_string(c.jobs[j].pitch) + "): ";
     if (jobs[j].sample_count != n || refused_left_a_block) {
       difference = job + "result " + std::to_string(jobs[j].sample_count) + ", expected " +
                    std::to_string(n);

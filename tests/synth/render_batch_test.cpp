@@ -34,9 +34,12 @@ INSTANTIATE_TEST_SUITE_P(Passes, RenderBatch,
                                            batch_pass::avx2_lanes),
                          [](const ::testing::TestParamInfo<batch_pass> &info) {
                            switch (info.param) {
-                             case batch_pass::one_by_one: return std::string("OneByOne");
-                             case batch_pass::scalar_lanes: return std::string("ScalarLanes");
-                             case batch_pass::avx2_lanes: return std::string("Avx2Lanes");
+                             case batch_pass::one_by_one:
+                               return std::string("OneByOne");
+                             case batch_pass::scalar_lanes:
+                               return std::string("ScalarLanes");
+                             case batch_pass::avx2_lanes:
+                               return std::string("Avx2Lanes");
                            }
                            return std::string("Unknown");
                          });

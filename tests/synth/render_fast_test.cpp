@@ -77,8 +77,8 @@ TEST(RenderFast, MatchesReferenceAtOddSettings) {
   };
   // Rate 0 and below give one tick per frame; pitches outside 20..200 are
   // never passed by the pipeline but are still rendered.
-  const Case cases[] = {{0, 77}, {-79, 77}, {0, 20}, {1, 200}, {79, 1}, {79, 13}, {79, 1000},
-                        {200, 19}, {500, 77}};
+  const Case cases[] = {{0, 77},  {-79, 77},  {0, 20},   {1, 200}, {79, 1},
+                        {79, 13}, {79, 1000}, {200, 19}, {500, 77}};
   std::vector<speech_frame> frames = random_frames(40, 7, 3);
   for (const Case &c : cases)
     expect_same_samples(frames, c.rate, c.pitch,

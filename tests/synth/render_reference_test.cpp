@@ -119,14 +119,42 @@ TEST(RenderReference, WorkedOutSamples) {
     ticks.push_back({3, 0x0F, 0, 64, 15, 64, 15, 64, 15});
   }
   const WorkedCase cases[] = {
-      {"pitch byte 0", std::vector<speech_frame>(3, {0, 0, 0, 1, 15, 0, 0, 0, 0}), 79, 77, 655,
-       {-10369, -10369, -882, 2011, 2894, 2537}, -920, -332, 0xBBEAC136u},
-      {"voiced and noise", turns, 79, 77, 874,
-       {-15424, -15424, -10733, -9302, -8866, -6543}, 11894, -3668, 0xA6AFB791u},
-      {"two ticks a sample", turns, 200, 20, 2211,
-       {-10541, -6921, -2897, 310, -1005, -1615}, -3074, -3047, 0x7ED17B0Eu},
-      {"one tick a frame", ticks, 0, 77, 56,
-       {-14345, -14345, -14241, -14209, -14200, -4813}, 4606, 6539, 0x0183059Eu},
+      {"pitch byte 0",
+       std::vector<speech_frame>(3, {0, 0, 0, 1, 15, 0, 0, 0, 0}),
+       79,
+       77,
+       655,
+       {-10369, -10369, -882, 2011, 2894, 2537},
+       -920,
+       -332,
+       0xBBEAC136u},
+      {"voiced and noise",
+       turns,
+       79,
+       77,
+       874,
+       {-15424, -15424, -10733, -9302, -8866, -6543},
+       11894,
+       -3668,
+       0xA6AFB791u},
+      {"two ticks a sample",
+       turns,
+       200,
+       20,
+       2211,
+       {-10541, -6921, -2897, 310, -1005, -1615},
+       -3074,
+       -3047,
+       0x7ED17B0Eu},
+      {"one tick a frame",
+       ticks,
+       0,
+       77,
+       56,
+       {-14345, -14345, -14241, -14209, -14200, -4813},
+       4606,
+       6539,
+       0x0183059Eu},
   };
   for (const WorkedCase &c : cases) {
     std::vector<int16_t> s = render(c.frames, c.rate, c.pitch);
@@ -167,7 +195,7 @@ TEST(RenderReference, RejectsBadArgumentsWithoutTouchingOut) {
     bool null_out;
   };
   const BadCase cases[] = {
-      {nullptr, 1, 77, false}, {&frame, 0, 77, false}, {&frame, -3, 77, false},
+      {nullptr, 1, 77, false}, {&frame, 0, 77, false},  {&frame, -3, 77, false},
       {&frame, 1, 0, false},   {&frame, 1, -77, false}, {&frame, 1, 77, true},
   };
   for (const BadCase &c : cases) {
@@ -185,8 +213,8 @@ struct PcmCase {
 
 TEST(RenderReference, FilterLevelToPcmTruncatesAndClamps) {
   const PcmCase cases[] = {
-      {0.0, 0},          {0.0066, 0},       {1.0, 150},    {91.0, 13650},
-      {218.44, 32766},   {218.46, 32767},   {381.0, 32767},
+      {0.0, 0},        {0.0066, 0},     {1.0, 150},     {91.0, 13650},
+      {218.44, 32766}, {218.46, 32767}, {381.0, 32767},
   };
   for (const PcmCase &c : cases) EXPECT_EQ(scale_to_pcm(c.lp_out), c.pcm) << c.lp_out;
 }

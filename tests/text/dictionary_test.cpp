@@ -15,10 +15,10 @@ const char *pron_of(uint32_t i) { return pron_dict_pool + pron_dict_index[i].pro
 
 // Length of the phoneme name at p (two-letter names first), or 0.
 size_t phoneme_name_length(const char *p) {
-  static const char *const names[] = {
-      "AX", "IH", "IY", "ER", "EH", "AA", "AE", "OW", "EY", "AO", "AY", "NX", "UW", "/H",
-      "SH", "AH", "CH", "AW", "TH", "UH", "OY", "DH", "ZH", "N",  "L",  "S",  "T",  "R",
-      "K",  "D",  "M",  "Z",  "B",  "P",  "G",  "F",  "V",  "W",  "J",  "Y"};
+  static const char *const names[] = {"AX", "IH", "IY", "ER", "EH", "AA", "AE", "OW", "EY", "AO",
+                                      "AY", "NX", "UW", "/H", "SH", "AH", "CH", "AW", "TH", "UH",
+                                      "OY", "DH", "ZH", "N",  "L",  "S",  "T",  "R",  "K",  "D",
+                                      "M",  "Z",  "B",  "P",  "G",  "F",  "V",  "W",  "J",  "Y"};
   for (const char *name : names) {
     if (std::strncmp(p, name, std::strlen(name)) == 0) return std::strlen(name);
   }
@@ -57,7 +57,8 @@ TEST(PronDictData, PoolIsLaidOutEntryAfterEntry) {
   uint32_t offset = 0;
   for (uint32_t i = 0; i < pron_dict_count; ++i) {
     ASSERT_EQ(pron_dict_index[i].word_offset, offset) << "entry " << i;
-    ASSERT_EQ(pron_dict_index[i].pron_offset, offset + std::strlen(word_of(i)) + 1) << "entry " << i;
+    ASSERT_EQ(pron_dict_index[i].pron_offset, offset + std::strlen(word_of(i)) + 1)
+        << "entry " << i;
     offset = pron_dict_index[i].pron_offset + static_cast<uint32_t>(std::strlen(pron_of(i))) + 1;
   }
   EXPECT_EQ(offset, pron_dict_pool_size);
@@ -102,11 +103,11 @@ TEST(PronDictData, PronunciationsArePhonemeStrings) {
 
 TEST(PronDictData, HoldsEveryWordTheNumberReaderSays) {
   const char *const words[] = {
-      "ZERO",    "ONE",      "TWO",      "THREE",   "FOUR",    "FIVE",     "SIX",
-      "SEVEN",   "EIGHT",    "NINE",     "TEN",     "ELEVEN",  "TWELVE",   "THIRTEEN",
-      "FOURTEEN", "FIFTEEN", "SIXTEEN",  "SEVENTEEN", "EIGHTEEN", "NINETEEN", "TWENTY",
-      "THIRTY",  "FORTY",    "FIFTY",    "SIXTY",   "SEVENTY", "EIGHTY",   "NINETY",
-      "HUNDRED", "THOUSAND", "MILLION",  "BILLION", "TRILLION", "MINUS"};
+      "ZERO",     "ONE",      "TWO",     "THREE",     "FOUR",     "FIVE",     "SIX",
+      "SEVEN",    "EIGHT",    "NINE",    "TEN",       "ELEVEN",   "TWELVE",   "THIRTEEN",
+      "FOURTEEN", "FIFTEEN",  "SIXTEEN", "SEVENTEEN", "EIGHTEEN", "NINETEEN", "TWENTY",
+      "THIRTY",   "FORTY",    "FIFTY",   "SIXTY",     "SEVENTY",  "EIGHTY",   "NINETY",
+      "HUNDRED",  "THOUSAND", "MILLION", "BILLION",   "TRILLION", "MINUS"};
   for (const char *w : words) EXPECT_NE(dict_lookup(w), nullptr) << w;
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     const char single[2] = {letter, '\0'};

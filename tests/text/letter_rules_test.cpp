@@ -11,7 +11,7 @@ namespace {
 // One rule read back from the stored bytes.
 struct stored_rule {
   std::string body;
-  std::string left;   // items as stored, nearest first
+  std::string left;  // items as stored, nearest first
   std::string right;
   std::string output;
 };
@@ -44,8 +44,8 @@ std::vector<stored_rule> read_rules(size_t begin, size_t end) {
 }
 
 TEST(LetterRules, SectionsHoldTheirOwnRulesAndEndWithTheBareLetter) {
-  const int32_t counts[RULE_SECTION_COUNT] = {43, 51, 10, 25, 14, 44, 5,  14, 7,  39, 3,  3,  11, 9,
-                                              13, 78, 10, 5,  7,  25, 39, 22, 4,  20, 3,  15, 2};
+  const int32_t counts[RULE_SECTION_COUNT] = {43, 51, 10, 25, 14, 44, 5,  14, 7, 39, 3, 3,  11, 9,
+                                              13, 78, 10, 5,  7,  25, 39, 22, 4, 20, 3, 15, 2};
   size_t total = 0;
   for (int32_t k = 0; k < RULE_SECTION_COUNT; ++k) {
     const size_t begin = static_cast<size_t>(rule_sections[k] + LETTER_RULES_LENGTH);

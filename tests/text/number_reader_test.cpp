@@ -36,8 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         words_case{"0", "zero"}, words_case{"00", "zero"}, words_case{"000", "zero"},
         words_case{"-0", "zero"}, words_case{"-000", "zero"}, words_case{"7", "seven"},
-        words_case{"007", "seven"}, words_case{"-007", "minus seven"},
-        words_case{"13", "thirteen"}, words_case{"20", "twenty"}, words_case{"21", "twenty one"},
+        words_case{"007", "seven"}, words_case{"-007", "minus seven"}, words_case{"13", "thirteen"},
+        words_case{"20", "twenty"}, words_case{"21", "twenty one"},
         words_case{"100", "one hundred"}, words_case{"101", "one hundred one"},
         words_case{"110", "one hundred ten"}, words_case{"999", "nine hundred ninety nine"},
         words_case{"1000", "one thousand"}, words_case{"1001", "one thousand one"},
@@ -60,14 +60,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "billion three hundred seventy three million three hundred seventy three "
                    "thousand three hundred seventy three"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Rejected, NumberToWords,
-    testing::Values(words_case{"1000000000000000", nullptr}, words_case{"", nullptr},
-                    words_case{"-", nullptr}, words_case{"--5", nullptr},
-                    words_case{"+5", nullptr}, words_case{"12a", nullptr},
-                    words_case{"3.5", nullptr}, words_case{"1,000", nullptr},
-                    words_case{"5-", nullptr}, words_case{"\xB9", nullptr},
-                    words_case{nullptr, nullptr}));
+INSTANTIATE_TEST_SUITE_P(Rejected, NumberToWords,
+                         testing::Values(words_case{"1000000000000000", nullptr},
+                                         words_case{"", nullptr}, words_case{"-", nullptr},
+                                         words_case{"--5", nullptr}, words_case{"+5", nullptr},
+                                         words_case{"12a", nullptr}, words_case{"3.5", nullptr},
+                                         words_case{"1,000", nullptr}, words_case{"5-", nullptr},
+                                         words_case{"\xB9", nullptr},
+                                         words_case{nullptr, nullptr}));
 
 TEST(NumberToWords, LongestResultHas179Characters) {
   char out[256];

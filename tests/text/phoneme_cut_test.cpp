@@ -37,15 +37,18 @@ INSTANTIATE_TEST_SUITE_P(
         cut_case{"EH12N", 3, 3}, cut_case{"AA<>T", 3, 3},
         // A one-letter name that begins a two-letter one is not that name.
         cut_case{"DHAX", 1, 0}, cut_case{"S/HAX", 2, 1}, cut_case{"SHAX", 1, 0},
-        cut_case{"INAX", 1, 0}, cut_case{"\xFF\xFF" "AX", 1, 0},
+        cut_case{"INAX", 1, 0},
+        cut_case{"\xFF\xFF"
+                 "AX",
+                 1, 0},
         // Names are read from the start, as the parser reads them: in ZZH the
         // limit 2 falls between Z and ZH.
         cut_case{"ZZHAX", 2, 1}, cut_case{"ZZHAX", 3, 3},
         // Lower case reads as upper case.
         cut_case{"dhax", 1, 0}, cut_case{"dhax", 3, 2},
         // A byte that begins no name stands alone; the parser refuses it anyway.
-        cut_case{"AA0AA", 3, 3}, cut_case{"AA0AA", 4, 3}, cut_case{"A", 1, 1},
-        cut_case{"", 5, 0}, cut_case{"AX", 0, 0}, cut_case{"AX", -3, 0}));
+        cut_case{"AA0AA", 3, 3}, cut_case{"AA0AA", 4, 3}, cut_case{"A", 1, 1}, cut_case{"", 5, 0},
+        cut_case{"AX", 0, 0}, cut_case{"AX", -3, 0}));
 
 TEST(WholeNamesLength, NullIsEmpty) { EXPECT_EQ(whole_names_length(nullptr, 10), 0); }
 

@@ -16,13 +16,20 @@ struct stress_case {
 
 TEST(MarkStress, InsertsOnePrimaryStress) {
   const stress_case cases[] = {
-      {" KAET", 256, " KAE1T"},       {" /HEHLOW", 256, " /HEH1LOW"},
-      {" ZIHZZIY", 256, " ZIH1ZZIY"}, {" EH2NIY", 256, " EH12NIY"},
-      {" FER2ST", 256, " FER12ST"},   {" ZZ", 256, " ZZ"},
-      {" kaet", 256, " kae1t"},       {"", 256, ""},
-      {" KAET", 5, " KAE"},           {" KAET", 6, " KAE1"},
-      {" KAET", 2, " "},              {" KAET", 1, ""},
-      {"AE", 3, "AE"},                 {"AE", 4, "AE1"},
+      {" KAET", 256, " KAE1T"},
+      {" /HEHLOW", 256, " /HEH1LOW"},
+      {" ZIHZZIY", 256, " ZIH1ZZIY"},
+      {" EH2NIY", 256, " EH12NIY"},
+      {" FER2ST", 256, " FER12ST"},
+      {" ZZ", 256, " ZZ"},
+      {" kaet", 256, " kae1t"},
+      {"", 256, ""},
+      {" KAET", 5, " KAE"},
+      {" KAET", 6, " KAE1"},
+      {" KAET", 2, " "},
+      {" KAET", 1, ""},
+      {"AE", 3, "AE"},
+      {"AE", 4, "AE1"},
   };
   for (const stress_case &c : cases) {
     char out[300];

@@ -76,37 +76,46 @@ INSTANTIATE_TEST_SUITE_P(
                     // nor the O of OW; a stress digit is cut like any byte.
                     transcribe_case{"hello", 2, -1, ""}, transcribe_case{"hello", 3, 2, "/H"},
                     transcribe_case{"hello", 7, 5, "/HAXL"},
-                    transcribe_case{"hello", 8, 7, "/HAXLOW"},
-                    transcribe_case{"?!", 2, 1, "?"}, transcribe_case{"xyzzy", 3, 2, " Z"},
+                    transcribe_case{"hello", 8, 7, "/HAXLOW"}, transcribe_case{"?!", 2, 1, "?"},
+                    transcribe_case{"xyzzy", 3, 2, " Z"},
                     transcribe_case{"hello world", 9, 8, "/HAXLOW1"},
                     // A cut word ends the output, even with room left for the mark.
                     transcribe_case{"hello hello.", 10, 8, "/HAXLOW1"},
                     transcribe_case{"8 8.", 6, 4, "EY1T"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Numbers, TextToPhonemes,
-    testing::Values(// A number's words are dictionary words, spoken back to back and
-                    // directly after what came before.
-                    transcribe_case{"45", FULL, 13, "FAO1RTIY" "FAY1V"},
-                    transcribe_case{"21", FULL, 14, "TWEH1NTIY" "WAH1N"},
-                    transcribe_case{"hello 45", FULL, 21, "/HAXLOW1" "FAO1RTIY" "FAY1V"},
-                    // A word that does not fit is cut after a whole name (F, not the
-                    // F and A of FAY1V), or left out when none fits ...
-                    transcribe_case{"45", 11, 9, "FAO1RTIY" "F"},
-                    transcribe_case{"45", 9, 8, "FAO1RTIY"},
-                    // ... and ends the output, even where a later word of the number
-                    // (W of WAH1N behind the / of /HAH1NDRAXD) or of the text (M of
-                    // mm) would still begin in the room left.
-                    transcribe_case{"181 mm", 7, 5, "WAH1N"},
-                    transcribe_case{"1000000000000", FULL, 15, "WAH1NTRIH1LYAXN"},
-                    transcribe_case{"100000000000000", FULL, 26, "WAH1N/HAH1NDRAXDTRIH1LYAXN"},
-                    // 16 digits are too many to read; the rules speak each digit, after
-                    // the blank that leads the word.
-                    transcribe_case{"1000000000000000", FULL, 128, [] {
-                                      std::string s = "  WAH12N";
-                                      for (int i = 0; i < 15; ++i) s += " ZIH2ROW";
-                                      return s;
-                                    }()}));
+INSTANTIATE_TEST_SUITE_P(Numbers, TextToPhonemes,
+                         testing::Values(  // A number's words are dictionary words, spoken back to
+                                           // back and directly after what came before.
+                             transcribe_case{"45", FULL, 13,
+                                             "FAO1RTIY"
+                                             "FAY1V"},
+                             transcribe_case{"21", FULL, 14,
+                                             "TWEH1NTIY"
+                                             "WAH1N"},
+                             transcribe_case{"hello 45", FULL, 21,
+                                             "/HAXLOW1"
+                                             "FAO1RTIY"
+                                             "FAY1V"},
+                             // A word that does not fit is cut after a whole name (F, not the
+                             // F and A of FAY1V), or left out when none fits ...
+                             transcribe_case{"45", 11, 9,
+                                             "FAO1RTIY"
+                                             "F"},
+                             transcribe_case{"45", 9, 8, "FAO1RTIY"},
+                             // ... and ends the output, even where a later word of the number
+                             // (W of WAH1N behind the / of /HAH1NDRAXD) or of the text (M of
+                             // mm) would still begin in the room left.
+                             transcribe_case{"181 mm", 7, 5, "WAH1N"},
+                             transcribe_case{"1000000000000", FULL, 15, "WAH1NTRIH1LYAXN"},
+                             transcribe_case{"100000000000000", FULL, 26,
+                                             "WAH1N/HAH1NDRAXDTRIH1LYAXN"},
+                             // 16 digits are too many to read; the rules speak each digit, after
+                             // the blank that leads the word.
+                             transcribe_case{"1000000000000000", FULL, 128, [] {
+                                               std::string s = "  WAH12N";
+                                               for (int i = 0; i < 15; ++i) s += " ZIH2ROW";
+                                               return s;
+                                             }()}));
 
 TEST(TextToPhonemes, RejectsMissingArgumentsWithoutTouchingOut) {
   char out[8];
@@ -142,7 +151,8 @@ TEST(TextToPhonemes, StopsWhenTheOutputIsFull) {
 // string is terminated, and nothing beyond out_size is touched.
 TEST(TextToPhonemes, AcceptsAnyByteString) {
   const std::string alphabet =
-      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 .!?,;:-'\"()[]{}|~`@#$%&*+/<=>\\^_";
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 "
+      ".!?,;:-'\"()[]{}|~`@#$%&*+/<=>\\^_";
   uint32_t seed = 12345;
   auto next = [&seed] {
     seed = seed * 1103515245u + 12345u;
@@ -171,8 +181,8 @@ TEST(TextToPhonemes, AcceptsAnyByteString) {
 }
 
 TEST(TextToPhonemes, ThreadsGetTheSameResultsAsSerialCalls) {
-  const char *const texts[] = {"xyzzy quixotic", "Parlanox reads 12:30.", "anything, balch?",
-                               "tea`s 1st (hello)", "zyzzyva borborygmus", "12345 gleeks"};
+  const char *const texts[] = {"xyzzy quixotic",    "Parlanox reads 12:30.", "anything, balch?",
+                               "tea`s 1st (hello)", "zyzzyva borborygmus",   "12345 gleeks"};
   std::vector<std::string> serial;
   for (const char *t : texts) serial.push_back(transcribe(t, FULL).phonemes);
 

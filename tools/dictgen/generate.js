@@ -65,7 +65,7 @@ function poolSource(entries, poolSize) {
   // so "\0" can never merge with the next character into another escape.
   const lines = entries.map(([w, p]) => `    "${w}\\0${p}\\0"`);
   return `${header('String pool of the pronouncing dictionary: word NUL pronunciation NUL, in index order.')}
-#include "pron_dict.h"
+#include "data/pron_dict.h"
 
 namespace parlanox {
 
@@ -95,7 +95,7 @@ function indexSource(entries) {
     lines.push(`    /* ${String(i).padStart(6)} */ ${records.slice(i, i + PER_LINE).join(', ')},`);
   }
   return `${header('Index of the pronouncing dictionary: {word_offset, pron_offset} into the pool, sorted by word.')}
-#include "pron_dict.h"
+#include "data/pron_dict.h"
 
 namespace parlanox {
 

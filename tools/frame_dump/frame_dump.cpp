@@ -71,8 +71,8 @@ int main(int argc, char **argv) {
     name_of(slots[i], name);
     const int32_t length = lays_out_frames(slots[i]) ? slot_frame_count(slots[i]) : 0;
     for (int32_t f = pos; f < pos + length && f < MAX_FRAMES; ++f) owner[f] = i;
-    std::printf("%3d  %-4s %3d %5u %4u %3u  %d..%d\n", i, name, slot_index(slots[i]),
-                slots[i].phon, slots[i].mark, slots[i].length, pos, pos + length - 1);
+    std::printf("%3d  %-4s %3d %5u %4u %3u  %d..%d\n", i, name, slot_index(slots[i]), slots[i].phon,
+                slots[i].mark, slots[i].length, pos, pos + length - 1);
     pos += length;
   }
 

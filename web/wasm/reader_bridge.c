@@ -37,13 +37,14 @@ typedef struct parlanox_web_entry {
 } parlanox_web_entry;
 
 #define FIELD(record, prefix, field) \
-  {prefix "." #field, (int)offsetof(record, field), (int)sizeof(((record *)0)->field)}
+  { prefix "." #field, (int)offsetof(record, field), (int)sizeof(((record *)0)->field) }
 #define CHARS(record, prefix, field) \
-  {prefix "." #field, (int)offsetof(record, field), -(int)sizeof(((record *)0)->field)}
+  { prefix "." #field, (int)offsetof(record, field), -(int)sizeof(((record *)0)->field) }
 #define CHUNK(field) FIELD(parlanox_reader_chunk, "chunk", field)
 #define EVENT(field) FIELD(parlanox_reader_event, "event", field)
 #define REPORT(field) FIELD(parlanox_reader_report, "report", field)
-#define CONSTANT(name, value) {name, (int)(value), 0}
+#define CONSTANT(name, value) \
+  { name, (int)(value), 0 }
 
 static const parlanox_web_entry layout[] = {
     CONSTANT("sample_rate", PARLANOX_SAMPLE_RATE),
@@ -67,18 +68,40 @@ static const parlanox_web_entry layout[] = {
     CONSTANT("event_type.phoneme", PARLANOX_EVENT_PHONEME),
 
     CONSTANT("chunk.size", sizeof(parlanox_reader_chunk)),
-    CHUNK(samples), CHUNK(sample_count), CHUNK(first_sample), CHUNK(length_samples),
-    CHUNK(events), CHUNK(event_count), CHUNK(phonemes), CHUNK(text), CHUNK(text_length),
-    CHUNK(offset), CHUNK(line), CHUNK(rate), CHUNK(pitch),
+    CHUNK(samples),
+    CHUNK(sample_count),
+    CHUNK(first_sample),
+    CHUNK(length_samples),
+    CHUNK(events),
+    CHUNK(event_count),
+    CHUNK(phonemes),
+    CHUNK(text),
+    CHUNK(text_length),
+    CHUNK(offset),
+    CHUNK(line),
+    CHUNK(rate),
+    CHUNK(pitch),
 
     CONSTANT("event.size", sizeof(parlanox_reader_event)),
-    EVENT(type), EVENT(sample), EVENT(offset), EVENT(length), EVENT(text), CHARS(parlanox_reader_event, "event", phoneme),
-    EVENT(stress), EVENT(viseme),
+    EVENT(type),
+    EVENT(sample),
+    EVENT(offset),
+    EVENT(length),
+    EVENT(text),
+    CHARS(parlanox_reader_event, "event", phoneme),
+    EVENT(stress),
+    EVENT(viseme),
 
     CONSTANT("report.size", sizeof(parlanox_reader_report)),
-    REPORT(pieces_spoken), REPORT(pieces_skipped), REPORT(samples), REPORT(first_skip_offset),
-    REPORT(first_skip_line), REPORT(first_skip_column), CHARS(parlanox_reader_report, "report", first_skip_text),
-    REPORT(first_skip_bad_name), REPORT(words_cut),
+    REPORT(pieces_spoken),
+    REPORT(pieces_skipped),
+    REPORT(samples),
+    REPORT(first_skip_offset),
+    REPORT(first_skip_line),
+    REPORT(first_skip_column),
+    CHARS(parlanox_reader_report, "report", first_skip_text),
+    REPORT(first_skip_bad_name),
+    REPORT(words_cut),
 
     {NULL, 0, 0},
 };

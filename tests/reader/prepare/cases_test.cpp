@@ -16,7 +16,9 @@ struct table_case {
   std::string input, expected;
 };
 
-void PrintTo(const table_case &c, std::ostream *os) { *os << c.group << " line " << c.line << ": " << c.input; }
+void PrintTo(const table_case &c, std::ostream *os) {
+  *os << c.group << " line " << c.line << ": " << c.input;
+}
 
 std::vector<table_case> load_cases() {
   std::vector<table_case> cases;
@@ -36,7 +38,8 @@ std::vector<table_case> load_cases() {
 
 std::string case_name(const testing::TestParamInfo<table_case> &info) {
   std::string name;
-  for (const char c : info.param.group) name.push_back(std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
+  for (const char c : info.param.group)
+    name.push_back(std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
   return name + "_line" + std::to_string(info.param.line);
 }
 

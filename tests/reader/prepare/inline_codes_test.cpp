@@ -36,7 +36,6 @@ INSTANTIATE_TEST_SUITE_P(Codes, CodesAsText,
                                          code_case{"%%5", "percent percent 5"},
                                          code_case{"\u00a15 and \uff055", "5 and percent 5"}));
 
-
 class CodesKept : public testing::TestWithParam<code_case> {};
 
 TEST_P(CodesKept, StayAsTheLibraryReadsThem) {

@@ -22,10 +22,12 @@ inline bool has_inline_code(std::string_view text) {
 // ASCII the engine reads (printable, blanks, tabs and line ends), a map of
 // one offset per byte plus the input length, in order and inside the input,
 // and no inline code unless they were kept.
-inline void expect_well_formed(const parlanox::reader::prepared_text &p, std::string_view input, bool codes_kept) {
+inline void expect_well_formed(const parlanox::reader::prepared_text &p, std::string_view input,
+                               bool codes_kept) {
   for (const char c : p.text) {
     const auto b = static_cast<unsigned char>(c);
-    EXPECT_TRUE((b >= 0x20 && b < 0x7F) || c == '\t' || c == '\n' || c == '\r') << "byte " << int(b);
+    EXPECT_TRUE((b >= 0x20 && b < 0x7F) || c == '\t' || c == '\n' || c == '\r')
+        << "byte " << int(b);
   }
   ASSERT_EQ(p.source.size(), p.text.size() + 1);
   EXPECT_EQ(p.source.back(), input.size());

@@ -23,7 +23,8 @@ bool is_word_char(char c) {
 std::string_view covered(const prepared_text &p, std::string_view input, std::string_view word) {
   for (size_t at = p.text.find(word); at != std::string::npos; at = p.text.find(word, at + 1)) {
     const size_t end = at + word.size();
-    if ((at == 0 || !is_word_char(p.text[at - 1])) && (end == p.text.size() || !is_word_char(p.text[end]))) {
+    if ((at == 0 || !is_word_char(p.text[at - 1])) &&
+        (end == p.text.size() || !is_word_char(p.text[end]))) {
       return input.substr(p.source[at], p.source[end] - p.source[at]);
     }
   }
@@ -33,8 +34,8 @@ std::string_view covered(const prepared_text &p, std::string_view input, std::st
 
 struct exact_case {
   const char *input;
-  const char *word;      // a word of the prepared text
-  const char *written;   // the input bytes it covers
+  const char *word;     // a word of the prepared text
+  const char *written;  // the input bytes it covers
 };
 
 void PrintTo(const exact_case &c, std::ostream *os) { *os << c.input << " / " << c.word; }
@@ -51,27 +52,31 @@ INSTANTIATE_TEST_SUITE_P(
     Words, WordOffsets,
     testing::Values(
         // Accented letters: two bytes in, one letter out.
-        exact_case{"Caf\u00e9 au lait", "Cafe", "Caf\u00e9"}, exact_case{"Caf\u00e9 au lait", "lait", "lait"},
+        exact_case{"Caf\u00e9 au lait", "Cafe", "Caf\u00e9"},
+        exact_case{"Caf\u00e9 au lait", "lait", "lait"},
         exact_case{"na\u00efve r\u00e9sum\u00e9 here", "resume", "r\u00e9sum\u00e9"},
         exact_case{"na\u00efve r\u00e9sum\u00e9 here", "here", "here"},
         // A letter and a combining accent: three bytes, one letter.
-        exact_case{"e\u0301te\u0301 ok", "ete", "e\u0301te\u0301"}, exact_case{"e\u0301te\u0301 ok", "ok", "ok"},
+        exact_case{"e\u0301te\u0301 ok", "ete", "e\u0301te\u0301"},
+        exact_case{"e\u0301te\u0301 ok", "ok", "ok"},
         // Another script: each word to its own.
         exact_case{"\u041f\u0440\u0438\u0432\u0435\u0442, \u043c\u0438\u0440", "Privet",
                    "\u041f\u0440\u0438\u0432\u0435\u0442"},
-        exact_case{"\u041f\u0440\u0438\u0432\u0435\u0442, \u043c\u0438\u0440", "mir", "\u043c\u0438\u0440"},
+        exact_case{"\u041f\u0440\u0438\u0432\u0435\u0442, \u043c\u0438\u0440", "mir",
+                   "\u043c\u0438\u0440"},
         // Two Han characters become two words with a blank put in.
-        exact_case{"\u6771\u4eac is big", "dong", "\u6771"}, exact_case{"\u6771\u4eac is big", "jing", "\u4eac"},
+        exact_case{"\u6771\u4eac is big", "dong", "\u6771"},
+        exact_case{"\u6771\u4eac is big", "jing", "\u4eac"},
         exact_case{"\u6771\u4eac is big", "big", "big"},
         // A ligature: three bytes, two letters.
         exact_case{"\ufb01ne day", "fine", "\ufb01ne"},
         // Curly quotes are dropped; the word keeps its own bytes.
-        exact_case{"\u201cHi\u201d, she said", "Hi", "Hi\u201d"}, exact_case{"\u201cHi\u201d, she said", "she", "she"},
+        exact_case{"\u201cHi\u201d, she said", "Hi", "Hi\u201d"},
+        exact_case{"\u201cHi\u201d, she said", "she", "she"},
         // Expansions cover what was written.
         exact_case{"Dr. Smith", "Doctor", "Dr."}, exact_case{"Dr. Smith", "Smith", "Smith"},
         exact_case{"3.14 now", "point", "."}, exact_case{"3.14 now", "now", "now"},
-        exact_case{"10:30\u201311:00", "to", "\u2013"},
-        exact_case{"50% off", "percent", "%"},
+        exact_case{"10:30\u201311:00", "to", "\u2013"}, exact_case{"50% off", "percent", "%"},
         exact_case{"see example.org/a", "org", "org"},
         // A byte that is not UTF-8 is one character.
         exact_case{"caf\xe9 ok", "cafe", "caf\xe9"}, exact_case{"caf\xe9 ok", "ok", "ok"}));
@@ -106,13 +111,15 @@ TEST_P(TokenWords, ShareTheToken) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tokens, TokenWords,
-    testing::Values(token_case{"It costs $5.99 today", "$5.99", "five dollars and ninety nine cents"},
-                    token_case{"1,000,000 people", "1,000,000", "one million"},
-                    token_case{"I \U0001F600 you", "\U0001F600", "grinning face"},
-                    token_case{"the 1990s", "1990s", "nineteen nineties"},
-                    token_case{"on 2026-12-18 then", "2026-12-18", "December eighteenth, twenty twenty six"},
-                    token_case{"\u00e6on", "\u00e6on", "aeon"}));
+INSTANTIATE_TEST_SUITE_P(Tokens, TokenWords,
+                         testing::Values(token_case{"It costs $5.99 today", "$5.99",
+                                                    "five dollars and ninety nine cents"},
+                                         token_case{"1,000,000 people", "1,000,000", "one million"},
+                                         token_case{"I \U0001F600 you", "\U0001F600",
+                                                    "grinning face"},
+                                         token_case{"the 1990s", "1990s", "nineteen nineties"},
+                                         token_case{"on 2026-12-18 then", "2026-12-18",
+                                                    "December eighteenth, twenty twenty six"},
+                                         token_case{"\u00e6on", "\u00e6on", "aeon"}));
 
 }  // namespace
