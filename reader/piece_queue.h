@@ -1,8 +1,9 @@
-// Pieces between planning and delivery. Planning is serial and cheap; the
-// renderer is where the time goes, so with worker threads the pieces in
-// flight are rendered side by side and handed back in input order. Every
-// piece renders the same whoever renders it, so the output is the same for
-// any number of threads.
+// Pieces between planning and delivery. Planning is serial; the renderer is
+// where most of the time goes, so with worker threads the pieces in flight
+// are rendered side by side and handed back in input order, and planning
+// runs on a thread of its own, ahead of the delivering caller. Every piece
+// renders the same whoever renders it, so the output is the same for any
+// number of threads.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,9 @@
 #include "worker_threads.h"
 
 namespace parlanox::reader {
+
+// A report with nothing in it yet.
+inline constexpr parlanox_reader_report EMPTY_REPORT{0, 0, 0, -1, -1, -1, {0, 0, 0, 0}, 0, 0};
 
 // One planned piece: its frames and settings, and everything its chunk
 // carries, copied out of the input so the input can move on.
@@ -49,7 +53,7 @@ struct piece_job {
   // (pieces skipped, words cut) comes with the piece planned after it, or in
   // a job of its own that gives no chunk (speaks false).
   bool speaks = true;
-  parlanox_reader_report notes{0, 0, 0, -1, -1, -1, {0, 0, 0, 0}, 0, 0};
+  parlanox_reader_report notes = EMPTY_REPORT;
 
   std::vector<int32_t> event_samples;  // each event's sample within the piece
 

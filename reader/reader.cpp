@@ -87,10 +87,10 @@ struct parlanox_reader {
   sentence_state sentences;
   int64_t output_samples = 0;
   int16_t last_sample = 0;  // where the output stands, for smooth joins
-  parlanox_reader_report report{0, 0, 0, -1, -1, -1, {0, 0, 0, 0}, 0, 0};
+  parlanox_reader_report report = EMPTY_REPORT;
   // With a planning thread, its notes for the report, not yet handed on
   // with a job; the report itself is the caller's.
-  parlanox_reader_report notes{0, 0, 0, -1, -1, -1, {0, 0, 0, 0}, 0, 0};
+  parlanox_reader_report notes = EMPTY_REPORT;
 
   // Working storage, kept between pieces.
   std::unique_ptr<piece_run> run = std::make_unique<piece_run>();
@@ -288,7 +288,7 @@ int queue_piece(parlanox_reader &r, std::string_view v, std::size_t length, bool
   r.timing->time(*job);
   if (r.queue->plans()) {
     job->notes = r.notes;
-    r.notes = parlanox_reader_report{0, 0, 0, -1, -1, -1, {0, 0, 0, 0}, 0, 0};
+    r.notes = EMPTY_REPORT;
     return r.queue->push(std::move(job)) ? 0 : PARLANOX_READER_STOPPED;
   }
   r.queue->push(std::move(job));
@@ -303,7 +303,7 @@ int queue_notes(parlanox_reader &r) {
   job->speaks = false;
   job->make_audio = false;
   job->notes = r.notes;
-  r.notes = parlanox_reader_report{0, 0, 0, -1, -1, -1, {0, 0, 0, 0}, 0, 0};
+  r.notes = EMPTY_REPORT;
   return r.queue->push(std::move(job)) ? 0 : PARLANOX_READER_STOPPED;
 }
 
