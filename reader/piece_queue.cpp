@@ -16,6 +16,9 @@ namespace {
 // Pieces rendered side by side without workers: as many as the batch
 // renderer has lanes.
 constexpr std::size_t BATCH = 8;
+// Bytes of text waiting for the planning thread, at most, besides an order
+// larger than this on its own.
+constexpr std::size_t ORDER_BYTES = 128 * 1024;
 
 }  // namespace
 
@@ -73,11 +76,12 @@ void render_job(piece_job &job) {
   }
 }
 
-piece_queue::piece_queue(int32_t workers)
+piece_queue::piece_queue(int32_t workers, order_planner planner)
     // One piece a worker and two more, so the workers never wait for the
     // planner, or one batch without workers; each piece holds at most about
     // ten seconds of audio (450 kB).
-    : capacity_(workers > 0 ? static_cast<std::size_t>(workers) + 2 : BATCH) {
+    : capacity_(workers > 0 ? static_cast<std::size_t>(workers) + 2 : BATCH),
+      planner_(std::move(planner)) {
   for (int32_t i = 0; i < workers; ++i) {
     try {
       worker_thread t([this] { work(); });
@@ -88,14 +92,25 @@ piece_queue::piece_queue(int32_t workers)
     }
   }
   if (workers_.empty()) capacity_ = BATCH;
+  if (workers_.empty() || !planner_) return;
+  try {
+    auto t = std::make_unique<worker_thread>([this] { plan_orders(); });
+    if (t->started()) planner_thread_ = std::move(t);
+  } catch (...) {
+    // No thread for planning: the caller plans, as without a planner.
+  }
 }
 
-piece_queue::~piece_queue() {
+piece_queue::~piece_queue() { close(); }
+
+void piece_queue::close() {
   {
     held_lock hold(lock_);
     closing_ = true;
   }
   wake_workers_.notify_all();
+  wake_planner_.notify_all();
+  if (planner_thread_ != nullptr) planner_thread_->join();
   for (worker_thread &t : workers_) t.join();
 }
 
@@ -104,12 +119,17 @@ std::size_t piece_queue::size() const {
   return jobs_.size();
 }
 
-void piece_queue::push(std::unique_ptr<piece_job> job) {
+bool piece_queue::push(std::unique_ptr<piece_job> job) {
   {
     held_lock hold(lock_);
+    if (planner_thread_ != nullptr) {
+      wake_planner_.wait(lock_, [&] { return stopping_ || closing_ || jobs_.size() < capacity_; });
+      if (stopping_ || closing_) return false;
+    }
     jobs_.push_back(std::move(job));
   }
   wake_workers_.notify_one();
+  return true;
 }
 
 std::unique_ptr<piece_job> piece_queue::pop_rendered() {
@@ -138,9 +158,7 @@ std::unique_ptr<piece_job> piece_queue::pop_rendered() {
     return job;
   }
   job_done_.wait(lock_, [&] { return jobs_.front()->rendered; });
-  std::unique_ptr<piece_job> job = std::move(jobs_.front());
-  jobs_.pop_front();
-  --next_to_render_;
+  std::unique_ptr<piece_job> job = pop_front_locked();
   lock_.unlock();
   return job;
 }
@@ -148,10 +166,77 @@ std::unique_ptr<piece_job> piece_queue::pop_rendered() {
 std::unique_ptr<piece_job> piece_queue::pop_if_rendered() {
   held_lock hold(lock_);
   if (workers_.empty() || jobs_.empty() || !jobs_.front()->rendered) return nullptr;
+  return pop_front_locked();
+}
+
+std::unique_ptr<piece_job> piece_queue::pop_front_locked() {
   std::unique_ptr<piece_job> job = std::move(jobs_.front());
   jobs_.pop_front();
   --next_to_render_;
+  // The planner may be waiting for the room this leaves.
+  if (planner_thread_ != nullptr) wake_planner_.notify_one();
   return job;
+}
+
+std::unique_ptr<piece_job> piece_queue::take(wait_for until, std::size_t bytes) {
+  held_lock hold(lock_);
+  auto rendered = [&] { return !jobs_.empty() && jobs_.front()->rendered; };
+  auto done = [&] {
+    if (plan_failed_) return true;
+    if (until == wait_for::room) return orders_.empty() || order_bytes_ + bytes <= ORDER_BYTES;
+    return until == wait_for::nothing || (orders_.empty() && !planning_ && jobs_.empty());
+  };
+  job_done_.wait(lock_, [&] { return rendered() || done(); });
+  return rendered() ? pop_front_locked() : nullptr;
+}
+
+void piece_queue::order(plan_order o) {
+  {
+    held_lock hold(lock_);
+    if (stopping_ || plan_failed_) return;
+    order_bytes_ += o.text.size();
+    orders_.push_back(std::move(o));
+  }
+  wake_planner_.notify_one();
+}
+
+bool piece_queue::failed() const {
+  held_lock hold(lock_);
+  return plan_failed_;
+}
+
+void piece_queue::stop() {
+  {
+    held_lock hold(lock_);
+    stopping_ = true;
+    orders_.clear();
+    order_bytes_ = 0;
+  }
+  wake_planner_.notify_all();
+  clear();
+}
+
+void piece_queue::plan_orders() {
+  held_lock hold(lock_);
+  while (true) {
+    wake_planner_.wait(lock_, [&] { return closing_ || (!orders_.empty() && !stopping_); });
+    if (closing_) return;
+    plan_order o = std::move(orders_.front());
+    orders_.pop_front();
+    order_bytes_ -= o.text.size();
+    planning_ = true;
+    lock_.unlock();
+    job_done_.notify_all();  // room for the next order
+    const int result = planner_(o);
+    lock_.lock();
+    planning_ = false;
+    if (result < 0) {
+      plan_failed_ = true;
+      orders_.clear();
+      order_bytes_ = 0;
+    }
+    job_done_.notify_all();
+  }
 }
 
 void piece_queue::clear() {

@@ -1,22 +1,28 @@
-// Pieces between planning and delivery. Planning is serial and cheap; the
-// renderer is where the time goes, so with worker threads the pieces in
-// flight are rendered side by side and handed back in input order. Every
-// piece renders the same whoever renders it, so the output is the same for
-// any number of threads.
+// Pieces between planning and delivery. Planning is serial; the renderer is
+// where most of the time goes, so with worker threads the pieces in flight
+// are rendered side by side and handed back in input order, and planning
+// runs on a thread of its own, ahead of the delivering caller. Every piece
+// renders the same whoever renders it, so the output is the same for any
+// number of threads.
 #pragma once
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "frames/speech_frame.h"
+#include "parlanox_reader.h"
 #include "piece_events.h"
 #include "synth/render_plan.h"
 #include "worker_threads.h"
 
 namespace parlanox::reader {
+
+// A report with nothing in it yet.
+inline constexpr parlanox_reader_report EMPTY_REPORT{0, 0, 0, -1, -1, -1, {0, 0, 0, 0}, 0, 0};
 
 // One planned piece: its frames and settings, and everything its chunk
 // carries, copied out of the input so the input can move on.
@@ -43,6 +49,11 @@ struct piece_job {
   uint64_t offset = 0;
   uint64_t line = 0;
   bool make_audio = true;
+  // Planned on a thread of its own, what planning noted for the report
+  // (pieces skipped, words cut) comes with the piece planned after it, or in
+  // a job of its own that gives no chunk (speaks false).
+  bool speaks = true;
+  parlanox_reader_report notes = EMPTY_REPORT;
 
   std::vector<int32_t> event_samples;  // each event's sample within the piece
 
@@ -78,12 +89,26 @@ void render_job(piece_job &job);
 // engine's batch renderer gives each exactly render_frames' samples).
 void render_jobs(piece_job *const *jobs, std::size_t count);
 
+// Input for the planning thread, in the order it was given: text pushed,
+// or the input flushed or finished where it stands.
+struct plan_order {
+  enum class kind { push, flush, finish };
+  kind what = kind::push;
+  std::string text;
+};
+
+// Plans what an order brings, on the planning thread, queueing its pieces
+// with push(): 0, PARLANOX_READER_STOPPED when push refused, or -1.
+using order_planner = std::function<int(plan_order &)>;
+
 class piece_queue {
  public:
   // workers 0: jobs are rendered by the thread that waits for them, several
   // at a time. Fewer workers may start than asked for when the system
-  // refuses more.
-  explicit piece_queue(int32_t workers);
+  // refuses more. With workers and a planner, planning runs on a thread of
+  // its own too (plans() says whether it started): the caller hands it
+  // orders and only delivers.
+  explicit piece_queue(int32_t workers, order_planner planner = {});
   ~piece_queue();
   piece_queue(const piece_queue &) = delete;
   piece_queue &operator=(const piece_queue &) = delete;
@@ -91,7 +116,9 @@ class piece_queue {
   // Pieces in flight at most; push waits for room through front().
   std::size_t capacity() const { return capacity_; }
   std::size_t size() const;
-  void push(std::unique_ptr<piece_job> job);
+  // With a planning thread, waits for room; false (the job dropped) once
+  // the queue stops or closes.
+  bool push(std::unique_ptr<piece_job> job);
   // The oldest job, once rendered; null when the queue is empty.
   std::unique_ptr<piece_job> pop_rendered();
   // The oldest job if it is rendered already; null otherwise. Never waits
@@ -100,8 +127,26 @@ class piece_queue {
   // Drops every job, waiting for those being rendered.
   void clear();
 
+  // The caller's side of a planning thread.
+  bool plans() const { return planner_thread_ != nullptr; }
+  // How take() waits: not at all; for room to hand over an order of that
+  // many bytes; until everything ordered is planned and taken.
+  enum class wait_for { nothing, room, all_taken };
+  // The oldest job once it is rendered, or null once what `until` waits for
+  // holds, or planning failed (failed() then says so).
+  std::unique_ptr<piece_job> take(wait_for until, std::size_t bytes = 0);
+  // Queues an order for the planner (take(wait_for::room) made room for it).
+  void order(plan_order o);
+  bool failed() const;
+  // Drops every job and order, and refuses what the planner queues next.
+  void stop();
+  // Stops the planner and the workers and waits for them.
+  void close();
+
  private:
   void work();
+  void plan_orders();
+  std::unique_ptr<piece_job> pop_front_locked();
   mutable worker_lock lock_;
   worker_condition wake_workers_;
   worker_condition job_done_;
@@ -112,6 +157,16 @@ class piece_queue {
   bool rendered_any_ = false;  // without workers: the first job goes alone
   std::size_t capacity_;
   std::vector<worker_thread> workers_;
+
+  // Planning on a thread of its own.
+  order_planner planner_;
+  worker_condition wake_planner_;  // an order, or room for a job
+  std::deque<plan_order> orders_;
+  std::size_t order_bytes_ = 0;
+  bool planning_ = false;  // an order is being planned
+  bool stopping_ = false;
+  bool plan_failed_ = false;
+  std::unique_ptr<worker_thread> planner_thread_;
 };
 
 }  // namespace parlanox::reader

@@ -87,7 +87,10 @@ struct parlanox_reader {
   sentence_state sentences;
   int64_t output_samples = 0;
   int16_t last_sample = 0;  // where the output stands, for smooth joins
-  parlanox_reader_report report{0, 0, 0, -1, -1, -1, {0, 0, 0, 0}, 0, 0};
+  parlanox_reader_report report = EMPTY_REPORT;
+  // With a planning thread, its notes for the report, not yet handed on
+  // with a job; the report itself is the caller's.
+  parlanox_reader_report notes = EMPTY_REPORT;
 
   // Working storage, kept between pieces.
   std::unique_ptr<piece_run> run = std::make_unique<piece_run>();
@@ -98,7 +101,11 @@ struct parlanox_reader {
   chunk_resampler_ptr converter;  // made at the first chunk that needs it
 
   ~parlanox_reader() {
-    if (queue) queue->clear();
+    if (!queue) return;
+    // The planning thread works on this reader: it stops before anything
+    // here goes.
+    queue->clear();
+    queue->close();
   }
 };
 
@@ -121,23 +128,44 @@ std::size_t stretch_end(const parlanox_reader &r, std::string_view v) {
   return scan;
 }
 
+// Where planning notes what the report tells: the report itself, or with a
+// planning thread the notes that go with the next job.
+parlanox_reader_report &noted(parlanox_reader &r) { return r.queue->plans() ? r.notes : r.report; }
+
+bool has_notes(const parlanox_reader_report &n) { return n.pieces_skipped > 0 || n.words_cut > 0; }
+
+// Adds the notes a job brings to the report.
+void take_notes(parlanox_reader_report &report, const parlanox_reader_report &n) {
+  report.words_cut += n.words_cut;
+  report.pieces_skipped += n.pieces_skipped;
+  if (n.pieces_skipped == 0 || report.first_skip_offset >= 0) return;
+  report.first_skip_offset = n.first_skip_offset;
+  report.first_skip_line = n.first_skip_line;
+  report.first_skip_column = n.first_skip_column;
+  std::memcpy(report.first_skip_text, n.first_skip_text, sizeof report.first_skip_text);
+  report.first_skip_bad_name = n.first_skip_bad_name;
+}
+
 void note_skip(parlanox_reader &r, std::string_view v, std::size_t at, bool bad_name) {
-  ++r.report.pieces_skipped;
-  if (r.report.first_skip_offset >= 0) return;
+  parlanox_reader_report &report = noted(r);
+  ++report.pieces_skipped;
+  if (report.first_skip_offset >= 0) return;
   const text_position p = r.input.position_of(at);
-  r.report.first_skip_offset = static_cast<long long>(p.offset);
-  r.report.first_skip_line = static_cast<long long>(p.line);
-  r.report.first_skip_column = static_cast<long long>(p.column);
+  report.first_skip_offset = static_cast<long long>(p.offset);
+  report.first_skip_line = static_cast<long long>(p.line);
+  report.first_skip_column = static_cast<long long>(p.column);
   const std::string_view shown = v.substr(at, 3);
-  std::memcpy(r.report.first_skip_text, shown.data(), shown.size());
-  r.report.first_skip_text[shown.size()] = '\0';
-  r.report.first_skip_bad_name = bad_name ? 1 : 0;
+  std::memcpy(report.first_skip_text, shown.data(), shown.size());
+  report.first_skip_text[shown.size()] = '\0';
+  report.first_skip_bad_name = bad_name ? 1 : 0;
 }
 
 // Hands one rendered piece to the callback. Returns 0,
 // PARLANOX_READER_STOPPED or -1.
 int deliver(parlanox_reader &r, piece_job &job) {
   if (job.failed) return -1;
+  take_notes(r.report, job.notes);
+  if (!job.speaks) return 0;
   const int32_t count = job.length_samples;
   if (job.samples != nullptr && r.smooth_joins) ease_in(job.samples, count, r.last_sample);
 
@@ -191,7 +219,7 @@ int deliver(parlanox_reader &r, piece_job &job) {
   r.delivering = false;
   if (verdict != 0) {
     r.stopped = true;
-    r.queue->clear();
+    r.queue->stop();
     return PARLANOX_READER_STOPPED;
   }
   return 0;
@@ -199,7 +227,9 @@ int deliver(parlanox_reader &r, piece_job &job) {
 
 // Delivers the rendered pieces in order: all of them, or those the workers
 // have done and then, while the queue has no room for another, the next.
+// With a planning thread the caller delivers, and planning goes on.
 int deliver_ready(parlanox_reader &r, bool all) {
+  if (r.queue->plans()) return 0;
   while (std::unique_ptr<piece_job> job = r.queue->pop_if_rendered()) {
     const int result = deliver(r, *job);
     if (result != 0) return result;
@@ -256,9 +286,25 @@ int queue_piece(parlanox_reader &r, std::string_view v, std::size_t length, bool
   job->first_sample = r.planned_samples;
   r.planned_samples += job->length_samples;
   r.timing->time(*job);
-
+  if (r.queue->plans()) {
+    job->notes = r.notes;
+    r.notes = EMPTY_REPORT;
+    return r.queue->push(std::move(job)) ? 0 : PARLANOX_READER_STOPPED;
+  }
   r.queue->push(std::move(job));
   return deliver_ready(r, false);
+}
+
+// With a planning thread: the notes not yet handed on, in a job of their
+// own, so that the report has them once what came before is delivered.
+int queue_notes(parlanox_reader &r) {
+  if (!has_notes(r.notes)) return 0;
+  auto job = std::make_unique<piece_job>();
+  job->speaks = false;
+  job->make_audio = false;
+  job->notes = r.notes;
+  r.notes = EMPTY_REPORT;
+  return r.queue->push(std::move(job)) ? 0 : PARLANOX_READER_STOPPED;
 }
 
 // Speaks every piece that the input in sight completes: all of it up to
@@ -292,7 +338,7 @@ int pump(parlanox_reader &r, std::size_t limit, bool at_end) {
     const bool whole = end <= PLAN_WINDOW;
     const std::string_view stretch = v.substr(0, std::min(end, PLAN_WINDOW));
     const piece_choice choice = choose_piece(stretch, whole, settings, *r.run);
-    if (choice.inside_word) ++r.report.words_cut;
+    if (choice.inside_word) ++noted(r).words_cut;
 
     const piece_run &run = *r.run;
     if (run.frame_count >= 1) {
@@ -381,6 +427,51 @@ void add_input(parlanox_reader &r, const char *text, std::size_t size) {
   prepare_input(r, false);
 }
 
+// What the planning thread does with an order: as push, flush and finish
+// do without one, short of delivering.
+int plan(parlanox_reader &r, plan_order &o) {
+  try {
+    int result = 0;
+    if (o.what == plan_order::kind::push) {
+      add_input(r, o.text.data(), o.text.size());
+      result = pump(r, std::string_view::npos, false);
+    } else if (o.what == plan_order::kind::flush) {
+      const std::size_t last = r.input.view().find_last_of('\n');
+      if (last != std::string_view::npos) result = pump(r, last + 1, true);
+    } else {
+      if (r.prepare) prepare_input(r, true);
+      result = pump(r, std::string_view::npos, true);
+    }
+    return result != 0 ? result : queue_notes(r);
+  } catch (const std::bad_alloc &) {
+    return -1;
+  }
+}
+
+// With a planning thread: hands it an order once there is room, delivering
+// meanwhile the pieces that are done.
+int hand_over(parlanox_reader &r, plan_order o) {
+  const std::size_t bytes = o.text.size();
+  while (std::unique_ptr<piece_job> job = r.queue->take(piece_queue::wait_for::room, bytes)) {
+    const int result = deliver(r, *job);
+    if (result != 0) return result;
+  }
+  if (r.queue->failed()) return -1;
+  r.queue->order(std::move(o));
+  return 0;
+}
+
+// With a planning thread: delivers the pieces done so far, or with `all`
+// every piece of what was ordered.
+int deliver_planned(parlanox_reader &r, bool all) {
+  const auto until = all ? piece_queue::wait_for::all_taken : piece_queue::wait_for::nothing;
+  while (std::unique_ptr<piece_job> job = r.queue->take(until)) {
+    const int result = deliver(r, *job);
+    if (result != 0) return result;
+  }
+  return r.queue->failed() ? -1 : 0;
+}
+
 // Runs fn, turning a failure to get memory into the reader's failed state.
 template <typename Fn>
 int guarded(parlanox_reader &r, Fn fn) {
@@ -402,8 +493,13 @@ void start(parlanox_reader &r) {
   r.started = true;
   r.current_rate = r.rate;
   r.current_pitch = r.pitch;
-  // One thread renders in the caller's thread; more are workers of their own.
-  r.queue = std::make_unique<piece_queue>(r.threads > 1 ? r.threads : 0);
+  // One thread renders in the caller's thread; more are workers of their
+  // own, and planning gets a thread of its own too.
+  if (r.threads > 1) {
+    r.queue = std::make_unique<piece_queue>(r.threads, [&r](plan_order &o) { return plan(r, o); });
+  } else {
+    r.queue = std::make_unique<piece_queue>(0);
+  }
 }
 
 int32_t *setting_field(parlanox_reader &r, int setting) {
@@ -493,13 +589,18 @@ int parlanox_reader_push(parlanox_reader *reader, const char *text, long long le
     std::size_t left = length < 0 ? std::strlen(text) : static_cast<std::size_t>(length);
     while (left > 0) {
       const std::size_t n = std::min(left, PUSH_SLICE);
-      add_input(r, text, n);
+      int result = 0;
+      if (r.queue->plans()) {
+        result = hand_over(r, {plan_order::kind::push, std::string(text, n)});
+      } else {
+        add_input(r, text, n);
+        result = pump(r, std::string_view::npos, false);
+      }
       text += n;
       left -= n;
-      const int result = pump(r, std::string_view::npos, false);
       if (result != 0) return result;
     }
-    return 0;
+    return r.queue->plans() ? deliver_planned(r, false) : 0;
   });
 }
 
@@ -509,6 +610,10 @@ int parlanox_reader_flush(parlanox_reader *reader) {
   parlanox_reader &r = *reader;
   return guarded(r, [&] {
     if (!r.started) return 0;
+    if (r.queue->plans()) {
+      const int result = hand_over(r, {plan_order::kind::flush, {}});
+      return result != 0 ? result : deliver_planned(r, true);
+    }
     const std::size_t last = r.input.view().find_last_of('\n');
     if (last == std::string_view::npos) return deliver_ready(r, true);
     return pump(r, last + 1, true);
@@ -521,6 +626,10 @@ int parlanox_reader_finish(parlanox_reader *reader) {
   parlanox_reader &r = *reader;
   const int result = guarded(r, [&] {
     start(r);
+    if (r.queue->plans()) {
+      const int result = hand_over(r, {plan_order::kind::finish, {}});
+      return result != 0 ? result : deliver_planned(r, true);
+    }
     if (r.prepare) prepare_input(r, true);
     return pump(r, std::string_view::npos, true);
   });

@@ -4,6 +4,7 @@
 // tsan preset, together with the engine's thread tests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,11 +16,14 @@ namespace {
 
 struct output {
   unsigned long long digest = 14695981039346656037ull;
-  std::vector<long long> events;  // type, sample and offset of each
+  std::vector<long long> events;   // type, sample and offset of each
+  std::vector<std::string> texts;  // each chunk's text, and each event's
+  std::vector<long long> places;   // each chunk's offset, line, rate and pitch
   int chunks = 0;
   int stop_after = -1;
   bool operator==(const output &o) const {
-    return digest == o.digest && events == o.events && chunks == o.chunks;
+    return digest == o.digest && events == o.events && chunks == o.chunks && texts == o.texts &&
+           places == o.places;
   }
 };
 
@@ -29,8 +33,12 @@ int take(void *user, const parlanox_reader_chunk *c) {
     o.digest = (o.digest ^ static_cast<unsigned short>(c->samples[i])) * 1099511628211ull;
   }
   for (int i = 0; i < c->event_count; ++i) {
-    o.events.insert(o.events.end(), {c->events[i].type, c->events[i].sample, c->events[i].offset});
+    const parlanox_reader_event &e = c->events[i];
+    o.events.insert(o.events.end(), {e.type, e.sample, e.offset});
+    if (e.text != nullptr) o.texts.emplace_back(e.text, static_cast<size_t>(e.length));
   }
+  o.texts.emplace_back(c->text, static_cast<size_t>(c->text_length));
+  o.places.insert(o.places.end(), {c->offset, c->line, c->rate, c->pitch, c->first_sample});
   return ++o.chunks == o.stop_after;
 }
 
@@ -64,6 +72,82 @@ TEST(ReaderThreads, AnyNumberOfWorkersGivesTheSerialOutput) {
     ASSERT_GT(serial.chunks, 20);
     for (const int threads : {2, 5, 0}) {
       EXPECT_TRUE(read_with(text(), threads, smooth) == serial) << threads << " threads";
+    }
+  }
+}
+
+// How a host hands its input over: whole, in small slices, or a line at a
+// time with a flush after each.
+enum class pushing { whole, slices, lines_flushed };
+
+struct full_reading {
+  output o;
+  std::vector<int> chunks_at_flush;  // chunks delivered when each flush returned
+  std::vector<int> results;
+  parlanox_reader_report report{};
+};
+
+full_reading read_pushed(const std::string &text, int threads, int setting, pushing how) {
+  full_reading out;
+  parlanox_reader *r = parlanox_reader_create(take, &out.o);
+  parlanox_reader_set(r, PARLANOX_READER_THREADS, threads);
+  if (setting != 0) {
+    EXPECT_EQ(parlanox_reader_set(r, setting, 1), 0);
+  }
+  const size_t step = how == pushing::slices ? 7 : text.size();
+  for (size_t at = 0; at < text.size();) {
+    size_t n = std::min(step, text.size() - at);
+    if (how == pushing::lines_flushed) n = std::min(n, text.find('\n', at) - at + 1);
+    out.results.push_back(parlanox_reader_push(r, text.data() + at, static_cast<long long>(n)));
+    at += n;
+    if (how == pushing::lines_flushed) {
+      out.results.push_back(parlanox_reader_flush(r));
+      out.chunks_at_flush.push_back(out.o.chunks);
+    }
+  }
+  out.results.push_back(parlanox_reader_finish(r));
+  parlanox_reader_get_report(r, &out.report);
+  parlanox_reader_destroy(r);
+  return out;
+}
+
+TEST(ReaderThreads, EveryWayOfPushingGivesTheSerialOutputAndReport) {
+  std::string long_word = "Before ";
+  long_word += std::string(600, 'b') + "x after.\n";
+  struct input {
+    const char *what;
+    std::string text;
+    int setting;
+    bool noted;  // skips or cuts a word, which the report tells
+  };
+  const input inputs[] = {
+      {"book", make_book(600), 0, false},
+      {"book, prepared", make_book(400) + "\nOn 3 May 2021 it cost $4.50 (10%).\n",
+       PARLANOX_READER_PREPARE, false},
+      {"a word cut, lines", "One line.\nTwo\n" + long_word + "Three.", PARLANOX_READER_LINES, true},
+      {"phonemes, bad lines skipped", "AA1 B\nXX ZZ\r\n  OW1\nQQ1\nHH AH0 L OW1\n",
+       PARLANOX_READER_PHONEMES, true},
+  };
+  for (const input &in : inputs) {
+    for (const pushing how : {pushing::whole, pushing::slices, pushing::lines_flushed}) {
+      const full_reading serial = read_pushed(in.text, 1, in.setting, how);
+      const full_reading threaded = read_pushed(in.text, 3, in.setting, how);
+      const std::string what = std::string(in.what) + ", pushing " + std::to_string(int(how));
+      ASSERT_GT(serial.o.chunks, 1) << what;
+      EXPECT_TRUE(threaded.o == serial.o) << what;
+      EXPECT_EQ(threaded.chunks_at_flush, serial.chunks_at_flush) << what;
+      EXPECT_EQ(threaded.results, serial.results) << what;
+      const parlanox_reader_report &a = serial.report, &b = threaded.report;
+      EXPECT_EQ(b.pieces_spoken, a.pieces_spoken) << what;
+      EXPECT_EQ(b.pieces_skipped, a.pieces_skipped) << what;
+      EXPECT_EQ(b.samples, a.samples) << what;
+      EXPECT_EQ(b.first_skip_offset, a.first_skip_offset) << what;
+      EXPECT_EQ(b.first_skip_line, a.first_skip_line) << what;
+      EXPECT_EQ(b.first_skip_column, a.first_skip_column) << what;
+      EXPECT_STREQ(b.first_skip_text, a.first_skip_text) << what;
+      EXPECT_EQ(b.first_skip_bad_name, a.first_skip_bad_name) << what;
+      EXPECT_EQ(b.words_cut, a.words_cut) << what;
+      EXPECT_EQ(a.pieces_skipped + a.words_cut > 0, in.noted) << what;
     }
   }
 }
