@@ -1,16 +1,18 @@
 """The binding's numbers against the C headers they are copied from.
 
-ctypes cannot read a header, so the setting, result and event numbers are
-written out in the binding; this keeps them from drifting when the reader
-gains or renumbers one.
+ctypes cannot read a header, so the sample rate and the reader's setting,
+result and event numbers are written out in the binding; this keeps them
+from drifting when a header changes one.
 """
 import os
 import re
 import unittest
 
+import parlanox
 from parlanox import _reader
 
 SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+ENGINE_HEADER = os.path.join(SOURCE_DIR, "engine", "api", "parlanox.h")
 READER_HEADER = os.path.join(SOURCE_DIR, "reader", "parlanox_reader.h")
 
 
@@ -19,6 +21,12 @@ def header_numbers(path):
     with open(path, encoding="utf-8") as header:
         return {name: int(value) for name, value in
                 re.findall(r"^#\s*define\s+(PARLANOX_\w+)\s+(-?\d+)\s*$", header.read(), re.M)}
+
+
+@unittest.skipUnless(os.path.exists(ENGINE_HEADER), "the engine's header is not beside the binding")
+class EngineHeaderTest(unittest.TestCase):
+    def test_the_sample_rate_is_the_headers(self):
+        self.assertEqual(header_numbers(ENGINE_HEADER)["PARLANOX_SAMPLE_RATE"], parlanox.SAMPLE_RATE)
 
 
 @unittest.skipUnless(os.path.exists(READER_HEADER), "the reader's header is not beside the binding")

@@ -1,6 +1,5 @@
-"""Where the binding looks for its two shared libraries, and what it copies from their header."""
+"""Where the binding looks for its two shared libraries."""
 import os
-import re
 import shutil
 import subprocess
 import sys
@@ -11,7 +10,6 @@ import parlanox
 from parlanox import _library
 
 PYTHON_DIR = os.path.dirname(os.path.dirname(os.path.abspath(parlanox.__file__)))
-HEADER = os.path.join(os.path.dirname(PYTHON_DIR), "engine", "api", "parlanox.h")
 
 # (variable, file name inside the package, the call that loads it, what it is called)
 LIBRARIES = [
@@ -60,11 +58,3 @@ class LibraryLookupTest(unittest.TestCase):
             self.assertEqual(result.returncode, 0, result.stderr)
             self.assertEqual([os.path.realpath(p) for p in result.stdout.split()],
                              [os.path.realpath(p) for p in copies])
-
-
-class HeaderTest(unittest.TestCase):
-    def test_the_sample_rate_is_the_headers(self):
-        with open(HEADER, encoding="ascii") as header:
-            found = re.search(r"^#define PARLANOX_SAMPLE_RATE (\d+)$", header.read(), re.M)
-        self.assertIsNotNone(found, HEADER)
-        self.assertEqual(parlanox.SAMPLE_RATE, int(found.group(1)))
