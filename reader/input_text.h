@@ -20,10 +20,13 @@ struct text_position {
 class input_text {
  public:
   // Adds bytes at the end; a NUL reads as a blank, as the engine's strings
-  // could not hold it. `origins`, when given, holds size + 1 input offsets:
-  // each byte's (prepared text), then the one just past the text; without
-  // it the bytes are the input's own.
-  void append(const char *bytes, std::size_t size, const std::uint64_t *origins = nullptr);
+  // could not hold it. The bytes are the input's own, following what came
+  // before.
+  void append(const char *bytes, std::size_t size);
+  // The same for prepared text: `origins` holds size + 1 input offsets,
+  // counted from `base`: each byte's, then the one just past the text.
+  void append(const char *bytes, std::size_t size, std::uint64_t base,
+              const std::uint32_t *origins);
   // The bytes not yet consumed.
   std::string_view view() const { return std::string_view(buffer_).substr(start_); }
   void consume(std::size_t n);
@@ -35,10 +38,27 @@ class input_text {
   std::uint64_t offset() const { return origin_of(0); }
 
  private:
+  // Where a stretch of the text came from: its first byte (counted over all
+  // the text ever appended) from input offset `origin`, each byte after it,
+  // up to the next stretch, from one further on (step 1: copied text) or
+  // from the same place (step 0: words spoken for one written token).
+  // Prepared prose is mostly copied, so a stretch stands for many bytes
+  // where an offset a byte would take eight.
+  struct origin_run {
+    std::uint64_t at;
+    std::uint64_t origin;
+    std::uint64_t step;
+  };
+  void add_bytes(const char *bytes, std::size_t size);
+  // Notes the origin of byte appended_.
+  void add_origin(std::uint64_t origin);
+  void drop_consumed();
+
   std::string buffer_;
-  std::vector<std::uint64_t> origins_;  // parallel to buffer_, for prepared text
-  std::uint64_t end_origin_ = 0;        // the input offset just past the text
-  std::size_t start_ = 0;
+  std::vector<origin_run> runs_;  // by `at`, the first at or before the view's start
+  std::uint64_t appended_ = 0;    // bytes ever appended
+  std::uint64_t end_origin_ = 0;  // the input offset just past the text
+  std::size_t start_ = 0;         // the view's start in buffer_
   std::uint64_t consumed_ = 0;
   std::uint64_t line_ = 1;
   std::uint64_t column_ = 1;

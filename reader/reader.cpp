@@ -385,16 +385,13 @@ std::size_t next_prepare_chunk(std::string_view rest, bool at_end) {
 void prepare_input(parlanox_reader &r, bool at_end) {
 #ifdef PARLANOX_READER_PREPARE_BUILT
   const prepare_options options{r.keep_codes != 0};
-  std::vector<uint64_t> origins;
   while (r.raw_prepared < r.raw.size()) {
     const std::string_view rest = std::string_view(r.raw).substr(r.raw_prepared);
     const std::size_t length = next_prepare_chunk(rest, at_end);
     if (length == 0) break;
     const prepared_text prepared = prepare_text(rest.substr(0, length), options);
-    const uint64_t base = r.raw_base + r.raw_prepared;
-    origins.resize(prepared.source.size());
-    for (std::size_t i = 0; i < origins.size(); ++i) origins[i] = base + prepared.source[i];
-    r.input.append(prepared.text.data(), prepared.text.size(), origins.data());
+    r.input.append(prepared.text.data(), prepared.text.size(), r.raw_base + r.raw_prepared,
+                   prepared.source.data());
     r.raw_prepared += length;
   }
 #else
