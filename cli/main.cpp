@@ -117,7 +117,7 @@ std::string skip_place(const parlanox_reader_report &r) {
   return where + "this part gives no speech";
 }
 
-// The speech comes in blocks of up to about 450 kB, made a batch of eight
+// The speech comes in blocks of up to about 450 kB, made a batch of four
 // at a time on one thread, one at a time by each worker thread; by default
 // the C library hands such blocks back to the system as soon as they are
 // freed, and each new one costs the faults of fresh pages (a sixth of a
@@ -128,7 +128,7 @@ std::string skip_place(const parlanox_reader_report &r) {
 void keep_freed_blocks(bool one_thread) {
 #if defined(__GLIBC__)
   mallopt(M_MMAP_THRESHOLD, 1 << 20);
-  mallopt(M_TRIM_THRESHOLD, one_thread ? 8 << 20 : 1 << 20);
+  mallopt(M_TRIM_THRESHOLD, one_thread ? 4 << 20 : 1 << 20);
 #else
   (void)one_thread;
 #endif

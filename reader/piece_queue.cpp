@@ -13,9 +13,11 @@ piece_job::~piece_job() { std::free(samples); }
 
 namespace {
 
-// Pieces rendered side by side without workers: as many as the batch
-// renderer has lanes.
-constexpr std::size_t BATCH = 8;
+// Pieces rendered side by side without workers: one vector of the batch
+// renderer's lanes. Twice as many, filling all its lanes, render about a
+// sixth faster on one thread but hold twice the audio (up to 450 kB a
+// piece) until it is delivered.
+constexpr std::size_t BATCH = 4;
 // Bytes of text waiting for the planning thread, at most, besides an order
 // larger than this on its own.
 constexpr std::size_t ORDER_BYTES = 128 * 1024;
