@@ -1,4 +1,4 @@
-// Allocation failure: every calloc or realloc that a speak call makes is
+// Allocation failure: every malloc, calloc or realloc that a speak call makes is
 // failed in turn. Each such call must fail as a whole, hand out nothing and
 // leave no block behind; afterwards the engine must speak as before.
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 extern "C" {
+void *__real_malloc(size_t size);
 void *__real_calloc(size_t count, size_t size);
 void *__real_realloc(void *block, size_t size);
 void __real_free(void *block);
@@ -43,6 +44,13 @@ void untrack(const void *block) {
 }  // namespace
 
 extern "C" {
+
+void *__wrap_malloc(size_t size) {
+  if (next_call_fails()) return nullptr;
+  void *block = __real_malloc(size);
+  track(block);
+  return block;
+}
 
 void *__wrap_calloc(size_t count, size_t size) {
   if (next_call_fails()) return nullptr;
