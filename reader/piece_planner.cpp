@@ -44,8 +44,8 @@ void run_piece(std::string_view text, const frame_settings &settings, piece_run 
                                      settings.syllable_pitch};
   const int32_t mode =
       settings.kind == input_kind::text ? parlanox::INPUT_TEXT : parlanox::INPUT_PHONEMES;
-  run.frame_count =
-      parlanox::segment_frames(seg, mode, measure_only ? nullptr : run.frames, &run.trace);
+  run.frame_count = parlanox::segment_frames(seg, mode, measure_only ? nullptr : run.frames,
+                                             &run.trace, &run.memo);
 }
 
 bool lost_nothing(std::string_view text, const frame_settings &settings, const piece_run &run) {

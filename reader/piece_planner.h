@@ -28,6 +28,8 @@ struct piece_run {
   int32_t frame_count;  // -1 when the piece gives no speech
   // Where the last search for a fit found it: where the next is guessed.
   std::size_t last_fit = 0;
+  // The words of one piece are read in every run that tries it.
+  parlanox::pronunciation_memo memo{};
 };
 
 // Runs text through the engine's stages up to the frames; with

@@ -25,7 +25,7 @@ static_assert(double{MAX_SEGMENTS} * MAX_FRAMES * LONGEST_FRAME * SAMPLE_RATE < 
 }  // namespace
 
 int32_t segment_frames(const speech_segment &seg, int32_t mode, speech_frame *frames,
-                       segment_trace *trace) {
+                       segment_trace *trace, pronunciation_memo *memo) {
   char text_buf[SEGMENT_TEXT_MAX + 1];
   char phoneme_buf[PHONEME_BUFFER_SIZE];
   char *buf = trace != nullptr && mode != INPUT_TEXT ? trace->phonemes : text_buf;
@@ -41,7 +41,7 @@ int32_t segment_frames(const speech_segment &seg, int32_t mode, speech_frame *fr
   if (mode == INPUT_TEXT) {
     char *out = trace != nullptr ? trace->phonemes : phoneme_buf;
     const int32_t r = text_to_phoneme_string(buf, out, PHONEME_BUFFER_SIZE,
-                                             trace != nullptr ? &trace->tokens : nullptr);
+                                             trace != nullptr ? &trace->tokens : nullptr, memo);
     if (trace != nullptr) trace->phoneme_length = r;
     if (r < 1) {
       if (trace != nullptr) {

@@ -40,7 +40,8 @@ struct segment_trace {
 // when the segment gives no speech. *trace, when not null, records the
 // stages; the frames are the same either way. With a trace, frames may be
 // null to measure only: the frame count is then what the slots would give.
+// A memo, when given, serves text_to_phoneme_string.
 int32_t segment_frames(const speech_segment &seg, int32_t mode, speech_frame *frames,
-                       segment_trace *trace);
+                       segment_trace *trace, pronunciation_memo *memo = nullptr);
 
 }  // namespace parlanox

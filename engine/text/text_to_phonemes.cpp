@@ -1,5 +1,7 @@
 #include "text/text_to_phonemes.h"
 
+#include <cstring>
+
 #include "common/bytes.h"
 #include "text/dictionary.h"
 #include "text/number_reader.h"
@@ -11,14 +13,35 @@ namespace {
 
 constexpr int32_t NUMBER_TEXT_SIZE = 256;  // holds the longest spelled number, 179 characters
 
+// The memo's entry for a word short enough to keep, or null.
+pronunciation_memo::entry *memo_entry(pronunciation_memo &memo, const char *word) {
+  uint32_t hash = 2166136261u;  // FNV-1a
+  std::size_t length = 0;
+  for (; word[length] != '\0'; ++length) {
+    if (length + 1 == MEMO_WORD_SIZE) return nullptr;
+    hash = (hash ^ static_cast<uint8_t>(word[length])) * 16777619u;
+  }
+  return &memo.entries[hash & (MEMO_ENTRIES - 1)];
+}
+
 // Appends the dictionary's pronunciation of a word or, failing it, the
 // rules' with stress marking; sets cut when it did not fit whole and was
 // cut after its last whole name.
 int32_t pronounce_by_dictionary_or_rules(const char *word, char *out, int32_t position,
-                                         int32_t out_size, bool &cut) {
+                                         int32_t out_size, bool &cut, pronunciation_memo *memo) {
+  pronunciation_memo::entry *entry = memo != nullptr ? memo_entry(*memo, word) : nullptr;
+  if (entry != nullptr && std::strcmp(entry->word, word) == 0) {
+    const int32_t appended = append_whole_names(out, position, out_size, entry->pronunciation);
+    cut = entry->pronunciation[appended] != '\0';
+    return appended;
+  }
   const char *pron = dict_lookup(word);
   char stressed[STRESSED_BUFFER_SIZE];
   if (pron == nullptr) pron = stressed_rule_pronunciation(word, STRESSED_TEXT_SIZE - 1, stressed);
+  if (entry != nullptr && std::strlen(pron) < MEMO_PRONUNCIATION_SIZE) {
+    std::strcpy(entry->word, word);
+    std::strcpy(entry->pronunciation, pron);
+  }
   const int32_t appended = append_whole_names(out, position, out_size, pron);
   cut = pron[appended] != '\0';
   return appended;
@@ -27,10 +50,11 @@ int32_t pronounce_by_dictionary_or_rules(const char *word, char *out, int32_t po
 // Appends the pronunciation of one word and returns the bytes appended; sets
 // cut when it did not fit whole, which ends the output. A number is spoken
 // as its words, each like any other word, back to back.
-int32_t pronounce_word(const char *word, char *out, int32_t position, int32_t out_size, bool &cut) {
+int32_t pronounce_word(const char *word, char *out, int32_t position, int32_t out_size, bool &cut,
+                       pronunciation_memo *memo) {
   char numtext[NUMBER_TEXT_SIZE];
   if (!contains_digit(word) || number_to_words(word, numtext, NUMBER_TEXT_SIZE) <= 0) {
-    return pronounce_by_dictionary_or_rules(word, out, position, out_size, cut);
+    return pronounce_by_dictionary_or_rules(word, out, position, out_size, cut, memo);
   }
   // The words are split at their blanks in place. A later, shorter word
   // could still squeeze in behind a cut one, so a cut ends them.
@@ -43,7 +67,8 @@ int32_t pronounce_word(const char *word, char *out, int32_t position, int32_t ou
     while (*end != '\0' && *end != ' ') ++end;
     const bool last = *end == '\0';
     *end = '\0';
-    appended += pronounce_by_dictionary_or_rules(next, out, position + appended, out_size, cut);
+    appended +=
+        pronounce_by_dictionary_or_rules(next, out, position + appended, out_size, cut, memo);
     next = last ? end : end + 1;
   }
   return appended;
@@ -86,7 +111,8 @@ int32_t text_to_phoneme_string(const char *text, char *out, int32_t out_size) {
   return text_to_phoneme_string(text, out, out_size, nullptr);
 }
 
-int32_t text_to_phoneme_string(const char *text, char *out, int32_t out_size, token_trace *trace) {
+int32_t text_to_phoneme_string(const char *text, char *out, int32_t out_size, token_trace *trace,
+                               pronunciation_memo *memo) {
   if (text == nullptr || out == nullptr || out_size <= 0) return -1;
   if (trace != nullptr) {
     trace->count = 0;
@@ -130,7 +156,7 @@ int32_t text_to_phoneme_string(const char *text, char *out, int32_t out_size, to
       if (length < WORD_MAX_LENGTH) word[length++] = static_cast<char>(*cursor);
     }
     word[length] = '\0';
-    position += pronounce_word(word, out, position, out_size, cut);
+    position += pronounce_word(word, out, position, out_size, cut, memo);
     record(word_start, word_position, true);
   }
   out[position] = '\0';

@@ -41,6 +41,23 @@ struct token_trace {
   bool complete;
 };
 
+// Pronunciations found before, for a caller that speaks the same words
+// again and again: the reader reads a piece's text several times while it
+// finds where the piece can end. A word's pronunciation depends on its
+// bytes alone. Direct-mapped by a hash of the word; a word or pronunciation
+// too long for an entry is not kept. Zero-filled, it is empty.
+inline constexpr int32_t MEMO_ENTRIES = 512;  // a power of two
+inline constexpr int32_t MEMO_WORD_SIZE = 24;
+inline constexpr int32_t MEMO_PRONUNCIATION_SIZE = 56;
+static_assert((MEMO_ENTRIES & (MEMO_ENTRIES - 1)) == 0);
+struct pronunciation_memo {
+  struct entry {
+    char word[MEMO_WORD_SIZE];  // NUL-terminated; empty when unused
+    char pronunciation[MEMO_PRONUNCIATION_SIZE];
+  };
+  entry entries[MEMO_ENTRIES];
+};
+
 // True if the string holds a decimal digit.
 bool contains_digit(const char *s);
 
@@ -55,7 +72,10 @@ bool contains_digit(const char *s);
 int32_t text_to_phoneme_string(const char *text, char *out, int32_t out_size);
 
 // The same, also recording in *trace (when not null) where every word and
-// mark went. The phoneme string is the same as without a trace.
-int32_t text_to_phoneme_string(const char *text, char *out, int32_t out_size, token_trace *trace);
+// mark went, and looking words up in *memo first (when not null), keeping
+// there what it finds. The phoneme string is the same either way. Calls
+// that share a memo must not overlap.
+int32_t text_to_phoneme_string(const char *text, char *out, int32_t out_size, token_trace *trace,
+                               pronunciation_memo *memo = nullptr);
 
 }  // namespace parlanox

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "book_text.h"
 #include "parlanox.h"
 #include "text/text_to_phonemes.h"
 
@@ -178,6 +180,51 @@ TEST(TextToPhonemes, AcceptsAnyByteString) {
   const std::string digits(5000, '7');
   EXPECT_EQ(transcribe(digits.c_str(), FULL).result,
             transcribe(std::string(127, '7').c_str(), FULL).result);
+}
+
+// A memo shared by every call changes nothing: a book's words, read again
+// and again as the reader reads them, and random bytes, into outputs large
+// and small (a remembered pronunciation is cut where a fresh one is), with
+// words on both sides of the longest kept.
+TEST(TextToPhonemes, AMemoChangesNothing) {
+  std::vector<std::string> texts;
+  const std::string book = make_book(4000);
+  for (std::size_t at = 0, step = 0; at < book.size(); at += 97 + step % 300, ++step)
+    texts.push_back(book.substr(at, 120 + step * 37 % 400));
+  uint32_t seed = 99;
+  for (int round = 0; round < 300; ++round) {
+    std::string text;
+    for (int i = 0; i < 60; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      text += static_cast<char>(i % 7 == 0 ? ' ' : 1 + (seed >> 8) % 255);
+    }
+    texts.push_back(text);
+  }
+  texts.push_back(std::string(23, 'k') + " " + std::string(24, 'k') + " " + std::string(22, 'z'));
+  texts.push_back("antidisestablishmentarianism pneumonoultramicroscopic 1234567 12th");
+
+  auto memo = std::make_unique<parlanox::pronunciation_memo>();
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const std::string &text : texts) {
+      for (int size : {17, 256, FULL}) {
+        std::vector<char> plain(size), memoized(size);
+        auto plain_trace = std::make_unique<parlanox::token_trace>();
+        auto memo_trace = std::make_unique<parlanox::token_trace>();
+        const int32_t a = parlanox::text_to_phoneme_string(text.c_str(), plain.data(), size,
+                                                           plain_trace.get());
+        const int32_t b = parlanox::text_to_phoneme_string(text.c_str(), memoized.data(), size,
+                                                           memo_trace.get(), memo.get());
+        ASSERT_EQ(a, b) << text;
+        ASSERT_STREQ(plain.data(), memoized.data()) << text;
+        ASSERT_EQ(plain_trace->count, memo_trace->count);
+        for (int32_t i = 0; i < plain_trace->count; ++i) {
+          const parlanox::text_token &x = plain_trace->tokens[i], &y = memo_trace->tokens[i];
+          ASSERT_EQ(x.phonemes_start, y.phonemes_start);
+          ASSERT_EQ(x.phonemes_end, y.phonemes_end);
+        }
+      }
+    }
+  }
 }
 
 TEST(TextToPhonemes, ThreadsGetTheSameResultsAsSerialCalls) {
