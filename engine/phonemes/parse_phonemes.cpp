@@ -4,14 +4,40 @@
 #include "data/phoneme_table.h"
 
 namespace parlanox {
+namespace {
+
+// The rows by the first byte of their names, in row order within each
+// byte: a lookup reads the few rows its first byte names, not all 75.
+struct name_index {
+  uint8_t begin[257];  // rows of first byte b: rows[begin[b] .. begin[b + 1])
+  uint8_t rows[PHONEME_COUNT];
+};
+
+constexpr name_index make_name_index() {
+  name_index x{};
+  int32_t n = 0;
+  for (int32_t b = 0; b < 256; ++b) {
+    x.begin[b] = static_cast<uint8_t>(n);
+    for (int32_t i = 0; i < PHONEME_COUNT; ++i)
+      if (static_cast<uint8_t>(phoneme_table[i].name[0]) == b)
+        x.rows[n++] = static_cast<uint8_t>(i);
+  }
+  x.begin[256] = static_cast<uint8_t>(n);
+  return x;
+}
+
+constexpr name_index NAME_INDEX = make_name_index();
+static_assert(NAME_INDEX.begin[256] == PHONEME_COUNT);
+
+}  // namespace
 
 int32_t find_phoneme(int32_t first, int32_t second) {
   const uint8_t c1 = static_cast<uint8_t>(first);
   const uint8_t c2 = static_cast<uint8_t>(second);
-  for (int32_t i = 0; i < PHONEME_COUNT; ++i) {
-    const uint8_t n1 = static_cast<uint8_t>(phoneme_table[i].name[0]);
+  for (int32_t k = NAME_INDEX.begin[c1]; k < NAME_INDEX.begin[c1 + 1]; ++k) {
+    const int32_t i = NAME_INDEX.rows[k];
     const uint8_t n2 = static_cast<uint8_t>(phoneme_table[i].name[1]);
-    if (n1 == c1 && (n2 == ' ' || n2 == c2)) return code_of(i);
+    if (n2 == ' ' || n2 == c2) return code_of(i);
   }
   return -1;
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "data/phoneme_table.h"
 #include "phonemes/parse_phonemes.h"
 
 namespace {
@@ -36,6 +37,21 @@ TEST(FindPhoneme, FirstMatchingRowWins) {
   };
   for (const auto &c : cases) {
     EXPECT_EQ(find_phoneme(c.first, c.second), c.code) << c.first << "," << c.second;
+  }
+}
+
+// Every pair of bytes finds what a walk over the rows in order finds.
+TEST(FindPhoneme, EveryPairOfBytesFindsTheFirstMatchingRow) {
+  for (int first = 0; first < 256; ++first) {
+    for (int second = 0; second < 256; ++second) {
+      int expected = -1;
+      for (int i = 0; i < parlanox::PHONEME_COUNT && expected < 0; ++i) {
+        const auto n1 = static_cast<uint8_t>(parlanox::phoneme_table[i].name[0]);
+        const auto n2 = static_cast<uint8_t>(parlanox::phoneme_table[i].name[1]);
+        if (n1 == first && (n2 == ' ' || n2 == second)) expected = parlanox::code_of(i);
+      }
+      ASSERT_EQ(find_phoneme(first, second), expected) << first << "," << second;
+    }
   }
 }
 
