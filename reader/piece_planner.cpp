@@ -34,8 +34,7 @@ constexpr int32_t WORD_PHONEMES_MAX = parlanox::STRESSED_TEXT_SIZE - 2;
 
 }  // namespace
 
-void run_piece(std::string_view text, const frame_settings &settings, piece_run &run,
-               bool measure_only) {
+void run_piece(std::string_view text, const frame_settings &settings, piece_run &run) {
   const parlanox::speech_segment seg{text.data(),
                                      static_cast<int32_t>(std::min(text.size(), TEXT_MAX + 1)),
                                      parlanox::DEFAULT_RATE,
@@ -44,8 +43,8 @@ void run_piece(std::string_view text, const frame_settings &settings, piece_run 
                                      settings.syllable_pitch};
   const int32_t mode =
       settings.kind == input_kind::text ? parlanox::INPUT_TEXT : parlanox::INPUT_PHONEMES;
-  run.frame_count = parlanox::segment_frames(seg, mode, measure_only ? nullptr : run.frames,
-                                             &run.trace, &run.memo);
+  run.frame_count = parlanox::segment_frames(seg, mode, nullptr, &run.trace, &run.memo);
+  run.length = text.size();
 }
 
 bool lost_nothing(std::string_view text, const frame_settings &settings, const piece_run &run) {
@@ -143,21 +142,15 @@ piece_choice choose_piece(std::string_view stretch, bool whole, const frame_sett
   if (stretch.empty()) return {0, false, false};
   auto fits = [&](std::size_t length) {
     const std::string_view piece = stretch.substr(0, length);
-    run_piece(piece, settings, run, true);
-    return lost_nothing(piece, settings, run);
-  };
-  // The same with the frames made, which the chosen piece needs: a run
-  // that fits is then already the piece's run.
-  auto fits_with_frames = [&](std::size_t length) {
-    const std::string_view piece = stretch.substr(0, length);
     run_piece(piece, settings, run);
     return lost_nothing(piece, settings, run);
   };
   auto chosen = [&](std::size_t length, bool inside_word, bool bad) {
-    run_piece(stretch.substr(0, length), settings, run);  // leave the chosen piece's run
+    // Leave the chosen piece's run, which the last run may already be.
+    if (run.length != length) run_piece(stretch.substr(0, length), settings, run);
     return piece_choice{length, inside_word, bad};
   };
-  if (whole && stretch.size() <= TEXT_MAX && fits_with_frames(stretch.size())) {
+  if (whole && stretch.size() <= TEXT_MAX && fits(stretch.size())) {
     // A piece that gives no speech in phoneme input failed on a bad name.
     return {stretch.size(), false, settings.kind == input_kind::phonemes && run.frame_count < 1};
   }
@@ -198,8 +191,7 @@ piece_choice choose_piece(std::string_view stretch, bool whole, const frame_sett
       for (std::size_t k = 0; k < best; ++k) {
         if (cuts[k].strength >= cuts[pick].strength) pick = k;
       }
-      if (pick != best - 1 && fits_with_frames(cuts[pick].pos))
-        return {cuts[pick].pos, false, false};
+      if (pick != best - 1 && fits(cuts[pick].pos)) return {cuts[pick].pos, false, false};
       return chosen(cuts[best - 1].pos, false, false);
     }
   }

@@ -20,22 +20,22 @@ struct frame_settings {
   int32_t syllable_pitch;
 };
 
-// One engine run of a piece's text, up to its frames, with the trace of
-// where everything went.
+// One engine run of a piece's text up to its slots, with the trace of where
+// everything went: all that finding a fit and the piece's events need. The
+// frames are made from the trace's phoneme string where the piece is
+// rendered, so planning, which is serial, does none of that work.
 struct piece_run {
   parlanox::segment_trace trace;
-  parlanox::speech_frame frames[parlanox::MAX_FRAMES];
-  int32_t frame_count;  // -1 when the piece gives no speech
+  int32_t frame_count;     // what the slots lay out; -1 when the piece gives no speech
+  std::size_t length = 0;  // the bytes of text run
   // Where the last search for a fit found it: where the next is guessed.
   std::size_t last_fit = 0;
   // The words of one piece are read in every run that tries it.
   parlanox::pronunciation_memo memo{};
 };
 
-// Runs text through the engine's stages up to the frames; with
-// measure_only, up to the slots, which is all a fit needs.
-void run_piece(std::string_view text, const frame_settings &settings, piece_run &run,
-               bool measure_only = false);
+// Runs text through the engine's stages up to the slots.
+void run_piece(std::string_view text, const frame_settings &settings, piece_run &run);
 
 // True when the run lost nothing to a limit: the text within the characters
 // a call reads, the phoneme string within its buffer, every slot (inserted

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "frames/phonemes_to_frames.h"
 #include "synth/render_batch.h"
 #include "synth/render_frames.h"
 #include "synth/render_plan.h"
@@ -22,10 +23,21 @@ constexpr std::size_t BATCH = 4;
 // larger than this on its own.
 constexpr std::size_t ORDER_BYTES = 128 * 1024;
 
+// Makes the job's frames into `frames` (MAX_FRAMES of them): false, with
+// the job failed, when they are not the frames its plan counted.
+bool make_frames(piece_job &job, speech_frame *frames) {
+  // Cleared first, as the engine's own pipeline clears them.
+  std::fill(frames, frames + MAX_FRAMES, speech_frame{});
+  const int32_t n = phonemes_to_frames(job.phonemes.c_str(), frames, MAX_FRAMES, job.monotone,
+                                       job.syllable_pitch);
+  if (n != job.frame_count) job.failed = true;
+  return !job.failed;
+}
+
 }  // namespace
 
 void frame_timing::time(piece_job &job) {
-  const auto count = static_cast<int32_t>(job.frames.size());
+  const int32_t count = job.frame_count;
   if (job.rate != rate_ || job.pitch != pitch_) {
     rate_ = job.rate;
     pitch_ = job.pitch;
@@ -39,7 +51,7 @@ void frame_timing::time(piece_job &job) {
   // The sequence serves every frame that starts within the piece; past it
   // (possible only where a tick total wraps) the piece is timed alone.
   if (!walking_ || count < 1 || count > MAX_FRAMES || starts_[count - 1] >= job.length_samples) {
-    own.resize(job.frames.size());
+    own.resize(static_cast<std::size_t>(count));
     job.failed = frame_start_samples(count, job.rate, job.pitch, own.data()) != job.length_samples;
     starts = own.data();
   }
@@ -51,11 +63,13 @@ void frame_timing::time(piece_job &job) {
 void render_jobs(piece_job *const *jobs, std::size_t count) {
   std::vector<parlanox::render_job> batch;
   std::vector<piece_job *> owners;
+  std::vector<speech_frame> frames(count * MAX_FRAMES);
   for (std::size_t i = 0; i < count; ++i) {
     piece_job &job = *jobs[i];
     if (!job.make_audio || job.failed) continue;
-    batch.push_back({job.frames.data(), static_cast<int32_t>(job.frames.size()), job.rate,
-                     job.pitch, nullptr, 0});
+    speech_frame *own = frames.data() + batch.size() * MAX_FRAMES;
+    if (!make_frames(job, own)) continue;
+    batch.push_back({own, job.frame_count, job.rate, job.pitch, nullptr, 0});
     owners.push_back(&job);
   }
   if (batch.empty()) return;
@@ -71,11 +85,11 @@ void render_jobs(piece_job *const *jobs, std::size_t count) {
 }
 
 void render_job(piece_job &job) {
-  if (job.make_audio && !job.failed) {
-    const int32_t count = render_frames(job.frames.data(), static_cast<int32_t>(job.frames.size()),
-                                        job.rate, job.pitch, &job.samples);
-    job.failed = count != job.length_samples || job.samples == nullptr;
-  }
+  if (!job.make_audio || job.failed) return;
+  speech_frame frames[MAX_FRAMES];
+  if (!make_frames(job, frames)) return;
+  const int32_t count = render_frames(frames, job.frame_count, job.rate, job.pitch, &job.samples);
+  job.failed = count != job.length_samples || job.samples == nullptr;
 }
 
 piece_queue::piece_queue(int32_t workers, order_planner planner)

@@ -27,7 +27,11 @@ inline constexpr parlanox_reader_report EMPTY_REPORT{0, 0, 0, -1, -1, -1, {0, 0,
 // One planned piece: its frames and settings, and everything its chunk
 // carries, copied out of the input so the input can move on.
 struct piece_job {
-  std::vector<speech_frame> frames;
+  // The renderer makes the piece's frames from its phoneme string (below)
+  // as the planner's run would have: frame_count of them.
+  int32_t frame_count = 0;
+  int32_t monotone = 0;
+  int32_t syllable_pitch = 0;
   int32_t rate = 0;
   int32_t pitch = 0;
   int32_t length_samples = 0;

@@ -279,7 +279,10 @@ int queue_piece(parlanox_reader &r, std::string_view v, std::size_t length, bool
     job->source_text.assign(v.data(), source_end - job->source_offset);
   }
   job->phonemes = run.trace.phonemes;
-  job->frames.assign(run.frames, run.frames + run.frame_count);
+  job->frame_count = run.frame_count;
+  const frame_settings settings = frames_of(r);
+  job->monotone = settings.monotone;
+  job->syllable_pitch = settings.syllable_pitch;
   job->offset = r.input.offset();
   job->line = r.input.position_of(0).line;
   job->make_audio = r.audio != 0;
