@@ -13,8 +13,7 @@ namespace parlanox_cli {
 namespace {
 
 // libsndfile and its codecs (FLAC, Vorbis, Opus, LAME, mpg123) take about a
-// megabyte resident: they are loaded by the first run that writes such a
-// file, and kept to its end.
+// megabyte resident: only a run that writes such a file loads them.
 constexpr const char *SONAME = "libsndfile.so.1";
 constexpr const char *PACKAGE = "libsndfile1";
 
@@ -29,10 +28,7 @@ struct sndfile_api {
                         lib.find("sf_strerror", strerror);
 };
 
-const sndfile_api &sndfile() {
-  static const sndfile_api api;
-  return api;
-}
+const sndfile_api &sndfile() { return parlanox::reader::loaded_for_good<sndfile_api>(); }
 
 // libsndfile's virtual I/O over the output_file: the encoders only write
 // and go back over what they wrote (FLAC's stream summary, MP3's tag).

@@ -7,6 +7,8 @@
 
 #include <dlfcn.h>
 
+#include <new>
+
 namespace parlanox::reader {
 
 class loaded_library {
@@ -31,5 +33,17 @@ class loaded_library {
  private:
   void *handle_;
 };
+
+// The functions of a library that a process, once it needs them, keeps to
+// its end: Api holds a loaded_library and the functions found in it, and
+// is made on the first call, by one thread if several ask at once. It is
+// never destroyed, so the library is never closed under a thread that is
+// still in it while the process exits.
+template <typename Api>
+const Api &loaded_for_good() {
+  alignas(Api) static unsigned char storage[sizeof(Api)];
+  static const Api *const api = new (storage) Api;
+  return *api;
+}
 
 }  // namespace parlanox::reader

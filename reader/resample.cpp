@@ -17,8 +17,8 @@ namespace parlanox::reader {
 namespace {
 
 // libsoxr, and the OpenMP runtime it brings, are loaded by the first reader
-// set to another rate, and kept to the end of the process: a host that
-// stays at the engine's rate never maps them, nor needs them installed.
+// set to another rate: a host that stays at the engine's rate never maps
+// them, nor needs them installed.
 struct soxr_api {
   loaded_library lib{"libsoxr.so.0"};
   decltype(&soxr_io_spec) io_spec = nullptr;
@@ -35,10 +35,7 @@ struct soxr_api {
                         lib.find("soxr_process", process) && lib.find("soxr_delete", destroy);
 };
 
-const soxr_api &soxr() {
-  static const soxr_api api;
-  return api;
-}
+const soxr_api &soxr() { return loaded_for_good<soxr_api>(); }
 
 }  // namespace
 
