@@ -98,9 +98,10 @@ bool sound_files_available(std::string *why) {
   const sndfile_api &api = sndfile();
   if (api.complete) return true;
   if (why != nullptr) {
-    *why = api.lib.loaded() ? std::string("needs ") + SONAME + ", and the one installed lacks functions the tool calls"
-                            : std::string("needs ") + SONAME + " (Debian's package " + PACKAGE +
-                                  "), which is not installed";
+    *why = std::string("needs ") + SONAME;
+    *why += api.lib.loaded()
+                ? ", and the one installed lacks functions the tool calls"
+                : std::string(" (Debian's package ") + PACKAGE + "), which is not installed";
   }
   return false;
 }
@@ -122,7 +123,8 @@ std::unique_ptr<sound_file_encoder> open_sound_file(output_file &out, sound_file
 #else
 
 bool sound_files_available(std::string *why) {
-  if (why != nullptr) *why = "needs libsndfile, which this build is without: it writes WAV and raw only";
+  if (why != nullptr)
+    *why = "needs libsndfile, which this build is without: it writes WAV and raw only";
   return false;
 }
 
