@@ -102,10 +102,11 @@ bool audio_output::open_file(const std::filesystem::path &target, audio_format f
   format_ = format;
   rate_ = rate;
   wav_ = format == audio_format::wav;
-  if (compressed(format) && !sound_files_available()) {
-    return out_.fail("cannot write '" + utf8_of(target) +
-                     "': this build writes only WAV and raw files " +
-                     "(it was built without libsndfile)");
+  // Asked before the file is opened, so that nothing is created or replaced.
+  std::string why;
+  if (compressed(format) && !sound_files_available(&why)) {
+    return out_.fail("cannot write '" + utf8_of(target) + "': " + format_label(format) +
+                     " output " + why);
   }
   if (!out_.open(target)) return false;
   if (compressed(format) && !out_.can_rewrite()) {

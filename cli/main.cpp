@@ -164,8 +164,12 @@ int run_speech(const tool_options &o, opened_input &in) {
                     EXIT_USAGE);
   }
   if (!sample_rate_available(rate)) {
-    return complain("cannot speak at " + std::to_string(rate) +
-                        " samples a second: this build has no resampler (libsoxr)",
+#ifdef PARLANOX_TOOL_LOADS_SOXR
+    const char *why = "the resampler, libsoxr (Debian's package libsoxr0), is not installed";
+#else
+    const char *why = "this build has no resampler (libsoxr)";
+#endif
+    return complain("cannot speak at " + std::to_string(rate) + " samples a second: " + why,
                     EXIT_FAILED);
   }
 

@@ -11,6 +11,8 @@
 namespace parlanox_cli {
 namespace {
 
+using parlanox::reader::loaded_library;
+
 struct alsa_api {
   decltype(&snd_pcm_open) open = nullptr;
   decltype(&snd_pcm_set_params) set_params = nullptr;

@@ -14,6 +14,8 @@
 namespace parlanox_cli {
 namespace {
 
+using parlanox::reader::loaded_library;
+
 struct pulse_api {
   decltype(&pa_simple_new) simple_new = nullptr;
   decltype(&pa_simple_write) simple_write = nullptr;

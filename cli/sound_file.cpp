@@ -2,6 +2,8 @@
 
 #ifdef PARLANOX_SNDFILE
 #include <sndfile.h>
+
+#include "loaded_library.h"
 #endif
 
 namespace parlanox_cli {
@@ -9,6 +11,24 @@ namespace parlanox_cli {
 #ifdef PARLANOX_SNDFILE
 
 namespace {
+
+// libsndfile and its codecs (FLAC, Vorbis, Opus, LAME, mpg123) take about a
+// megabyte resident: only a run that writes such a file loads them.
+constexpr const char *SONAME = "libsndfile.so.1";
+constexpr const char *PACKAGE = "libsndfile1";
+
+struct sndfile_api {
+  parlanox::reader::loaded_library lib{SONAME};
+  decltype(&sf_open_virtual) open_virtual = nullptr;
+  decltype(&sf_write_short) write_short = nullptr;
+  decltype(&sf_close) close = nullptr;
+  decltype(&sf_strerror) strerror = nullptr;
+  const bool complete = lib.find("sf_open_virtual", open_virtual) &&
+                        lib.find("sf_write_short", write_short) && lib.find("sf_close", close) &&
+                        lib.find("sf_strerror", strerror);
+};
+
+const sndfile_api &sndfile() { return parlanox::reader::loaded_for_good<sndfile_api>(); }
 
 // libsndfile's virtual I/O over the output_file: the encoders only write
 // and go back over what they wrote (FLAC's stream summary, MP3's tag).
@@ -46,25 +66,25 @@ class sndfile_encoder final : public sound_file_encoder {
  public:
   sndfile_encoder(output_file &out, SNDFILE *sf) : out_(out), sf_(sf) {}
   ~sndfile_encoder() override {
-    if (sf_ != nullptr) sf_close(sf_);
+    if (sf_ != nullptr) sndfile().close(sf_);
   }
   bool write(const short *samples, std::size_t count) override {
     const auto n = static_cast<sf_count_t>(count);
-    if (sf_write_short(sf_, samples, n) == n) return true;
+    if (sndfile().write_short(sf_, samples, n) == n) return true;
     return failed();
   }
   bool finish() override {
     SNDFILE *sf = sf_;
     sf_ = nullptr;
     // The encoder writes its last frames and its summary as it closes.
-    if (sf_close(sf) != 0) return out_.fail(std::string("cannot finish ") + out_.name());
+    if (sndfile().close(sf) != 0) return out_.fail(std::string("cannot finish ") + out_.name());
     return out_.error().empty();
   }
 
  private:
   bool failed() {
     if (!out_.error().empty()) return false;  // the file's own error says more
-    return out_.fail("cannot write " + out_.name() + ": " + sf_strerror(sf_));
+    return out_.fail("cannot write " + out_.name() + ": " + sndfile().strerror(sf_));
   }
   output_file &out_;
   SNDFILE *sf_;
@@ -74,7 +94,17 @@ SF_VIRTUAL_IO io = {file_length, seek, read, write, tell};
 
 }  // namespace
 
-bool sound_files_available() { return true; }
+bool sound_files_available(std::string *why) {
+  const sndfile_api &api = sndfile();
+  if (api.complete) return true;
+  if (why != nullptr) {
+    *why = std::string("needs ") + SONAME;
+    *why += api.lib.loaded()
+                ? ", and the one installed lacks functions the tool calls"
+                : std::string(" (Debian's package ") + PACKAGE + "), which is not installed";
+  }
+  return false;
+}
 
 std::unique_ptr<sound_file_encoder> open_sound_file(output_file &out, sound_file_kind kind,
                                                     int rate, std::string *error) {
@@ -82,9 +112,9 @@ std::unique_ptr<sound_file_encoder> open_sound_file(output_file &out, sound_file
   info.samplerate = rate;
   info.channels = 1;
   info.format = format_of(kind);
-  SNDFILE *sf = sf_open_virtual(&io, SFM_WRITE, &info, &out);
+  SNDFILE *sf = sndfile().open_virtual(&io, SFM_WRITE, &info, &out);
   if (sf == nullptr) {
-    *error = "cannot write " + out.name() + ": " + sf_strerror(nullptr);
+    *error = "cannot write " + out.name() + ": " + sndfile().strerror(nullptr);
     return nullptr;
   }
   return std::make_unique<sndfile_encoder>(out, sf);
@@ -92,12 +122,15 @@ std::unique_ptr<sound_file_encoder> open_sound_file(output_file &out, sound_file
 
 #else
 
-bool sound_files_available() { return false; }
+bool sound_files_available(std::string *why) {
+  if (why != nullptr)
+    *why = "needs libsndfile, which this build is without: it writes WAV and raw only";
+  return false;
+}
 
 std::unique_ptr<sound_file_encoder> open_sound_file(output_file &out, sound_file_kind, int,
                                                     std::string *error) {
-  *error = "cannot write " + out.name() +
-           ": this build writes only WAV and raw files (it has no libsndfile)";
+  *error = "cannot write " + out.name() + ": this build writes only WAV and raw files";
   return nullptr;
 }
 

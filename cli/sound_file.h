@@ -13,8 +13,10 @@ namespace parlanox_cli {
 
 enum class sound_file_kind { flac, vorbis, opus, mp3 };
 
-// Whether this build can write them (it has libsndfile).
-bool sound_files_available();
+// Whether they can be written: the build knows libsndfile's interface and
+// the system has the library, which the first call loads. When not, *why
+// (unless null) says what the format "needs", for a message.
+bool sound_files_available(std::string *why = nullptr);
 
 class sound_file_encoder {
  public:

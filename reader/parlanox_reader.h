@@ -245,7 +245,9 @@ typedef int (*parlanox_reader_callback)(void *user, const parlanox_reader_chunk 
  *                                a sample. -1 for any other rate, and for
  *                                any rate but PARLANOX_SAMPLE_RATE in a
  *                                build without libsoxr (the Windows DLL
- *                                has none).
+ *                                has none) or where libsoxr.so.0 cannot
+ *                                be loaded: it is loaded by the first
+ *                                reader set to another rate, not before.
  */
 #define PARLANOX_READER_RATE 1
 #define PARLANOX_READER_PITCH 2

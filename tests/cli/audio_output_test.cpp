@@ -197,7 +197,8 @@ TEST(AudioOutput, TheHeaderCarriesTheRate) {
 // A compressed file, too, appears only when complete, and an abandoned one
 // leaves nothing behind.
 TEST(AudioOutput, CompressedFilesAreWrittenAtomicallyToo) {
-  if (!sound_files_available()) GTEST_SKIP() << "built without libsndfile";
+  std::string why;
+  if (!sound_files_available(&why)) GTEST_SKIP() << "a compressed file " << why;
   const scratch_dir dir;
   std::vector<short> samples(PARLANOX_SAMPLE_RATE);  // a second
   for (std::size_t i = 0; i < samples.size(); ++i)

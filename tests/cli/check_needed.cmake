@@ -1,0 +1,23 @@
+# Fails when one of FILES needs, at start-up, a library whose name matches
+# UNWANTED: those are loaded by the runs that use them, and a link that
+# names them again maps them, and their codecs, into every run.
+foreach(file IN LISTS FILES)
+  execute_process(COMMAND "${OBJDUMP}" -p "${file}" OUTPUT_VARIABLE listing RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "objdump failed on ${file}")
+  endif()
+  string(REGEX MATCHALL "NEEDED +[^\n]+" entries "${listing}")
+  if(NOT entries)
+    message(FATAL_ERROR "${file} lists no needed library at all: not a dynamic ELF file?")
+  endif()
+  set(needed "")
+  foreach(entry IN LISTS entries)
+    string(REGEX REPLACE "NEEDED +" "" name "${entry}")
+    if(name MATCHES "${UNWANTED}")
+      message(FATAL_ERROR "${file} is linked with ${name}, which it should load only when used")
+    endif()
+    list(APPEND needed "${name}")
+  endforeach()
+  list(JOIN needed " " needed)
+  message(STATUS "${file} needs ${needed}")
+endforeach()
