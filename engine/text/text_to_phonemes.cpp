@@ -16,9 +16,12 @@ constexpr int32_t NUMBER_TEXT_SIZE = 256;  // holds the longest spelled number, 
 // cut after its last whole name.
 int32_t pronounce_by_dictionary_or_rules(const char *word, char *out, int32_t position,
                                          int32_t out_size, bool &cut) {
-  const char *pron = dict_lookup(word);
+  char stored[DICT_PRONUNCIATION_SIZE];
   char stressed[STRESSED_BUFFER_SIZE];
-  if (pron == nullptr) pron = stressed_rule_pronunciation(word, STRESSED_TEXT_SIZE - 1, stressed);
+  const char *pron = stored;
+  if (dict_lookup(word, stored, DICT_PRONUNCIATION_SIZE) <= 0) {
+    pron = stressed_rule_pronunciation(word, STRESSED_TEXT_SIZE - 1, stressed);
+  }
   const int32_t appended = append_whole_names(out, position, out_size, pron);
   cut = pron[appended] != '\0';
   return appended;
