@@ -17,6 +17,12 @@
 // Each class of byte has its own range, so the letters end where the codes
 // begin, and the codes end at the next entry's shared-prefix byte, at the
 // next block's first letter, or at the NUL after the data.
+//
+// To narrow the search over the blocks, a word's first two letters make its
+// key: 27 * (first - 'A') + (second - 'A' + 1), or 27 * (first - 'A') for a
+// word of one letter. pron_dict_key_blocks[key] counts the blocks whose
+// first word has a smaller key, so a word with that key is in one of the
+// blocks from pron_dict_key_blocks[key] - 1 to pron_dict_key_blocks[key + 1] - 1.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +33,7 @@ inline constexpr uint32_t PRON_DICT_BLOCK_ENTRIES = 16;
 inline constexpr uint8_t PRON_DICT_FIRST_CODE = 0x60;
 inline constexpr uint32_t PRON_DICT_CODE_COUNT = 0x100 - PRON_DICT_FIRST_CODE;
 inline constexpr uint32_t PRON_DICT_CODE_SIZE = 9;  // the longest code's text and its NUL
+inline constexpr uint32_t PRON_DICT_KEY_COUNT = 26 * 27;
 inline constexpr int32_t PRON_DICT_LONGEST_WORD = 28;
 inline constexpr int32_t PRON_DICT_LONGEST_PRONUNCIATION = 46;
 
@@ -35,6 +42,7 @@ extern const uint32_t pron_dict_block_count;  // blocks, each entry's at index /
 extern const uint32_t pron_dict_data_size;    // bytes of the blocks, without the NUL after them
 extern const uint64_t pron_dict_digest;       // 64-bit FNV-1a of every "word NUL pronunciation NUL"
 extern const char pron_dict_codes[][PRON_DICT_CODE_SIZE];
+extern const uint16_t pron_dict_key_blocks[PRON_DICT_KEY_COUNT + 1];
 extern const uint32_t pron_dict_block_offsets[];  // where each block starts in pron_dict_data
 extern const uint8_t pron_dict_data[];
 

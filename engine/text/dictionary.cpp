@@ -5,14 +5,23 @@
 namespace parlanox {
 namespace {
 
-const uint8_t *skip_letters(const uint8_t *p) {
-  while (is_upper_byte(*p)) ++p;
+// Letters and codes both lie above the shared-prefix bytes and the NUL, so
+// one loop runs to the end of a word or of a whole entry.
+const uint8_t *skip_letters_and_codes(const uint8_t *p) {
+  while (*p >= 'A') ++p;
   return p;
 }
 
-const uint8_t *skip_codes(const uint8_t *p) {
-  while (*p >= PRON_DICT_FIRST_CODE) ++p;
-  return p;
+// The key of the query's first two letters (see pron_dict.h), or -1 when
+// one of them is no letter: such a query is never stored.
+int32_t two_letter_key(const char *query) {
+  const auto *q = reinterpret_cast<const uint8_t *>(query);
+  const uint8_t first = upper_byte(q[0]);
+  if (!is_upper_byte(first)) return -1;
+  const int32_t key = (first - 'A') * 27;
+  if (q[1] == 0) return key;
+  const uint8_t second = upper_byte(q[1]);
+  return is_upper_byte(second) ? key + second - 'A' + 1 : -1;
 }
 
 // Spells out the codes at p.
@@ -39,7 +48,7 @@ const uint8_t *find_in_block(const char *query, uint32_t block) {
   const uint8_t *p = pron_dict_data + pron_dict_block_offsets[block];
   uint32_t matched = 0;
   while (p[matched] != 0 && upper_byte(q[matched]) == p[matched]) ++matched;
-  p = skip_codes(skip_letters(p) + 1);
+  p = skip_letters_and_codes(skip_letters_and_codes(p) + 1);
   const uint32_t first = block * PRON_DICT_BLOCK_ENTRIES;
   const uint32_t entries = pron_dict_count - first < PRON_DICT_BLOCK_ENTRIES
                                ? pron_dict_count - first
@@ -58,7 +67,7 @@ const uint8_t *find_in_block(const char *query, uint32_t block) {
         return nullptr;
       }
     }
-    p = skip_codes(skip_letters(p));
+    p = skip_letters_and_codes(p);
   }
   return nullptr;
 }
@@ -79,16 +88,19 @@ int32_t dict_compare(const char *query, const char *word) {
 
 int32_t dict_lookup(const char *query, char *out, int32_t out_size) {
   if (out != nullptr && out_size > 0) out[0] = '\0';
-  if (query == nullptr || query[0] == '\0') return 0;
-  // The last block whose first word does not sort after the query.
-  int32_t lo = 0;
-  int32_t hi = static_cast<int32_t>(pron_dict_block_count) - 1;
-  int32_t block = -1;
+  if (query == nullptr) return 0;
+  const int32_t key = two_letter_key(query);
+  if (key < 0) return 0;
+  // The last block whose first word does not sort after the query: the one
+  // before the key's first block unless a block of the key's qualifies.
+  int32_t lo = pron_dict_key_blocks[key];
+  int32_t hi = static_cast<int32_t>(pron_dict_key_blocks[key + 1]) - 1;
+  int32_t block = lo - 1;
   while (lo <= hi) {
     const int32_t mid = lo + (hi - lo) / 2;
     const uint8_t *first = pron_dict_data + pron_dict_block_offsets[mid];
     const int32_t c = dict_compare(query, reinterpret_cast<const char *>(first));
-    if (c == 0) return decode_pronunciation(skip_letters(first) + 1, out, out_size);
+    if (c == 0) return decode_pronunciation(skip_letters_and_codes(first) + 1, out, out_size);
     if (c < 0) {
       hi = mid - 1;
     } else {

@@ -166,6 +166,21 @@ TEST(PronDictData, PronunciationsArePhonemeStrings) {
   EXPECT_EQ(no_digit, 34u);
 }
 
+TEST(PronDictData, KeyBlocksCountTheBlocksOfSmallerKeys) {
+  const std::vector<stored_entry> &entries = stored_entries();
+  ASSERT_EQ(entries.size(), pron_dict_count);
+  std::vector<uint32_t> blocks_of_key(PRON_DICT_KEY_COUNT, 0);
+  for (uint32_t b = 0; b < pron_dict_block_count; ++b) {
+    const std::string &w = entries[b * PRON_DICT_BLOCK_ENTRIES].word;
+    ++blocks_of_key[(w[0] - 'A') * 27 + (w.size() > 1 ? w[1] - 'A' + 1 : 0)];
+  }
+  uint32_t smaller = 0;
+  for (uint32_t key = 0; key <= PRON_DICT_KEY_COUNT; ++key) {
+    EXPECT_EQ(pron_dict_key_blocks[key], smaller) << "key " << key;
+    if (key < PRON_DICT_KEY_COUNT) smaller += blocks_of_key[key];
+  }
+}
+
 TEST(PronDictData, CodesArePhonemeStrings) {
   for (uint32_t i = 0; i < PRON_DICT_CODE_COUNT; ++i) {
     const char *text = pron_dict_codes[i];

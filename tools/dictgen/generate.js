@@ -23,6 +23,7 @@ const BLOCK_ENTRIES = 16;  // entries per block: one in full, the rest front-cod
 const FIRST_CODE = 0x60;   // bytes from here to 0xFF are pronunciation codes
 const CODE_COUNT = 0x100 - FIRST_CODE;
 const FIRST_LETTER = 0x41;  // 'A'; a word's letters are stored as themselves
+const KEYS_PER_LETTER = 27;  // a word's second letter, or its end
 
 // ARPAbet phones whose names differ in the engine's notation. An unstressed
 // AH is the reduced vowel AX, which carries no stress digit of its own.
@@ -143,6 +144,24 @@ function encodeBlocks(entries, seqs) {
   return blocks;
 }
 
+// The key of a word's first two letters, as the lookup computes it.
+function twoLetterKey(word) {
+  const first = word.charCodeAt(0) - FIRST_LETTER;
+  return first * KEYS_PER_LETTER + (word.length > 1 ? word.charCodeAt(1) - FIRST_LETTER + 1 : 0);
+}
+
+// For every key and one past the last, the number of blocks whose first
+// word has a smaller key: the first block that may start with it.
+function keyStarts(blocks) {
+  const starts = [];
+  let b = 0;
+  for (let key = 0; key <= 26 * KEYS_PER_LETTER; key++) {
+    while (b < blocks.length && twoLetterKey(blocks[b].words[0]) < key) b++;
+    starts.push(b);
+  }
+  return starts;
+}
+
 // 64-bit FNV-1a over every entry's word and pronunciation, each followed by
 // a NUL, in index order.
 function digest(entries) {
@@ -189,6 +208,13 @@ function source(entries, texts, blocks) {
   for (let i = 0; i < offsets.length; i += 10) {
     offsetLines.push(`    /* ${String(i).padStart(4)} */ ${offsets.slice(i, i + 10).join(', ')},`);
   }
+  const starts = keyStarts(blocks);
+  const startLines = [];
+  for (let i = 0; i < 26; i++) {
+    const row = starts.slice(i * KEYS_PER_LETTER, (i + 1) * KEYS_PER_LETTER).join(', ');
+    startLines.push(`    /* ${String.fromCharCode(FIRST_LETTER + i)} */ ${row},`);
+  }
+  startLines.push(`    /* end */ ${starts[starts.length - 1]},`);
   const dataLines = blocks.map((b, i) => `    // ${i}: ${b.words.join(' ')}\n    ${literal(b.bytes)}`);
 
   return `// The pronouncing dictionary's data, in the layout described in pron_dict.h.
@@ -210,6 +236,12 @@ extern constexpr char pron_dict_codes[PRON_DICT_CODE_COUNT][PRON_DICT_CODE_SIZE]
 ${codeLines.join('\n')}
 };
 
+// By first letter, then by second letter with the word's end first: the
+// first block whose first word starts later.
+extern constexpr uint16_t pron_dict_key_blocks[PRON_DICT_KEY_COUNT + 1] = {
+${startLines.join('\n')}
+};
+
 // Where each block starts in pron_dict_data.
 extern constexpr uint32_t pron_dict_block_offsets[${blocks.length}] = {
 ${offsetLines.join('\n')}
@@ -221,6 +253,8 @@ extern constexpr uint8_t pron_dict_data[${dataSize + 1}] =
 ${dataLines.join('\n')};
 
 static_assert(PRON_DICT_BLOCK_ENTRIES == ${BLOCK_ENTRIES});
+static_assert(PRON_DICT_KEY_COUNT == 26 * ${KEYS_PER_LETTER});
+static_assert(pron_dict_block_count <= UINT16_MAX && pron_dict_key_blocks[PRON_DICT_KEY_COUNT] == pron_dict_block_count);
 static_assert(PRON_DICT_FIRST_CODE == 0x${FIRST_CODE.toString(16).toUpperCase()});
 static_assert(PRON_DICT_CODE_SIZE == ${longestCode + 1}, "the longest code's text and a NUL");
 static_assert(PRON_DICT_LONGEST_WORD == ${longestWord});
