@@ -67,9 +67,9 @@ const uint8_t *read_codes(const uint8_t *p, std::string &pron) {
 void decode_all(std::vector<stored_entry> &entries) {
   for (uint32_t b = 0; b < pron_dict_block_count; ++b) {
     const uint8_t *p = pron_dict_data + pron_dict_block_offsets[b];
-    const uint8_t *end = pron_dict_data + (b + 1 < pron_dict_block_count
-                                               ? pron_dict_block_offsets[b + 1]
-                                               : pron_dict_data_size);
+    const uint8_t *end =
+        pron_dict_data +
+        (b + 1 < pron_dict_block_count ? pron_dict_block_offsets[b + 1] : pron_dict_data_size);
     for (uint32_t i = 0; p < end; ++i) {
       stored_entry e;
       if (i == 0) {
