@@ -33,7 +33,8 @@ inline constexpr uint32_t PRON_DICT_BLOCK_ENTRIES = 16;
 inline constexpr uint8_t PRON_DICT_FIRST_CODE = 0x60;
 inline constexpr uint32_t PRON_DICT_CODE_COUNT = 0x100 - PRON_DICT_FIRST_CODE;
 inline constexpr uint32_t PRON_DICT_CODE_SIZE = 9;  // the longest code's text and its NUL
-inline constexpr uint32_t PRON_DICT_KEY_COUNT = 26 * 27;
+inline constexpr uint32_t PRON_DICT_KEYS_PER_LETTER = 27;  // a second letter, or the word's end
+inline constexpr uint32_t PRON_DICT_KEY_COUNT = 26 * PRON_DICT_KEYS_PER_LETTER;
 inline constexpr int32_t PRON_DICT_LONGEST_WORD = 28;
 inline constexpr int32_t PRON_DICT_LONGEST_PRONUNCIATION = 46;
 

@@ -18,7 +18,7 @@ int32_t two_letter_key(const char *query) {
   const auto *q = reinterpret_cast<const uint8_t *>(query);
   const uint8_t first = upper_byte(q[0]);
   if (!is_upper_byte(first)) return -1;
-  const int32_t key = (first - 'A') * 27;
+  const int32_t key = (first - 'A') * static_cast<int32_t>(PRON_DICT_KEYS_PER_LETTER);
   if (q[1] == 0) return key;
   const uint8_t second = upper_byte(q[1]);
   return is_upper_byte(second) ? key + second - 'A' + 1 : -1;

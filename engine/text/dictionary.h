@@ -19,8 +19,8 @@ int32_t dict_compare(const char *query, const char *word);
 // null or empty query or a word that is not stored, and -1 for a stored
 // word whose pronunciation does not fit in out_size - 1 bytes or with a
 // null out; out then holds an empty string when out_size is positive. A
-// binary search over the blocks' first words and a scan of one block; no
-// allocation.
+// binary search over the first words of the blocks that share the query's
+// first two letters, a scan of one block, no allocation.
 int32_t dict_lookup(const char *query, char *out, int32_t out_size);
 
 }  // namespace parlanox

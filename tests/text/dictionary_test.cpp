@@ -172,7 +172,7 @@ TEST(PronDictData, KeyBlocksCountTheBlocksOfSmallerKeys) {
   std::vector<uint32_t> blocks_of_key(PRON_DICT_KEY_COUNT, 0);
   for (uint32_t b = 0; b < pron_dict_block_count; ++b) {
     const std::string &w = entries[b * PRON_DICT_BLOCK_ENTRIES].word;
-    ++blocks_of_key[(w[0] - 'A') * 27 + (w.size() > 1 ? w[1] - 'A' + 1 : 0)];
+    ++blocks_of_key[(w[0] - 'A') * PRON_DICT_KEYS_PER_LETTER + (w.size() > 1 ? w[1] - 'A' + 1 : 0)];
   }
   uint32_t smaller = 0;
   for (uint32_t key = 0; key <= PRON_DICT_KEY_COUNT; ++key) {
@@ -268,19 +268,21 @@ INSTANTIATE_TEST_SUITE_P(
                                 "AE2NTAYDIH2SAXSTAE2BLIHSHMAXNTEH1RIYAXNIH2ZAXM"},
                     lookup_case{"AACHEN", "AA1KAXN"}, lookup_case{"don't", nullptr},
                     lookup_case{"hell0", nullptr}, lookup_case{"well-known", nullptr},
+                    lookup_case{"I'm", nullptr}, lookup_case{"x1", nullptr},
+                    lookup_case{"1st", nullptr}, lookup_case{"QX", nullptr},
                     lookup_case{"caf\xC3\xA9", nullptr}, lookup_case{"HELL", "/HEH1L"},
                     lookup_case{"HELLOS", nullptr}, lookup_case{"ANTIDISESTABLISH", nullptr},
                     lookup_case{"ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ", nullptr},
                     lookup_case{"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", nullptr}));
 
 // The first words of blocks are found by the search over the blocks, the
-// others by the scan of one; words next to a block's edge, a word that is a
-// prefix of the next and queries that fall between blocks try both.
+// others by the scan of one: the words on both sides of every block's edge,
+// and a query that sorts between them, try both.
 TEST(DictLookup, FindsWordsAtAndAroundBlockEdges) {
   const std::vector<stored_entry> &entries = stored_entries();
   ASSERT_EQ(entries.size(), pron_dict_count);
   char out[DICT_PRONUNCIATION_SIZE];
-  for (uint32_t b = 1; b < pron_dict_block_count; b += 97) {
+  for (uint32_t b = 1; b < pron_dict_block_count; ++b) {
     const uint32_t first = b * PRON_DICT_BLOCK_ENTRIES;
     for (const uint32_t i : {first - 1, first, first + 1}) {
       EXPECT_GT(dict_lookup(entries[i].word.c_str(), out, DICT_PRONUNCIATION_SIZE), 0);

@@ -253,7 +253,7 @@ extern constexpr uint8_t pron_dict_data[${dataSize + 1}] =
 ${dataLines.join('\n')};
 
 static_assert(PRON_DICT_BLOCK_ENTRIES == ${BLOCK_ENTRIES});
-static_assert(PRON_DICT_KEY_COUNT == 26 * ${KEYS_PER_LETTER});
+static_assert(PRON_DICT_KEYS_PER_LETTER == ${KEYS_PER_LETTER});
 static_assert(pron_dict_block_count <= UINT16_MAX && pron_dict_key_blocks[PRON_DICT_KEY_COUNT] == pron_dict_block_count);
 static_assert(PRON_DICT_FIRST_CODE == 0x${FIRST_CODE.toString(16).toUpperCase()});
 static_assert(PRON_DICT_CODE_SIZE == ${longestCode + 1}, "the longest code's text and a NUL");
