@@ -35,9 +35,12 @@ int32_t pronounce_by_dictionary_or_rules(const char *word, char *out, int32_t po
     cut = entry->pronunciation[appended] != '\0';
     return appended;
   }
-  const char *pron = dict_lookup(word);
+  char stored[DICT_PRONUNCIATION_SIZE];
   char stressed[STRESSED_BUFFER_SIZE];
-  if (pron == nullptr) pron = stressed_rule_pronunciation(word, STRESSED_TEXT_SIZE - 1, stressed);
+  const char *pron = stored;
+  if (dict_lookup(word, stored, DICT_PRONUNCIATION_SIZE) <= 0) {
+    pron = stressed_rule_pronunciation(word, STRESSED_TEXT_SIZE - 1, stressed);
+  }
   if (entry != nullptr && std::strlen(pron) < MEMO_PRONUNCIATION_SIZE) {
     std::strcpy(entry->word, word);
     std::strcpy(entry->pronunciation, pron);
