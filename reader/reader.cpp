@@ -36,6 +36,9 @@ constexpr std::size_t PLAN_WINDOW = 2 * static_cast<std::size_t>(parlanox::SEGME
 // ends sooner: the planning window and room to see where a sentence ends.
 // Decisions look no further, so how the input was pushed never matters.
 constexpr std::size_t LOOKAHEAD = 2 * PLAN_WINDOW;
+// Prepared text made ahead of planning, at least, before pieces are planned
+// from it.
+constexpr std::size_t PREPARED_AHEAD = 4 * LOOKAHEAD;
 // Pushed text is taken in slices of this size, so that a huge push is read
 // in bounded memory.
 constexpr std::size_t PUSH_SLICE = 64 * 1024;
@@ -385,10 +388,13 @@ std::size_t next_prepare_chunk(std::string_view rest, bool at_end) {
 }
 #endif
 
-void prepare_input(parlanox_reader &r, bool at_end) {
+// Prepares lines until at least `ahead` bytes wait to be planned; true when
+// it stopped there with more to prepare.
+bool prepare_input(parlanox_reader &r, bool at_end, std::size_t ahead = std::string_view::npos) {
 #ifdef PARLANOX_READER_PREPARE_BUILT
   const prepare_options options{r.keep_codes != 0};
   while (r.raw_prepared < r.raw.size()) {
+    if (r.input.view().size() >= ahead) return true;
     const std::string_view rest = std::string_view(r.raw).substr(r.raw_prepared);
     const std::size_t length = next_prepare_chunk(rest, at_end);
     if (length == 0) break;
@@ -400,7 +406,9 @@ void prepare_input(parlanox_reader &r, bool at_end) {
 #else
   (void)r;
   (void)at_end;
+  (void)ahead;
 #endif
+  return false;
 }
 
 // Drops the pushed bytes that neither the text read nor its events can
@@ -416,15 +424,22 @@ void trim_raw(parlanox_reader &r) {
   }
 }
 
-// Adds pushed bytes to the input: as they are, or through preparation.
-void add_input(parlanox_reader &r, const char *text, std::size_t size) {
+// Adds pushed bytes to the input, as they are or through preparation, and
+// plans the pieces they complete. Prepared text is planned as it is made, a
+// few pieces at a time, so that the first piece does not wait for all that
+// was pushed to be prepared.
+int take_input(parlanox_reader &r, const char *text, std::size_t size) {
   if (!r.prepare) {
     r.input.append(text, size);
-    return;
+    return pump(r, std::string_view::npos, false);
   }
   trim_raw(r);
   r.raw.append(text, size);
-  prepare_input(r, false);
+  while (true) {
+    const bool more = prepare_input(r, false, PREPARED_AHEAD);
+    const int result = pump(r, std::string_view::npos, false);
+    if (result != 0 || !more) return result;
+  }
 }
 
 // What the planning thread does with an order: as push, flush and finish
@@ -433,8 +448,7 @@ int plan(parlanox_reader &r, plan_order &o) {
   try {
     int result = 0;
     if (o.what == plan_order::kind::push) {
-      add_input(r, o.text.data(), o.text.size());
-      result = pump(r, std::string_view::npos, false);
+      result = take_input(r, o.text.data(), o.text.size());
     } else if (o.what == plan_order::kind::flush) {
       const std::size_t last = r.input.view().find_last_of('\n');
       if (last != std::string_view::npos) result = pump(r, last + 1, true);
@@ -593,8 +607,7 @@ int parlanox_reader_push(parlanox_reader *reader, const char *text, long long le
       if (r.queue->plans()) {
         result = hand_over(r, {plan_order::kind::push, std::string(text, n)});
       } else {
-        add_input(r, text, n);
-        result = pump(r, std::string_view::npos, false);
+        result = take_input(r, text, n);
       }
       text += n;
       left -= n;
