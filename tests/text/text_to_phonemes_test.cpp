@@ -210,8 +210,8 @@ TEST(TextToPhonemes, AMemoChangesNothing) {
         std::vector<char> plain(size), memoized(size);
         auto plain_trace = std::make_unique<parlanox::token_trace>();
         auto memo_trace = std::make_unique<parlanox::token_trace>();
-        const int32_t a = parlanox::text_to_phoneme_string(text.c_str(), plain.data(), size,
-                                                           plain_trace.get());
+        const int32_t a =
+            parlanox::text_to_phoneme_string(text.c_str(), plain.data(), size, plain_trace.get());
         const int32_t b = parlanox::text_to_phoneme_string(text.c_str(), memoized.data(), size,
                                                            memo_trace.get(), memo.get());
         ASSERT_EQ(a, b) << text;
