@@ -4,9 +4,9 @@
 // than a megabyte and a half of relocated pages, and plain ASCII text never
 // needs them. Where ICU cannot be loaded (its libraries not installed) the
 // fixed characters stand in (fixed_characters.h): blanks, quotation marks,
-// dashes, joiners and currency signs read as usual, and the other
-// characters outside ASCII (accented letters, other scripts, emoji) are
-// left out.
+// dashes, joiners and currency signs read as usual, the accented letters of
+// Latin-1 and Latin Extended-A as their letters, and the other characters
+// outside ASCII (other scripts, emoji, flags) are left out.
 #include "script_to_ascii.h"
 
 #include <dlfcn.h>
@@ -15,6 +15,7 @@
 #include <unicode/utrans.h>
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "common/bytes.h"
@@ -172,16 +173,40 @@ std::u32string run_transliterator(const icu_library &l, const thread_translitera
   }
 }
 
-// Without ICU: the fixed characters' ASCII, the others unchanged (callers
-// drop them).
+// Without ICU, the letter under each accented letter of Latin-1 and Latin
+// Extended-A, a row of sixteen from the code point shown; '.' where the
+// fixed characters have the letter (U+00DF, U+0141) or it is no letter.
+constexpr char32_t LATIN_FIRST = 0x00C0;
+constexpr std::string_view LATIN_BASES =
+    "AAAAAA.CEEEEIIII"   // U+00C0
+    ".NOOOOO..UUUUY.."   // U+00D0
+    "aaaaaa.ceeeeiiii"   // U+00E0
+    ".nooooo..uuuuy.y"   // U+00F0
+    "AaAaAaCcCcCcCcDd"   // U+0100
+    "..EeEeEeEeEeGgGg"   // U+0110
+    "GgGgHhHhIiIiIiIi"   // U+0120
+    "I...JjKkqLlLlLlL"   // U+0130
+    "l..NnNnNnn..OoOo"   // U+0140
+    "Oo..RrRrRrSsSsSs"   // U+0150
+    "SsTtTtTtUuUuUuUu"   // U+0160
+    "UuUuWwYyYZzZzZzs";  // U+0170
+static_assert(LATIN_BASES.size() == 0x0180 - LATIN_FIRST);
+
+// Without ICU: the fixed characters' ASCII and the accented letters' bases;
+// the others unchanged (callers drop them).
 std::u32string fixed_transliteration(std::u32string_view run) {
   std::u32string out;
   for (const char32_t c : run) {
     const std::u32string_view mapped = latin_fallback(c);
-    if (mapped.empty()) {
-      out.push_back(c);
-    } else {
+    const char base = c >= LATIN_FIRST && c - LATIN_FIRST < LATIN_BASES.size()
+                          ? LATIN_BASES[c - LATIN_FIRST]
+                          : '.';
+    if (!mapped.empty()) {
       out += mapped;
+    } else if (base != '.') {
+      out.push_back(static_cast<char32_t>(base));
+    } else {
+      out.push_back(c);
     }
   }
   return out;
