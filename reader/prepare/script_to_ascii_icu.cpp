@@ -54,10 +54,10 @@ bool find_function(void *library, const char *name, F &field) {
 icu_library load_icu() {
   // The version of the headers: its libraries, and no other, have these
   // names and layouts.
-  void *uc = dlopen("libicuuc.so." PARLANOX_ICU_STRING(U_ICU_VERSION_MAJOR_NUM),
-                    RTLD_NOW | RTLD_LOCAL);
-  void *i18n = dlopen("libicui18n.so." PARLANOX_ICU_STRING(U_ICU_VERSION_MAJOR_NUM),
-                      RTLD_NOW | RTLD_LOCAL);
+  void *uc =
+      dlopen("libicuuc.so." PARLANOX_ICU_STRING(U_ICU_VERSION_MAJOR_NUM), RTLD_NOW | RTLD_LOCAL);
+  void *i18n =
+      dlopen("libicui18n.so." PARLANOX_ICU_STRING(U_ICU_VERSION_MAJOR_NUM), RTLD_NOW | RTLD_LOCAL);
   icu_library l;
   l.loaded = PARLANOX_ICU_FIND(uc, l.char_type, u_charType) &&
              PARLANOX_ICU_FIND(uc, l.has_binary_property, u_hasBinaryProperty) &&
