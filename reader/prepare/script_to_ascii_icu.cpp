@@ -9,7 +9,6 @@
 // outside ASCII (other scripts, emoji, flags) are left out.
 #include "script_to_ascii.h"
 
-#include <dlfcn.h>
 #include <unicode/uchar.h>
 #include <unicode/uloc.h>
 #include <unicode/utrans.h>
@@ -20,21 +19,25 @@
 
 #include "common/bytes.h"
 #include "fixed_characters.h"
+#include "loaded_library.h"
 
 // ICU's headers rename each function after their version (u_charType is
-// u_charType_72), so the names looked up are those the macros expand to.
+// u_charType_72): the names looked up are those the macros expand to, in
+// the libraries of the headers' version, the only ones with these layouts.
 #define PARLANOX_ICU_STRING_(x) #x
 #define PARLANOX_ICU_STRING(x) PARLANOX_ICU_STRING_(x)
 #define PARLANOX_ICU_FIND(library, field, function) \
-  find_function<decltype(&function)>(library, PARLANOX_ICU_STRING(function), field)
+  library.find(PARLANOX_ICU_STRING(function), field)
+#define PARLANOX_ICU_SONAME(name) name ".so." PARLANOX_ICU_STRING(U_ICU_VERSION_MAJOR_NUM)
 
 namespace parlanox::reader::preparation {
 namespace {
 
-// The functions of ICU preparation calls, typed by the headers compiled
-// against; loaded is false when ICU could not be loaded.
-struct icu_library {
-  bool loaded = false;
+// The functions of ICU preparation calls, loaded by the first call that
+// needs one; complete is false when ICU could not be loaded.
+struct icu_api {
+  loaded_library uc{PARLANOX_ICU_SONAME("libicuuc")};
+  loaded_library i18n{PARLANOX_ICU_SONAME("libicui18n")};
   decltype(&u_charType) char_type = nullptr;
   decltype(&u_hasBinaryProperty) has_binary_property = nullptr;
   decltype(&u_charName) char_name = nullptr;
@@ -42,42 +45,19 @@ struct icu_library {
   decltype(&utrans_openU) open_transliterator = nullptr;
   decltype(&utrans_transUChars) transliterate = nullptr;
   decltype(&utrans_close) close_transliterator = nullptr;
+  const bool complete = PARLANOX_ICU_FIND(uc, char_type, u_charType) &&
+                        PARLANOX_ICU_FIND(uc, has_binary_property, u_hasBinaryProperty) &&
+                        PARLANOX_ICU_FIND(uc, char_name, u_charName) &&
+                        PARLANOX_ICU_FIND(uc, display_country, uloc_getDisplayCountry) &&
+                        PARLANOX_ICU_FIND(i18n, open_transliterator, utrans_openU) &&
+                        PARLANOX_ICU_FIND(i18n, transliterate, utrans_transUChars) &&
+                        PARLANOX_ICU_FIND(i18n, close_transliterator, utrans_close);
 };
 
-template <class F>
-bool find_function(void *library, const char *name, F &field) {
-  if (library == nullptr) return false;
-  field = reinterpret_cast<F>(dlsym(library, name));
-  return field != nullptr;
-}
-
-icu_library load_icu() {
-  // The version of the headers: its libraries, and no other, have these
-  // names and layouts.
-  void *uc =
-      dlopen("libicuuc.so." PARLANOX_ICU_STRING(U_ICU_VERSION_MAJOR_NUM), RTLD_NOW | RTLD_LOCAL);
-  void *i18n =
-      dlopen("libicui18n.so." PARLANOX_ICU_STRING(U_ICU_VERSION_MAJOR_NUM), RTLD_NOW | RTLD_LOCAL);
-  icu_library l;
-  l.loaded = PARLANOX_ICU_FIND(uc, l.char_type, u_charType) &&
-             PARLANOX_ICU_FIND(uc, l.has_binary_property, u_hasBinaryProperty) &&
-             PARLANOX_ICU_FIND(uc, l.char_name, u_charName) &&
-             PARLANOX_ICU_FIND(uc, l.display_country, uloc_getDisplayCountry) &&
-             PARLANOX_ICU_FIND(i18n, l.open_transliterator, utrans_openU) &&
-             PARLANOX_ICU_FIND(i18n, l.transliterate, utrans_transUChars) &&
-             PARLANOX_ICU_FIND(i18n, l.close_transliterator, utrans_close);
-  if (!l.loaded) {
-    if (i18n != nullptr) dlclose(i18n);
-    if (uc != nullptr) dlclose(uc);
-    return {};
-  }
-  return l;  // kept loaded to the end of the process
-}
-
-// Loaded once, by whichever thread asks first; nullptr without ICU.
-const icu_library *icu() {
-  static const icu_library library = load_icu();
-  return library.loaded ? &library : nullptr;
+// nullptr without ICU.
+const icu_api *icu() {
+  const icu_api &api = loaded_for_good<icu_api>();
+  return api.complete ? &api : nullptr;
 }
 
 // Short runs (a curly quote, a dash, one accented letter) repeat all through
@@ -91,7 +71,7 @@ struct thread_transliterator {
   UTransliterator *latin_ascii = nullptr;
   std::unordered_map<std::u32string, std::u32string> cache;
 
-  explicit thread_transliterator(const icu_library &l) : library(l) {
+  explicit thread_transliterator(const icu_api &l) : library(l) {
     UErrorCode status = U_ZERO_ERROR;
     latin_ascii = l.open_transliterator(u"Any-Latin; Latin-ASCII", -1, UTRANS_FORWARD, nullptr, 0,
                                         nullptr, &status);
@@ -102,7 +82,7 @@ struct thread_transliterator {
   thread_transliterator &operator=(const thread_transliterator &) = delete;
 
  private:
-  const icu_library &library;
+  const icu_api &library;
   void close() {
     if (latin_ascii != nullptr) library.close_transliterator(latin_ascii);
     latin_ascii = nullptr;
@@ -111,7 +91,7 @@ struct thread_transliterator {
 
 // Created once per thread: building the transliterator takes tens of
 // milliseconds, and one instance must not be used by two threads at once.
-thread_transliterator &this_thread_transliterator(const icu_library &l) {
+thread_transliterator &this_thread_transliterator(const icu_api &l) {
   thread_local thread_transliterator t(l);
   return t;
 }
@@ -148,7 +128,7 @@ std::u32string to_u32(const char16_t *s, size_t length) {
   return out;
 }
 
-std::u32string run_transliterator(const icu_library &l, const thread_transliterator &t,
+std::u32string run_transliterator(const icu_api &l, const thread_transliterator &t,
                                   std::u32string_view run) {
   const std::u16string text = to_utf16(run);
   // Without a transliterator (ICU data missing) the characters pass
@@ -215,7 +195,7 @@ std::u32string fixed_transliteration(std::u32string_view run) {
 }  // namespace
 
 char_kind classify(char32_t c) {
-  const icu_library *l = icu();
+  const icu_api *l = icu();
   if (l == nullptr) return fixed_kind(c);
   const auto u = static_cast<UChar32>(c);
   const auto has = [&](UProperty p) { return l->has_binary_property(u, p) != 0; };
@@ -242,7 +222,7 @@ char_kind classify(char32_t c) {
 }
 
 std::u32string transliterate(std::u32string_view run) {
-  const icu_library *l = icu();
+  const icu_api *l = icu();
   if (l == nullptr) return fixed_transliteration(run);
   thread_transliterator &t = this_thread_transliterator(*l);
   if (run.size() > CACHED_RUN_LENGTH) return run_transliterator(*l, t, run);
@@ -253,7 +233,7 @@ std::u32string transliterate(std::u32string_view run) {
 }
 
 bool is_symbol(char32_t c) {
-  const icu_library *l = icu();
+  const icu_api *l = icu();
   if (l == nullptr) return false;
   const int8_t type = l->char_type(static_cast<UChar32>(c));
   // Not the modifier symbols (a lone accent or macron): they say nothing.
@@ -261,7 +241,7 @@ bool is_symbol(char32_t c) {
 }
 
 std::string character_name(char32_t c) {
-  const icu_library *l = icu();
+  const icu_api *l = icu();
   if (l == nullptr) return "";
   char name[128];
   UErrorCode status = U_ZERO_ERROR;
@@ -282,7 +262,7 @@ std::string character_name(char32_t c) {
 }
 
 std::string country_name(char first, char second) {
-  const icu_library *l = icu();
+  const icu_api *l = icu();
   if (l == nullptr) return "";
   const char locale[4] = {'_', first, second, '\0'};  // no language, the region alone
   char16_t name[ULOC_FULLNAME_CAPACITY];
