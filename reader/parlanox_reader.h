@@ -214,7 +214,12 @@ typedef int (*parlanox_reader_callback)(void *user, const parlanox_reader_chunk 
  *                                acronyms, symbols, URLs, e-mail addresses
  *                                and emoji written out as a listener expects
  *                                (on Windows and in WebAssembly, without
- *                                ICU, other scripts and emoji are left out).
+ *                                ICU, other scripts and emoji are left out;
+ *                                on Linux, where ICU is loaded the first
+ *                                time a text needs it, they are left out
+ *                                too if it is not installed, and so are the
+ *                                accented letters beyond Latin-1 and Latin
+ *                                Extended-A).
  *                                Plain sentences that need none of this are
  *                                left as they are. Events still point into
  *                                the input as pushed; chunks show the text

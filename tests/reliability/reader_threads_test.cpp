@@ -176,4 +176,25 @@ TEST(ReaderThreads, ReadersOnSeveralThreadsAtOnce) {
   for (const output &o : results) EXPECT_TRUE(o == serial);
 }
 
+// Text outside ASCII, prepared by readers on several threads before any
+// other reading: they load the platform's text library and make their
+// threads' transliterators at the same moment.
+TEST(ReaderThreads, PreparingOnSeveralThreadsAtOnceFirstIsAsSerial) {
+  const std::string text =
+      "Caf\u00e9 \u201cLe Petit\u201d, \u041f\u0440\u0438\u0432\u0435\u0442 "
+      "\u6771\u4eac \U0001F600 \U0001F1EB\U0001F1F7.\n" +
+      make_book(60);
+  std::vector<full_reading> results(4);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&results, &text, t] {
+      results[t] = read_pushed(text, 1, PARLANOX_READER_PREPARE, pushing::whole);
+    });
+  }
+  for (std::thread &th : threads) th.join();
+  const full_reading serial = read_pushed(text, 1, PARLANOX_READER_PREPARE, pushing::whole);
+  ASSERT_GT(serial.o.chunks, 0);
+  for (const full_reading &r : results) EXPECT_TRUE(r.o == serial.o);
+}
+
 }  // namespace
