@@ -198,6 +198,32 @@ function(step_cxx_example)
   expect("shared;STREQUAL;static" "the shared and static builds speak differently")
 endfunction()
 
+# A C host linked with the installed static reader (as pkg-config --static
+# names it, the reader and the engine taken from their archives) prepares
+# and reads a text without the shared libraries.
+function(step_reader_static)
+  run(COMMAND "${PKG_CONFIG}" --static --libs parlanox_reader)
+  string(STRIP "${run_output}" libs)
+  string(REPLACE "-lparlanox_reader -lparlanox" "-Wl,-Bstatic -lparlanox_reader -lparlanox -Wl,-Bdynamic"
+         libs "${libs}")
+  separate_arguments(libs UNIX_COMMAND "${libs}")
+  expect("libs;MATCHES;-Bstatic" "pkg-config --static gave: ${run_output}")
+  run(COMMAND "${PKG_CONFIG}" --cflags parlanox_reader)
+  separate_arguments(cflags UNIX_COMMAND "${run_output}")
+  file(MAKE_DIRECTORY "${WORK}/reader-static")
+  set(host "${WORK}/reader-static/host")
+  run(COMMAND "${C_COMPILER}" ${cflags} "${SOURCE_DIR}/tests/install/reader_static_host.c"
+              -o "${host}" ${libs})
+  run(COMMAND "${OBJDUMP}" -p "${host}")
+  expect("NOT;run_output;MATCHES;NEEDED +libparlanox" "the static host needs a shared library of ours")
+  run(COMMAND "${host}")
+  string(REPLACE "\n" ";" lines "${run_output}")
+  list(GET lines 0 prepared)
+  list(GET lines 1 samples)
+  expect("prepared;STREQUAL;It costs five dollars on the third of May." "prepared: ${prepared}")
+  expect("samples;GREATER;0" "the static reader gave no samples")
+endfunction()
+
 # The same text through both examples: the WAV's samples are the raw stream.
 function(step_examples_agree)
   file(READ "${WORK}/c/speech.wav" wav OFFSET 44 HEX)
