@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <new>
 
 #include "frames/phonemes_to_frames.h"
 #include "synth/render_batch.h"
@@ -14,10 +15,10 @@ piece_job::~piece_job() { std::free(samples); }
 
 namespace {
 
-// Pieces rendered side by side without workers: one vector of the batch
-// renderer's lanes. Twice as many, filling all its lanes, render about a
-// sixth faster on one thread but hold twice the audio (up to 450 kB a
-// piece) until it is delivered.
+// Pieces rendered side by side: one vector of the batch renderer's lanes.
+// Twice as many, filling all its lanes, render about a sixth faster on one
+// thread but hold twice the audio (up to 450 kB a piece) until it is
+// delivered.
 constexpr std::size_t BATCH = 4;
 // Bytes of text waiting for the planning thread, at most, besides an order
 // larger than this on its own.
@@ -94,9 +95,10 @@ void render_job(piece_job &job) {
 
 piece_queue::piece_queue(int32_t workers, order_planner planner)
     // One piece a worker and two more, so the workers never wait for the
-    // planner, or one batch without workers; each piece holds at most about
+    // planner, and room for two batches to gather while every worker is
+    // busy; or one batch without workers. Each piece holds at most about
     // ten seconds of audio (450 kB).
-    : capacity_(workers > 0 ? static_cast<std::size_t>(workers) + 2 : BATCH),
+    : capacity_(workers > 0 ? static_cast<std::size_t>(workers) + 2 + 2 * BATCH : BATCH),
       planner_(std::move(planner)) {
   for (int32_t i = 0; i < workers; ++i) {
     try {
@@ -267,13 +269,28 @@ void piece_queue::work() {
   while (true) {
     wake_workers_.wait(lock_, [&] { return closing_ || next_to_render_ < jobs_.size(); });
     if (closing_) return;
-    piece_job *job = jobs_[next_to_render_++].get();
+    // Pieces that queued up while every worker was busy are rendered side
+    // by side, a batch at a time, which costs a piece about half the
+    // processor time; a piece that comes to an idle worker goes alone, and
+    // so comes soonest.
+    piece_job *claimed[BATCH];
+    const std::size_t n = std::min(jobs_.size() - next_to_render_, BATCH);
+    for (std::size_t i = 0; i < n; ++i) claimed[i] = jobs_[next_to_render_++].get();
     ++rendering_;
     lock_.unlock();
-    render_job(*job);
+    if (n == 1) {
+      render_job(*claimed[0]);
+    } else {
+      try {
+        render_jobs(claimed, n);
+      } catch (const std::bad_alloc &) {
+        // Delivered, each fails the call as a failed render does.
+        for (std::size_t i = 0; i < n; ++i) claimed[i]->failed = true;
+      }
+    }
     lock_.lock();
     --rendering_;
-    job->rendered = true;
+    for (std::size_t i = 0; i < n; ++i) claimed[i]->rendered = true;
     job_done_.notify_all();
   }
 }
