@@ -62,7 +62,7 @@ struct piece_job {
   std::vector<int32_t> event_samples;  // each event's sample within the piece
 
   // Set by the renderer.
-  int16_t *samples = nullptr;  // std::malloc block, or null
+  int16_t *samples = nullptr;  // std::calloc block, or null
   bool rendered = false;
   bool failed = false;
 

@@ -262,8 +262,7 @@ int32_t render_frames_batch_with(batch_pass pass, render_job *jobs, int32_t coun
     render_plan plan{};
     job.sample_count = -1;
     if (!plan_render(job.frames, job.frame_count, job.rate, job.pitch, &job.out, plan)) continue;
-    job.out = static_cast<int16_t *>(
-        std::malloc(static_cast<std::size_t>(plan.sample_count) * sizeof(int16_t)));
+    job.out = static_cast<int16_t *>(std::calloc(plan.sample_count, sizeof(int16_t)));
     if (job.out == nullptr) continue;
     job.sample_count = plan.sample_count;
     ++rendered;

@@ -22,7 +22,7 @@ struct render_job {
 };
 
 // Renders every job exactly as render_frames(frames, frame_count, rate,
-// pitch, &out) would: on success `out` is a std::malloc block of
+// pitch, &out) would: on success `out` is a std::calloc block of
 // `sample_count` samples that the caller releases with std::free; on
 // failure `sample_count` is -1 and `out` null. Returns the number of jobs
 // rendered, or -1 when jobs is null or count is negative. Like

@@ -134,9 +134,7 @@ int32_t render_frames(const speech_frame *frames, int32_t frame_count, int32_t r
                       int16_t **out) {
   render_plan plan{};
   if (!plan_render(frames, frame_count, rate, pitch, out, plan)) return -1;
-  // Every sample is written, so the block needs no clearing first.
-  auto *samples = static_cast<int16_t *>(
-      std::malloc(static_cast<std::size_t>(plan.sample_count) * sizeof(int16_t)));
+  auto *samples = static_cast<int16_t *>(std::calloc(plan.sample_count, sizeof(int16_t)));
   if (samples == nullptr) return -1;
 
   wave_ticker w;

@@ -9,8 +9,8 @@
 namespace parlanox {
 
 // Renders frame_count frames at the segment's rate and pitch settings.
-// On success stores a std::malloc block of samples, every one written, in
-// *out (the caller releases it with std::free) and returns the sample count, at least
+// On success stores a zero-filled std::calloc block of samples in *out (the
+// caller releases it with std::free) and returns the sample count, at least
 // 1. Returns -1 without allocating or writing *out when frames or out is
 // null, frame_count <= 0 or pitch <= 0, and -1 when the block cannot be
 // allocated. A rate of 0 or below gives one tick per frame.
