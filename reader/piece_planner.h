@@ -7,9 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "api/pipeline.h"
+#include "api/stages.h"
 #include "cut_points.h"
-#include "frames/speech_frame.h"
 
 namespace parlanox::reader {
 

@@ -4,10 +4,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "frames/phonemes_to_frames.h"
-#include "synth/render_batch.h"
-#include "synth/render_frames.h"
-#include "synth/render_plan.h"
+#include "api/stages.h"
 
 namespace parlanox::reader {
 

@@ -13,10 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "frames/speech_frame.h"
+#include "api/stages.h"
 #include "parlanox_reader.h"
 #include "piece_events.h"
-#include "synth/render_plan.h"
 #include "worker_threads.h"
 
 namespace parlanox::reader {

@@ -10,8 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "api/segments.h"
-#include "api/voice.h"
+#include "api/stages.h"
 #include "input_text.h"
 #include "piece_events.h"
 #include "piece_planner.h"
@@ -22,8 +21,6 @@
 #ifdef PARLANOX_READER_PREPARE_BUILT
 #include "prepare_text.h"
 #endif
-#include "synth/render_frames.h"
-#include "synth/render_plan.h"
 
 namespace {
 

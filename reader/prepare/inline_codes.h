@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/bytes.h"
+#include "api/stages.h"
 
 namespace parlanox::reader::preparation {
 
