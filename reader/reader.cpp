@@ -40,7 +40,7 @@ constexpr std::size_t PREPARED_AHEAD = 4 * LOOKAHEAD;
 // in bounded memory.
 constexpr std::size_t PUSH_SLICE = 64 * 1024;
 // Worker threads a reader may have.
-constexpr int MAX_THREADS = 256;
+constexpr int MAX_THREADS = PARLANOX_READER_MAX_THREADS;
 #ifdef PARLANOX_READER_PREPARE_BUILT
 // Input is prepared a line at a time; a line longer than this is prepared
 // in parts that end at a blank where one can be found.
