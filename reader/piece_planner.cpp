@@ -93,6 +93,33 @@ constexpr int GUESSES = 5;
 
 }  // namespace
 
+bool cut_trial::fits(std::size_t k) const {
+  const std::string_view piece = stretch.substr(0, cuts[k - 1].pos);
+  run_piece(piece, settings, run);
+  return lost_nothing(piece, settings, run);
+}
+
+std::size_t guess_last_fit(const cut_trial &trial) {
+  const std::vector<cut_point> &cuts = trial.cuts;
+  const std::size_t n = cuts.size();
+  // Between the last cut known to fit and the first known not to, each
+  // run's trace guesses the next cut to try; a guess that does not close in
+  // soon gives way to halving.
+  std::size_t fit = 0, misfit = n + 1;
+  // Pieces of one text are much alike: the first guess is the cut nearest
+  // the length the last search found.
+  std::size_t next = 0;
+  while (next < n && cuts[next].pos <= trial.run.last_fit) ++next;
+  for (int guesses = 0; misfit - fit > 1; ++guesses) {
+    if (guesses >= GUESSES) next = fit + (misfit - fit) / 2;
+    next = std::clamp(next, fit + 1, misfit - 1);
+    const bool fitted = trial.fits(next);
+    (fitted ? fit : misfit) = next;
+    if (misfit - fit > 1) next = guess_fitting(cuts, n, next, fitted, trial.settings, trial.run);
+  }
+  return fit;
+}
+
 piece_choice choose_piece(std::string_view stretch, bool whole, const frame_settings &settings,
                           piece_run &run, fit_search search) {
   if (stretch.empty()) return {0, false, false};
@@ -117,29 +144,7 @@ piece_choice choose_piece(std::string_view stretch, bool whole, const frame_sett
   std::erase_if(cuts, [](const cut_point &c) { return c.pos > TEXT_MAX; });
 
   if (!cuts.empty()) {
-    const std::size_t n = cuts.size();
-    auto ok = [&](std::size_t k) { return fits(cuts[k - 1].pos); };
-    std::size_t best = 0;
-    if (search == fit_search::halve) {
-      best = last_ok(1, n, ok);
-    } else {
-      // Between the last cut known to fit and the first known not to, each
-      // run's trace guesses the next cut to try; a guess that does not
-      // close in soon gives way to halving.
-      std::size_t fit = 0, misfit = n + 1;
-      // Pieces of one text are much alike: the first guess is the cut
-      // nearest the length the last search found.
-      std::size_t next = 0;
-      while (next < n && cuts[next].pos <= run.last_fit) ++next;
-      for (int guesses = 0; misfit - fit > 1; ++guesses) {
-        if (guesses >= GUESSES) next = fit + (misfit - fit) / 2;
-        next = std::clamp(next, fit + 1, misfit - 1);
-        const bool fitted = ok(next);
-        (fitted ? fit : misfit) = next;
-        if (misfit - fit > 1) next = guess_fitting(cuts, n, next, fitted, settings, run);
-      }
-      best = fit;
-    }
+    const std::size_t best = search({stretch, cuts, settings, run});
     if (best >= 1) {
       run.last_fit = cuts[best - 1].pos;
       // The strongest cut among those that fit, the latest among equals.

@@ -3,4 +3,4 @@
  * are allowed. */
 #include "api/stages.h"
 #include "parlanox_reader.h"
-#include "piece_queue.h"
+#include "piece_pipeline.h"
