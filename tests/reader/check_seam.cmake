@@ -3,8 +3,8 @@
 # binding's and the web module's C sources none of the engine or of the
 # reader's internals, only the public headers of include/ and the helpers
 # of platform/. Every quoted include of every C and C++ source and header
-# under the folders is read; a file that breaks the rule is named with
-# what it includes.
+# under the folders (short of installed packages and build trees) is read;
+# a file that breaks the rule is named with what it includes.
 #
 #   cmake -DSOURCE_DIR=TOP [-DREADERS=DIR;...] [-DHOSTS=DIR;...] -P check_seam.cmake
 #
@@ -25,6 +25,12 @@ function(check_folder folder forbidden allowed)
   file(GLOB_RECURSE files "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.c"
        "${SOURCE_DIR}/${folder}/*.cpp" "${SOURCE_DIR}/${folder}/*.in")
   foreach(file IN LISTS files)
+    # Packages installed beside the sources (web/node_modules) and build
+    # trees are not the project's.
+    file(RELATIVE_PATH shown "${SOURCE_DIR}" "${file}")
+    if(shown MATCHES "(^|/)(node_modules|build)/")
+      continue()
+    endif()
     file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
     foreach(line IN LISTS lines)
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" name "${line}")
@@ -50,7 +56,6 @@ function(check_folder folder forbidden allowed)
         endforeach()
       endif()
       if(bad)
-        file(RELATIVE_PATH shown "${SOURCE_DIR}" "${file}")
         list(APPEND faults "${shown} includes ${name}")
       endif()
     endforeach()
