@@ -37,7 +37,7 @@ test('the README\'s Node snippet runs with the packed package, without a warning
       assert.match(output, /\n\d+\.\d\d One\n/);
       assert.match(output, /^Doctor Smith paid five dollars and ninety nine cents on the eighteenth of December twenty twenty six\.$/m);
     }
-    for (const file of ['hello.wav', 'bill.wav']) assert.ok(existsSync(join(folder, file)), file);
+    for (const file of ['hello.wav', 'bill.wav', 'literal.wav']) assert.ok(existsSync(join(folder, file)), file);
   } finally {
     rmSync(root, { recursive: true, force: true });
   }
