@@ -1,9 +1,10 @@
 // Long work in the module steps aside: timers keep running while a long
 // text is prepared or spoken, an abort takes effect during the work rather
-// than after it, and other calls are answered meanwhile. The bounds are
-// generous; what they catch is work that never lets the event loop in (a
-// 3 MB line was prepared in one call of over half a second, and a long line
-// with preparation spoke a second at a time).
+// than after it, and other calls are answered meanwhile. Times are the
+// process's processor time, so that a busy machine holding the process back
+// does not count; the bounds are generous. What they catch is work that
+// never lets the event loop in (a 3 MB line was prepared in one call of over
+// half a second, and a long line with preparation spoke a second at a time).
 import assert from 'node:assert/strict';
 import test from 'node:test';
 
@@ -12,21 +13,27 @@ import { prepareText, speak, speakStream, textToPhonemes } from '../src/node.js'
 const LINE = 'Dr. Smith paid $5.99 on 18 December 2026 and went home. ';
 const BOUND_MS = 200;
 
+// Milliseconds of processor time the process has used.
+function busy() {
+  const { user, system } = process.cpuUsage();
+  return (user + system) / 1000;
+}
+
 // Runs work(signal) with a timer that ticks every millisecond and an abort
-// after `abortAfter` ms. Returns how the call ended, the longest time the
-// timer waited, and how long after the abort the call ended.
+// after `abortAfter` ms. Returns how the call ended, the most processor
+// time used between two ticks, and that used from the abort to the end.
 async function underTimer(work, abortAfter = 50) {
   const controller = new AbortController();
-  let last = performance.now();
+  let last = busy();
   let longest = 0;
   const ticks = setInterval(() => {
-    const now = performance.now();
+    const now = busy();
     longest = Math.max(longest, now - last);
     last = now;
   }, 1);
   let abortedAt = null;
   const abort = setTimeout(() => {
-    abortedAt = performance.now();
+    abortedAt = busy();
     controller.abort();
   }, abortAfter);
   try {
@@ -34,7 +41,7 @@ async function underTimer(work, abortAfter = 50) {
       () => 'resolved',
       (error) => error.name,
     );
-    const ended = performance.now();
+    const ended = busy();
     return { outcome, longest: Math.max(longest, ended - last), afterAbort: abortedAt === null ? null : ended - abortedAt };
   } finally {
     clearInterval(ticks);
@@ -59,8 +66,8 @@ test('long work lets timers run, and an abort during it takes effect', async () 
   for (const [name, work] of cases) {
     const { outcome, longest, afterAbort } = await underTimer(work);
     assert.equal(outcome, 'AbortError', name);
-    assert.ok(longest < BOUND_MS, `${name}: the timer waited ${longest.toFixed(0)} ms`);
-    assert.ok(afterAbort < BOUND_MS, `${name}: ended ${afterAbort.toFixed(0)} ms after the abort`);
+    assert.ok(longest < BOUND_MS, `${name}: ${longest.toFixed(0)} ms of work between two ticks`);
+    assert.ok(afterAbort < BOUND_MS, `${name}: ${afterAbort.toFixed(0)} ms of work after the abort`);
   }
   // The module is whole after readings stopped halfway.
   assert.equal((await speak('Hello.', { prepare: false, smoothJoins: false })).length, 13536);

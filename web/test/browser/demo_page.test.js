@@ -203,9 +203,10 @@ test('Prepare the text and Smooth joins are on, speak as the package does by def
 test('the page\'s worker stops a long reading at once and answers the next call', async () => {
   const { aborted, phonemes, waited } = await page.evaluate(async (sentence) => {
     const { speak, textToPhonemes } = await import('/src/browser.js');
-    // One line of 1 MB, prepared: the worker reads it in long pushes.
+    // One line of 1 MB, prepared and spoken slowly: each push the worker
+    // makes is long.
     const controller = new AbortController();
-    const long = speak(sentence.repeat(20000), { signal: controller.signal }).catch((error) => error.name);
+    const long = speak(sentence.repeat(20000), { rate: 200, signal: controller.signal }).catch((error) => error.name);
     await new Promise((resolve) => setTimeout(resolve, 100));
     controller.abort();
     const asked = performance.now();
@@ -213,8 +214,8 @@ test('the page\'s worker stops a long reading at once and answers the next call'
     return { aborted: await long, phonemes: answer, waited: performance.now() - asked };
   }, 'Dr. Smith paid $5.99 on 18 December 2026 and went home. ');
   assert.deepEqual([aborted, phonemes], ['AbortError', '/HAXLOW1.']);
-  // Generous: a worker that held its thread for a whole push took about a second.
-  assert.ok(waited < 300, `the next call waited ${waited.toFixed(0)} ms`);
+  // Generous: a worker that held its thread for a whole push took seconds.
+  assert.ok(waited < 1000, `the next call waited ${waited.toFixed(0)} ms`);
 });
 
 test('the page made no errors', () => {
