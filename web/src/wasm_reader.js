@@ -347,7 +347,9 @@ class ReaderModule {
       x.asyncify_stop_rewind();
       return this.resumeVerdict;
     }
-    const verdict = this.deliver(id, chunk);
+    let verdict = this.deliver(id, chunk);
+    // A reading stopped while it waited for its turn stops at its first chunk.
+    if (verdict === 0 && this.readings.get(id)?.signal?.aborted) verdict = 1;
     if (verdict === 0 && performance.now() >= this.turnEnds) {
       // The saved frames' area: where it starts and where it ends.
       const view = this.view();
