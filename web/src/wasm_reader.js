@@ -98,17 +98,21 @@ function decomposeKd(memory, c, out, capacity) {
 // Lets other work run: timers, I/O and the messages a worker receives. A
 // worker has no setImmediate, and a chain of setTimeout(0) would wait 4 ms
 // a turn, so there a message to itself marks the turn.
-export const nextTurn = (() => {
-  if (typeof setImmediate === 'function') return () => new Promise((resolve) => setImmediate(resolve));
-  const channel = new MessageChannel();
-  const waiting = [];
-  channel.port1.onmessage = () => waiting.shift()?.();
-  return () =>
-    new Promise((resolve) => {
-      waiting.push(resolve);
-      channel.port2.postMessage(null);
-    });
-})();
+// The channel is made on first use: the page imports this file too.
+let turnChannel = null;
+const waitingForTurn = [];
+
+export function nextTurn() {
+  if (typeof setImmediate === 'function') return new Promise((resolve) => setImmediate(resolve));
+  if (turnChannel === null) {
+    turnChannel = new MessageChannel();
+    turnChannel.port1.onmessage = () => waitingForTurn.shift()?.();
+  }
+  return new Promise((resolve) => {
+    waitingForTurn.push(resolve);
+    turnChannel.port2.postMessage(null);
+  });
+}
 
 // A text's UTF-8 form, made a slice at a time as it is read, so that a long
 // text is never encoded in one go.
