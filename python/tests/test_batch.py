@@ -13,6 +13,7 @@ import wave
 
 import parlanox
 import parlanox._reader
+import parlanox._timings
 from parlanox.batch.workers import RETRIES, WorkerDied, WorkerPool
 
 from .support import make_book
@@ -370,6 +371,71 @@ class WorkerPoolTest(unittest.TestCase):
         self.assertEqual(summary(subprocess.CompletedProcess([], 0, b"", stderr)),
                          (len(rows), 0, 0))
         self.assertEqual(files(folder), files(whole))
+
+
+@unittest.skipUnless(os.environ.get("PARLANOX_TOOL"), "PARLANOX_TOOL is not set (CTest sets it)")
+class SameAsTheToolTest(unittest.TestCase):
+    # (row, the tool's options for the same speech)
+    CASES = [
+        ({"text": "Hello, world."}, []),
+        ({"text": 'She said "no" \\ then\tleft.\u0007'}, []),
+        ({"text": "Caf\u00e9 na\u00efve \u2014 at 12:30 it costs \u20ac5."}, []),
+        ({"text": "50% of $5 & <b>", "preparation": "off"}, ["--literal"]),
+        ({"text": "/HAXLOW1 WER1LD.", "flags": "phonemes"}, ["--phoneme-input"]),
+        ({"text": "Slow and low.", "rate": 120, "pitch": 60, "flags": "monotone"},
+         ["-r", "120", "-p", "60", "-m"]),
+        ({"text": "This sentence is one of many. " * 30, "flags": "exact_joins"},
+         ["--exact-joins"]),
+        ({"text": "This sentence is one of many. " * 30}, []),
+    ]
+
+    def test_timings_and_samples_are_the_tools(self):
+        work = tempfile.mkdtemp()
+        self.addCleanup(subprocess.run, ["rm", "-rf", work])
+        rows = [dict(row, id=f"row{n}") for n, (row, _) in enumerate(self.CASES)]
+        manifest = os.path.join(work, "lines.jsonl")
+        with open(manifest, "wb") as file:
+            file.write(jsonl(rows))
+        folder = os.path.join(work, "out")
+        result = batch("--timings", manifest, folder)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        for row, (_, options) in zip(rows, self.CASES):
+            with self.subTest(row=row["id"]):
+                given = os.path.join(work, "input.txt")
+                with open(given, "wb") as file:
+                    file.write(row["text"].encode("latin-1" if options[:1] == ["--phoneme-input"]
+                                                  else "utf-8"))
+                wav, timings = os.path.join(work, "tool.wav"), os.path.join(work, "tool.jsonl")
+                tool = subprocess.run([os.environ["PARLANOX_TOOL"], "-q", *options, "-f", given,
+                                       "-w", wav, "--timings", timings],
+                                      capture_output=True, timeout=120)
+                self.assertEqual(tool.returncode, 0, tool.stderr)
+                stem = os.path.join(folder, row["id"])
+                with open(timings, "rb") as theirs, open(stem + ".timings.jsonl", "rb") as ours:
+                    self.assertEqual(ours.read(), theirs.read())
+                with wave.open(wav, "rb") as theirs, wave.open(stem + ".wav", "rb") as ours:
+                    self.assertEqual(ours.readframes(ours.getnframes()),
+                                     theirs.readframes(theirs.getnframes()))
+
+    def test_bytes_that_are_no_utf8_are_written_as_the_tool_writes_them(self):
+        # Cut, overlong and surrogate sequences, and Latin-1, read literally.
+        data = b"Caf\xe9 one \xe2\x82A two \xed\xa0\x80 three \xc0\x80 four \xf4\x90\x80\x80 end."
+        work = tempfile.mkdtemp()
+        self.addCleanup(subprocess.run, ["rm", "-rf", work])
+        given, timings = os.path.join(work, "input.txt"), os.path.join(work, "tool.jsonl")
+        with open(given, "wb") as file:
+            file.write(data)
+        tool = subprocess.run([os.environ["PARLANOX_TOOL"], "-q", "--literal", "-f", given,
+                               "-w", os.path.join(work, "tool.wav"), "--timings", timings],
+                              capture_output=True, timeout=120)
+        self.assertEqual(tool.returncode, 0, tool.stderr)
+        ours = []
+        parlanox._reader.read_whole(parlanox._reader.reader_settings(smooth_joins=True), data,
+                                    lambda chunk: ours.append(parlanox._timings.chunk_lines(chunk)))
+        with open(timings, "rb") as file:
+            theirs = file.read()
+        self.assertIn(b"\\ufffd", theirs)
+        self.assertEqual(b"".join(ours), theirs)
 
 
 class OutputTest(unittest.TestCase):
