@@ -130,8 +130,8 @@ def render_into(folder, engine, lines):
     with Folder.open(folder) as root:
         for line in lines:
             try:
-                samples = write_files(root, file_names(line),
-                                      lambda wav, timings, line=line: speak_line(line, wav, timings))
+                samples = write_files(root, file_names(line), lambda wav, timings, line=line:
+                                      speak_line(line, wav, timings))
                 _drop_old_timings(root, line)
                 results.append(result(line, samples))
             except Exception as error:  # one failed line is reported, the rest go on
