@@ -221,6 +221,15 @@ class BadRowsTest(unittest.TestCase):
         self.assertEqual(result.returncode, 2)
         self.assertIn(b"no 'text' column", result.stderr)
 
+    def test_the_help_says_what_preparation_and_joins_default_to(self):
+        helped = batch("--help")
+        self.assertEqual(helped.returncode, 0, helped.stderr)
+        text = b" ".join(helped.stdout.split())
+        for said in (b"By default text is prepared", b"joined smoothly",
+                     b"--preparation off", b"exact_joins", b"(default: on)"):
+            with self.subTest(said=said):
+                self.assertIn(said, text)
+
     def test_csv_is_read_strictly_and_a_bad_row_swallows_no_other(self):
         blanks = b" " * 140000  # past the csv module's own field limit of 131,072
         # (rows after the header, the error of each row that fails by its
