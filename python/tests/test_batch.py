@@ -381,6 +381,38 @@ class WorkerPoolTest(unittest.TestCase):
                          (len(rows), 0, 0))
         self.assertEqual(files(folder), files(whole))
 
+    @unittest.skipUnless(os.path.isdir("/proc/self"), "finds the workers through /proc")
+    def test_ctrl_c_stops_the_batch_and_its_workers_at_once(self):
+        folder = tempfile.mkdtemp()
+        self.addCleanup(subprocess.run, ["rm", "-rf", folder])
+        environ = dict(os.environ, PYTHONPATH=PYTHON_DIR)
+        # The manifest comes through a pipe that stays open: the run is unfinished.
+        run = subprocess.Popen([sys.executable, "-m", "parlanox.batch", "--no-progress",
+                                "--jobs", "2", "--slice", "1", "-", folder],
+                               stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.PIPE, env=environ, start_new_session=True,
+                               preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
+        try:
+            rows = [{"id": f"l{n}", "text": text} for n, text in enumerate(sentences(8))]
+            run.stdin.write(jsonl(rows))
+            run.stdin.flush()
+            journal = os.path.join(folder, ".parlanox-batch-journal.jsonl")
+            wait_for(lambda: os.path.exists(journal) and os.path.getsize(journal) > 0,
+                     "no line was ever done")
+            workers = worker_processes(run.pid)
+            os.killpg(run.pid, signal.SIGINT)
+            _, stderr = run.communicate(timeout=60)
+        finally:
+            if run.poll() is None:
+                os.killpg(run.pid, signal.SIGKILL)
+                run.wait()
+        self.assertEqual(run.returncode, 130, stderr)
+        self.assertIn(b"interrupted; a rerun resumes", stderr)
+        self.assertEqual(len(workers), 2)
+        for pid in workers:
+            self.assertFalse(os.path.exists(f"/proc/{pid}"), f"worker {pid} is still there")
+        self.assertFalse(os.path.exists(os.path.join(folder, ".parlanox-batch.lock")))
+
 
 @unittest.skipUnless(os.environ.get("PARLANOX_TOOL"), "PARLANOX_TOOL is not set (CTest sets it)")
 class SameAsTheToolTest(unittest.TestCase):

@@ -94,6 +94,10 @@ def main(argv=None):
     except (BatchError, ParlanoxError, OSError) as error:
         print(f"parlanox.batch: {error}", file=sys.stderr)
         return 2
+    except KeyboardInterrupt:
+        print("parlanox.batch: interrupted; a rerun resumes where this one stopped",
+              file=sys.stderr)
+        return 130
     print(f"{summary.written} written, {summary.unchanged} unchanged, {summary.failed} failed; "
           f"results in {summary.results}", file=sys.stderr)
     return 1 if summary.failed else 0

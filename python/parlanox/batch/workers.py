@@ -8,6 +8,7 @@ held by the other workers go on untouched.
 """
 import collections
 import multiprocessing
+import signal
 import threading
 from concurrent.futures import Future
 from multiprocessing.connection import wait
@@ -20,7 +21,9 @@ class WorkerDied(RuntimeError):
 
 
 def _serve(connection):
-    # A worker: runs each task it is sent until told to stop (None).
+    # A worker: runs each task it is sent until told to stop (None). Ctrl-C
+    # is the batch's to handle: it stops the workers itself.
+    signal.signal(signal.SIGINT, signal.SIG_IGN)
     while True:
         try:
             task = connection.recv()
@@ -57,7 +60,9 @@ class _Worker:
 class WorkerPool:
     """jobs worker processes (started with spawn, so they start clean
     whatever threads this process runs). submit() gives a Future; warn(text)
-    is told of every worker that died. Use it in a with block."""
+    is told of every worker that died. Use it in a with block: leaving it
+    normally waits for every task, leaving it by an exception stops the
+    workers at once."""
 
     def __init__(self, jobs, warn):
         self._context = multiprocessing.get_context("spawn")
@@ -67,6 +72,7 @@ class WorkerPool:
         self._lock = threading.Lock()
         self._wake_here, self._wake = multiprocessing.Pipe(duplex=False)
         self._closing = False
+        self._stopping = False
         self._workers = [_Worker(self._context) for _ in range(jobs)]
         self._thread = threading.Thread(target=self._manage, name="parlanox-batch-pool",
                                         daemon=True)
@@ -86,8 +92,26 @@ class WorkerPool:
     def __enter__(self):
         return self
 
-    def __exit__(self, *exc_info):
-        self.close()
+    def __exit__(self, exc_type, *exc_info):
+        if exc_type is None:
+            self.close()
+        else:
+            self.stop()
+
+    def stop(self):
+        """Kills every worker now; tasks not done fail."""
+        with self._lock:
+            self._closing = self._stopping = True
+            tasks, self._unfinished = self._unfinished, set()
+            self._waiting.clear()
+        self._wake.send(None)
+        self._thread.join()
+        for worker in self._workers:
+            worker.process.kill()
+        self._release_workers()
+        for task in tasks:
+            if not task.future.done():
+                task.future.set_exception(RuntimeError("the batch was stopped"))
 
     def close(self):
         """Waits for the tasks submitted, then stops every worker."""
@@ -100,6 +124,9 @@ class WorkerPool:
                 worker.connection.send(None)
             except OSError:
                 pass
+        self._release_workers()
+
+    def _release_workers(self):
         for worker in self._workers:
             worker.process.join(10)
             if worker.process.is_alive():
@@ -125,7 +152,7 @@ class WorkerPool:
         while True:
             self._hand_out()
             with self._lock:
-                if self._closing and not self._unfinished:
+                if self._stopping or (self._closing and not self._unfinished):
                     return
             watched = [self._wake_here]
             for worker in self._workers:
