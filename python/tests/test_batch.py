@@ -14,6 +14,8 @@ import wave
 import parlanox
 import parlanox._reader
 import parlanox._timings
+from parlanox.batch import folder as folder_module
+from parlanox.batch.folder import Folder, LinkRefused
 from parlanox.batch.workers import RETRIES, WorkerDied, WorkerPool
 
 from .support import make_book
@@ -96,6 +98,40 @@ def die_then_return(counter, deaths, value):
 
 def raise_value_error(text):
     raise ValueError(text)
+
+
+class FolderTest(unittest.TestCase):
+    def test_no_call_goes_through_a_link_with_descriptors_or_without(self):
+        work = tempfile.mkdtemp()
+        self.addCleanup(subprocess.run, ["rm", "-rf", work])
+        secret = os.path.join(work, "secret")
+        os.makedirs(os.path.join(work, "out", "real"))
+        with open(secret, "wb") as file:
+            file.write(b"keep me")
+        os.symlink(secret, os.path.join(work, "out", "file-link"))
+        os.symlink(work, os.path.join(work, "out", "folder-link"))
+        uses = {
+            "create": lambda root: root.create("file-link"),
+            "open": lambda root: root.descriptor("file-link", os.O_WRONLY | os.O_APPEND),
+            "replace": lambda root: root.replace("real", "file-link"),
+            "sub": lambda root: root.sub(["folder-link", "inner"]),
+            "sub, not made": lambda root: root.sub(["folder-link"], create=False),
+        }
+        # Descriptor-relative calls where the system has them, else names checked.
+        for relative in (True, False) if folder_module._RELATIVE else (False,):
+            for use, call in uses.items():
+                with self.subTest(descriptors=relative, use=use):
+                    saved, folder_module._RELATIVE = folder_module._RELATIVE, relative
+                    try:
+                        with Folder.open(os.path.join(work, "out")) as root:
+                            self.assertEqual(root.fd is not None, relative)
+                            with self.assertRaisesRegex(LinkRefused, "-link in the output folder"):
+                                call(root)
+                    finally:
+                        folder_module._RELATIVE = saved
+        with open(secret, "rb") as file:
+            self.assertEqual(file.read(), b"keep me")
+        self.assertEqual(sorted(os.listdir(work)), ["out", "secret"])
 
 
 class BadRowsTest(unittest.TestCase):

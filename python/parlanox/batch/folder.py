@@ -9,11 +9,12 @@ opened. New files are made with O_EXCL, so not even a link planted under a
 temporary name is followed. Where the system has no descriptor-relative
 calls (Windows), each name is checked with lstat before it is used.
 """
-import errno
 import os
 import stat
 
-_RELATIVE = os.open in os.supports_dir_fd and os.replace in os.supports_dir_fd
+# os.replace takes the same folder descriptors as os.rename, which the set names.
+_RELATIVE = all(call in os.supports_dir_fd for call in (os.open, os.stat, os.mkdir, os.rename,
+                                                        os.unlink))
 _NOFOLLOW = getattr(os, "O_NOFOLLOW", 0)
 _CLOEXEC = getattr(os, "O_CLOEXEC", 0)
 _BINARY = getattr(os, "O_BINARY", 0)
@@ -110,9 +111,8 @@ class Folder:
         try:
             inner = os.open(part, os.O_RDONLY | os.O_DIRECTORY | _NOFOLLOW | _CLOEXEC, dir_fd=fd)
             return Folder(full, inner, shown, self.label)
-        except OSError as error:
-            if _is_link_error(error):
-                raise LinkRefused(shown, self.label) from None
+        except OSError:
+            self.refuse_link(part)  # a link put there since the check above
             raise
 
     def descriptor(self, name, flags, mode=0o666):
@@ -122,9 +122,9 @@ class Folder:
             self.refuse_link(name)
         try:
             return os.open(path, flags | _NOFOLLOW | _CLOEXEC | _BINARY, mode, dir_fd=fd)
-        except OSError as error:
-            if _is_link_error(error):
-                self.refuse_link(name)
+        except OSError:
+            # ELOOP for a link, or EEXIST with O_EXCL: either way, say it is a link.
+            self.refuse_link(name)
             raise
 
     def create(self, name):
@@ -150,11 +150,6 @@ class Folder:
 
 def _dup(fd):
     return None if fd is None else os.dup(fd)
-
-
-def _is_link_error(error):
-    # O_NOFOLLOW on a link: ELOOP on Linux, EMLINK or EFTYPE on some BSDs.
-    return error.errno in (errno.ELOOP, errno.EMLINK, getattr(errno, "EFTYPE", -1))
 
 
 def split(name):
