@@ -3,6 +3,7 @@
 #include <microhttpd.h>
 #include <netdb.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <condition_variable>
 #include <cstring>
@@ -536,7 +537,11 @@ int http_server::port() const {
 }
 
 void http_server::stop_accepting() {
-  if (impl_->daemon != nullptr) MHD_quiesce_daemon(impl_->daemon);
+  if (impl_->daemon == nullptr) return;
+  // The listening socket is handed back to be closed: new connections are
+  // then refused rather than left waiting.
+  const MHD_socket listener = MHD_quiesce_daemon(impl_->daemon);
+  if (listener != MHD_INVALID_SOCKET) close(listener);
 }
 
 int http_server::open_requests() const { return impl_->open.load(); }
