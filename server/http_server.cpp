@@ -353,7 +353,8 @@ MHD_Result http_server::impl::answer(MHD_Connection *c, const request_ptr &r,
     return json_reply({{"status", state.draining ? "draining" : "ok"},
                        {"version", version_string()},
                        {"ssml", ssml_available()},
-                       {"readings", state.slots.in_use()},
+                       {"speaking", state.slots.speaking()},
+                       {"admitted", state.slots.admitted()},
                        {"max_requests", o.max_requests},
                        {"served", state.served.load()}});
   }
@@ -372,12 +373,12 @@ MHD_Result http_server::impl::answer(MHD_Connection *c, const request_ptr &r,
   if (request.ssml && !ssml_available()) {
     return queue_error(c, r, 400, "this server's reader does not read SSML", "input");
   }
-  if (!state.slots.try_take()) {
+  if (!state.slots.admit()) {
     return queue_error(c, r, 429,
-                       "the server is busy: " + std::to_string(o.max_requests) +
-                           " requests are being spoken; try again");
+                       "the server is busy: " + std::to_string(o.max_requests + o.max_queue) +
+                           " requests are under way; try again");
   }
-  // The worker owns the slot from here on.
+  // The worker owns the admission from here on.
   r->body.clear();
   r->handled = true;
   {
@@ -386,8 +387,17 @@ MHD_Result http_server::impl::answer(MHD_Connection *c, const request_ptr &r,
     MHD_suspend_connection(c);
   }
   workers->run([this, r, request = std::move(request)] {
-    speak(r, request);
-    state.slots.give_back();
+    {
+      speaking_turn turn(state.slots, r->deadline);
+      if (turn.held()) {
+        speak(r, request);
+      } else {
+        std::lock_guard<std::mutex> lock(r->mutex);
+        r->set_error(408, "the request waited past its time for the server to be free");
+        r->wake();
+      }
+    }
+    state.slots.leave();
   });
   return MHD_YES;
 }

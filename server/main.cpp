@@ -67,7 +67,7 @@ int main(int argc, char **argv) {
   // What is under way gets its time limit to finish, and a little more.
   const auto until = steady::now() + state.request_timeout() + std::chrono::seconds(1);
   while (steady::now() < until &&
-         (http.open_requests() > 0 || wyoming.open_requests() > 0 || state.slots.in_use() > 0)) {
+         (http.open_requests() > 0 || wyoming.open_requests() > 0 || state.slots.admitted() > 0)) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   wyoming.stop();

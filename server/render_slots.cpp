@@ -4,27 +4,41 @@
 
 namespace parlanox_server {
 
-bool render_slots::try_take() {
+bool render_slots::admit() {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (free_ == 0) return false;
-  --free_;
+  if (admitted_ >= admit_) return false;
+  ++admitted_;
   return true;
 }
 
-void render_slots::give_back() {
+void render_slots::leave() {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (++free_ == count_) idle_.notify_all();
+  --admitted_;
 }
 
-int render_slots::in_use() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return count_ - free_;
-}
-
-bool render_slots::wait_idle(double seconds) {
+bool render_slots::start(std::chrono::steady_clock::time_point deadline) {
   std::unique_lock<std::mutex> lock(mutex_);
-  return idle_.wait_for(lock, std::chrono::duration<double>(seconds),
-                        [&] { return free_ == count_; });
+  if (!free_.wait_until(lock, deadline, [&] { return speaking_ < slots_; })) return false;
+  ++speaking_;
+  return true;
+}
+
+void render_slots::finish() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    --speaking_;
+  }
+  free_.notify_one();
+}
+
+int render_slots::speaking() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return speaking_;
+}
+
+int render_slots::admitted() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return admitted_;
 }
 
 worker_pool::worker_pool(int threads) {

@@ -1,9 +1,13 @@
-// The bound on readings at once, shared by both protocols: a reading takes
-// a slot or is refused (429, or Wyoming's error), so a burst never queues
-// up work the server cannot do in time. HTTP readings run on a pool of
-// worker threads, one per slot; Wyoming's on their connection's thread.
+// The bound on readings, shared by both protocols. A request is admitted
+// while fewer than max_requests + max_queue are under way, else refused
+// (429, or Wyoming's "busy") at once, so a burst never piles up work the
+// server cannot do in time; an admitted request waits its turn, within
+// its time limit, for one of max_requests slots to speak in. HTTP readings
+// run on a pool of worker threads, one per slot; Wyoming's on their
+// connection's thread.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -15,29 +19,51 @@ namespace parlanox_server {
 
 class render_slots {
  public:
-  explicit render_slots(int count) : free_(count), count_(count) {}
-  bool try_take();
-  void give_back();
-  int in_use() const;
-  // Waits until no slot is taken or the time (seconds) is over; true when none.
-  bool wait_idle(double seconds);
+  render_slots(int slots, int queue) : slots_(slots), admit_(slots + queue) {}
+  // Admits a request, or false when too many are under way.
+  bool admit();
+  void leave();
+  // Waits for a slot until the deadline; false when it passed first.
+  bool start(std::chrono::steady_clock::time_point deadline);
+  void finish();
+  int speaking() const;
+  int admitted() const;
 
  private:
   mutable std::mutex mutex_;
-  std::condition_variable idle_;
-  int free_;
-  int count_;
+  std::condition_variable free_;
+  int slots_;
+  int admit_;
+  int speaking_ = 0;
+  int admitted_ = 0;
 };
 
-// A slot held for a scope.
-class slot_hold {
+// An admission held for a scope.
+class admission {
  public:
-  explicit slot_hold(render_slots &slots) : slots_(slots), held_(slots.try_take()) {}
-  ~slot_hold() {
-    if (held_) slots_.give_back();
+  explicit admission(render_slots &slots) : slots_(slots), held_(slots.admit()) {}
+  ~admission() {
+    if (held_) slots_.leave();
   }
-  slot_hold(const slot_hold &) = delete;
-  slot_hold &operator=(const slot_hold &) = delete;
+  admission(const admission &) = delete;
+  admission &operator=(const admission &) = delete;
+  bool held() const { return held_; }
+
+ private:
+  render_slots &slots_;
+  bool held_;
+};
+
+// A slot to speak in, held for a scope.
+class speaking_turn {
+ public:
+  speaking_turn(render_slots &slots, std::chrono::steady_clock::time_point deadline)
+      : slots_(slots), held_(slots.start(deadline)) {}
+  ~speaking_turn() {
+    if (held_) slots_.finish();
+  }
+  speaking_turn(const speaking_turn &) = delete;
+  speaking_turn &operator=(const speaking_turn &) = delete;
   bool held() const { return held_; }
 
  private:

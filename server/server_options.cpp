@@ -41,6 +41,7 @@ std::string server_help() {
          "  --max-body BYTES       largest HTTP request body (default 1048576)\n"
          "  --max-text BYTES       longest text to speak (default 20000)\n"
          "  --max-requests N       readings at once (default: one per processor)\n"
+         "  --max-queue N          requests that may wait for a reading (default 64)\n"
          "  --max-connections N    connections at once, each protocol (default 256)\n"
          "  --request-timeout S    seconds a request may take, first byte to last (default 60)\n"
          "  --idle-timeout S       seconds a Wyoming connection may idle (default 120)\n"
@@ -63,11 +64,11 @@ parsed_server_options parse_server_options(const std::vector<std::string_view> &
       o.show_version = true;
       continue;
     }
-    const bool takes_value = arg == "--address" || arg == "--http-port" ||
-                             arg == "--wyoming-port" || arg == "--token-file" ||
-                             arg == "--max-body" || arg == "--max-text" ||
-                             arg == "--max-requests" || arg == "--max-connections" ||
-                             arg == "--request-timeout" || arg == "--idle-timeout";
+    const bool takes_value =
+        arg == "--address" || arg == "--http-port" || arg == "--wyoming-port" ||
+        arg == "--token-file" || arg == "--max-body" || arg == "--max-text" ||
+        arg == "--max-requests" || arg == "--max-connections" || arg == "--max-queue" ||
+        arg == "--request-timeout" || arg == "--idle-timeout";
     if (!takes_value) {
       p.error = "unknown option '" + std::string(arg) + "' (see --help)";
       return p;
@@ -97,6 +98,9 @@ parsed_server_options parse_server_options(const std::vector<std::string_view> &
     } else if (arg == "--max-requests" || arg == "--max-connections") {
       good = whole_number(value, 1, 4096, &n);
       (arg == "--max-requests" ? o.max_requests : o.max_connections) = static_cast<int>(n);
+    } else if (arg == "--max-queue") {
+      good = whole_number(value, 0, 4096, &n);
+      o.max_queue = static_cast<int>(n);
     } else {
       good = seconds(value, arg == "--request-timeout" ? &o.request_timeout : &o.idle_timeout);
     }

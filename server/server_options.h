@@ -16,6 +16,7 @@ struct server_options {
   std::size_t max_body = 1024 * 1024;
   std::size_t max_text = 20000;
   int max_requests = 0;  // readings at once; 0: one per processor
+  int max_queue = 64;    // requests that may wait for one of those
   int max_connections = 256;
   double request_timeout = 60;  // seconds, from a request's first byte to its last
   double idle_timeout = 120;    // seconds a Wyoming connection may wait between requests

@@ -21,7 +21,7 @@ struct server_state {
   std::atomic<long long> served{0};  // requests answered in full
   std::atomic<bool> draining{false};
 
-  explicit server_state(const server_options &o) : options(o), slots(o.max_requests) {}
+  explicit server_state(const server_options &o) : options(o), slots(o.max_requests, o.max_queue) {}
   steady::duration request_timeout() const {
     return std::chrono::duration_cast<steady::duration>(
         std::chrono::duration<double>(options.request_timeout));

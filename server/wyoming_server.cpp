@@ -110,7 +110,8 @@ class session {
   bool authorised_ = false;
   steady::time_point deadline_;  // of the request under way
   // The streaming form: a reading open across messages.
-  std::optional<slot_hold> stream_slot_;
+  std::optional<admission> stream_admission_;
+  std::optional<speaking_turn> stream_turn_;
   std::unique_ptr<speech_reading> stream_;
   std::size_t stream_text_ = 0;
   bool audio_started_ = false;
@@ -159,8 +160,10 @@ bool session::send_audio(const parlanox_reader_chunk &c) {
 }
 
 bool session::speak_whole(const std::string &text) {
-  slot_hold slot(state_.slots);
-  if (!slot.held()) return send_error("the server is busy; try again", "busy");
+  admission admitted(state_.slots);
+  if (!admitted.held()) return send_error("the server is busy; try again", "busy");
+  speaking_turn turn(state_.slots, deadline_);
+  if (!turn.held()) return send_error("the server was not free in time", "timeout");
   ++busy_;
   audio_started_ = false;
   speech_reading reading(settings(), true,
@@ -185,7 +188,8 @@ bool session::speak_whole(const std::string &text) {
 bool session::end_stream() {
   const int finished = stream_->finish();
   stream_.reset();
-  stream_slot_.reset();
+  stream_turn_.reset();
+  stream_admission_.reset();
   --busy_;
   if (send_failed_) return false;
   if (finished != 0) send_error("the request took too long", "timeout");
@@ -228,10 +232,14 @@ bool session::handle(const wyoming_message &m) {
   }
   if (m.type == "synthesize-start") {
     if (stream_ != nullptr) return send_error("a stream is already open", "bad-request");
-    stream_slot_.emplace(state_.slots);
-    if (!stream_slot_->held()) {
-      stream_slot_.reset();
-      return send_error("the server is busy; try again", "busy") &&
+    stream_admission_.emplace(state_.slots);
+    if (stream_admission_->held()) stream_turn_.emplace(state_.slots, deadline_);
+    if (!stream_admission_->held() || !stream_turn_->held()) {
+      const bool busy = !stream_admission_->held();
+      stream_turn_.reset();
+      stream_admission_.reset();
+      return send_error(busy ? "the server is busy; try again" : "the server was not free in time",
+                        busy ? "busy" : "timeout") &&
              send_message("synthesize-stopped", nlohmann::json::object());
     }
     ++busy_;

@@ -381,7 +381,7 @@ class LimitsTest(unittest.TestCase):
                 c.close()
 
     def test_busy_server_answers_429_and_a_vanished_client_frees_its_worker(self):
-        with Server("--max-requests", "1") as server:
+        with Server("--max-requests", "1", "--max-queue", "0") as server:
             body = json.dumps({"input": LONG, "response_format": "pcm"}).encode()
             head = (f"POST /v1/audio/speech HTTP/1.1\r\nHost: x\r\nContent-Length: {len(body)}"
                     "\r\nContent-Type: application/json\r\n\r\n")
@@ -401,7 +401,7 @@ class LimitsTest(unittest.TestCase):
             slow.close()
             for _ in range(100):
                 _, _, health = curl(server.http, "/health")
-                if json.loads(health)["readings"] == 0:
+                if json.loads(health)["admitted"] == 0:
                     break
                 time.sleep(0.1)
             self.assertEqual(speech(server.http, input="Hi.", response_format="pcm")[0], 200)
