@@ -1,7 +1,6 @@
 #include "http_server.h"
 
 #include <microhttpd.h>
-#include <netdb.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -126,14 +125,6 @@ struct http_server::impl {
   void speak(const request_ptr &r, const speech_request &request);
   void watch_loop();
 };
-
-bool token_matches(const std::string &expected, const std::string &given) {
-  unsigned char diff = expected.size() == given.size() ? 0 : 1;
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    diff |= static_cast<unsigned char>(expected[i] ^ (i < given.size() ? given[i] : 0));
-  }
-  return diff == 0;
-}
 
 void http_server::impl::on_connection(void *cls, MHD_Connection *c, void **socket_context,
                                       MHD_ConnectionNotificationCode code) {
@@ -508,33 +499,21 @@ http_server::~http_server() { stop(); }
 bool http_server::start(std::string *error) {
   impl &s = *impl_;
   const server_options &o = s.state.options;
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_flags = AI_PASSIVE | AI_NUMERICHOST | AI_NUMERICSERV;
-  addrinfo *found = nullptr;
-  const std::string port = std::to_string(o.http_port);
-  if (getaddrinfo(o.address.c_str(), port.c_str(), &hints, &found) != 0 || found == nullptr) {
-    *error = "not a numeric address: " + o.address;
-    return false;
-  }
-  sockaddr_storage address{};
-  std::memcpy(&address, found->ai_addr, found->ai_addrlen);
-  const bool v6 = found->ai_family == AF_INET6;
-  freeaddrinfo(found);
+  listen_address where;
+  if (!resolve_listen_address(o.address, o.http_port, &where, error)) return false;
 
   s.workers = std::make_unique<worker_pool>(o.max_requests);
   unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_AUTO | MHD_ALLOW_SUSPEND_RESUME |
                    MHD_USE_ITC | MHD_USE_ERROR_LOG;
-  if (v6) flags |= MHD_USE_IPv6;
+  if (where.family == AF_INET6) flags |= MHD_USE_IPv6;
   const auto idle = static_cast<unsigned>(o.request_timeout + 0.999);
   s.daemon = MHD_start_daemon(
-      flags, 0, nullptr, nullptr, &impl::on_request, &s, MHD_OPTION_SOCK_ADDR, &address,
+      flags, 0, nullptr, nullptr, &impl::on_request, &s, MHD_OPTION_SOCK_ADDR, &where.address,
       MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned>(o.max_connections),
       MHD_OPTION_CONNECTION_TIMEOUT, idle, MHD_OPTION_NOTIFY_COMPLETED, &impl::on_completed, &s,
       MHD_OPTION_NOTIFY_CONNECTION, &impl::on_connection, &s, MHD_OPTION_END);
   if (s.daemon == nullptr) {
-    *error = "cannot listen for HTTP on " + o.address + " port " + port;
+    *error = "cannot listen for HTTP on " + o.address + " port " + std::to_string(o.http_port);
     return false;
   }
   s.watch = std::thread([&s] { s.watch_loop(); });

@@ -2,8 +2,10 @@
 // counts /health reports.
 #pragma once
 
+#include <sys/socket.h>
 #include <atomic>
 #include <chrono>
+
 #include <string>
 
 #include "parlanox.h"
@@ -31,6 +33,16 @@ struct server_state {
 inline std::string version_string() {
   return std::to_string(PARLANOX_VERSION_MAJOR) + "." + std::to_string(PARLANOX_VERSION_MINOR);
 }
+
+// A numeric address (IPv4 or IPv6) and port to listen on; false with
+// *error set when the address is not one.
+struct listen_address {
+  sockaddr_storage address{};
+  socklen_t size = 0;
+  int family = 0;
+};
+bool resolve_listen_address(const std::string &address, int port, listen_address *out,
+                            std::string *error);
 
 // Compares a token without leaking, by its time, how much of it matched.
 bool token_matches(const std::string &expected, const std::string &given);

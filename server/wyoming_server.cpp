@@ -1,7 +1,6 @@
 #include "wyoming_server.h"
 
 #include <fcntl.h>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -361,25 +360,18 @@ wyoming_server::~wyoming_server() { stop(); }
 bool wyoming_server::start(std::string *error) {
   impl &s = *impl_;
   const server_options &o = s.state.options;
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_flags = AI_PASSIVE | AI_NUMERICHOST | AI_NUMERICSERV;
-  addrinfo *found = nullptr;
-  const std::string port = std::to_string(o.wyoming_port);
-  if (getaddrinfo(o.address.c_str(), port.c_str(), &hints, &found) != 0 || found == nullptr) {
-    *error = "not a numeric address: " + o.address;
-    return false;
-  }
-  s.listener = socket(found->ai_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  listen_address where;
+  if (!resolve_listen_address(o.address, o.wyoming_port, &where, error)) return false;
+  s.listener = socket(where.family, SOCK_STREAM | SOCK_CLOEXEC, 0);
   const int yes = 1;
   setsockopt(s.listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  const bool bound = s.listener >= 0 && bind(s.listener, found->ai_addr, found->ai_addrlen) == 0 &&
-                     listen(s.listener, 64) == 0;
-  freeaddrinfo(found);
+  const bool bound =
+      s.listener >= 0 &&
+      bind(s.listener, reinterpret_cast<const sockaddr *>(&where.address), where.size) == 0 &&
+      listen(s.listener, 64) == 0;
   if (!bound || pipe2(s.wake, O_CLOEXEC) != 0) {
-    *error =
-        "cannot listen for Wyoming on " + o.address + " port " + port + ": " + std::strerror(errno);
+    *error = "cannot listen for Wyoming on " + o.address + " port " +
+             std::to_string(o.wyoming_port) + ": " + std::strerror(errno);
     return false;
   }
   s.acceptor = std::thread([&s] { s.accept_loop(); });
