@@ -52,9 +52,13 @@ class Server:
         return self
 
     def __exit__(self, *_):
-        self.stop()
+        status = self.stop()
+        errors = self.proc.stderr.read()
         self.proc.stdout.close()
         self.proc.stderr.close()
+        # A clean stop is status 0; a sanitizer's report would change it.
+        if status != 0:
+            raise AssertionError(f"the server exited with status {status}: {errors}")
 
 
 def tool_output(text, name, *args):
@@ -184,7 +188,6 @@ class WyomingTest(unittest.TestCase):
 
     @classmethod
     def tearDownClass(cls):
-        cls.assertEqual(unittest.TestCase(), cls.server.stop(), 0)
         cls.server.__exit__()
 
     def client(self):
@@ -251,7 +254,6 @@ class HttpTest(unittest.TestCase):
 
     @classmethod
     def tearDownClass(cls):
-        cls.assertEqual(unittest.TestCase(), cls.server.stop(), 0)
         cls.server.__exit__()
 
     def test_formats_equal_the_tools_files(self):
@@ -423,6 +425,22 @@ class LimitsTest(unittest.TestCase):
             status = read_status(s)
             self.assertEqual(status, 408)
             s.close()
+            # A client that asks for a long reading and reads none of it holds
+            # its worker only until the time is up.
+            body = json.dumps({"input": LONG, "response_format": "pcm"}).encode()
+            head = (f"POST /v1/audio/speech HTTP/1.1\r\nHost: x\r\nContent-Length: {len(body)}"
+                    "\r\nContent-Type: application/json\r\n\r\n")
+            slow = raw_request(server.http, head, body)
+            slow.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+            self.assertEqual(read_status(slow), 200)
+            admitted = None
+            for _ in range(50):
+                time.sleep(0.1)
+                admitted = json.loads(curl(server.http, "/health")[2])["admitted"]
+                if admitted == 0:
+                    break
+            self.assertEqual(admitted, 0)
+            slow.close()
             # A Wyoming message that never completes.
             c = Wyoming(server.wyoming)
             c.send(None, raw=b'{"type": "synthesize", ')
