@@ -394,11 +394,12 @@ MHD_Result http_server::impl::answer(MHD_Connection *c, const request_ptr &r,
 }
 
 // Makes the audio of a request on a worker. WAV and PCM go out as each
-// piece is made, their size known at once from a pass without audio; the
-// compressed formats and JSON once complete.
+// piece is made, their size known at once from a pass without audio, and
+// Opus as it is encoded; FLAC, MP3 and JSON once complete.
 void http_server::impl::speak(const request_ptr &r, const speech_request &request) {
   const audio_format format = request.format;
-  const bool streamed = format == audio_format::wav || format == audio_format::pcm;
+  const bool sized = format == audio_format::wav || format == audio_format::pcm;
+  const bool streamed = sized || appends_only(format);
   const auto late = [&] { return steady::now() >= r->deadline; };
   const auto give_up = [&](int status, const std::string &message) {
     std::lock_guard<std::mutex> lock(r->mutex);
@@ -414,13 +415,22 @@ void http_server::impl::speak(const request_ptr &r, const speech_request &reques
                      std::to_string(state.options.request_timeout) + " s)");
   };
 
+  std::unique_ptr<memory_encoder> encoder;
+  if (format == audio_format::flac || format == audio_format::mp3 || format == audio_format::opus) {
+    encoder = open_memory_encoder(format, request.sample_rate);
+    if (encoder == nullptr) return give_up(500, "the encoder could not be started");
+  }
   long long planned = 0;
-  if (streamed) {
+  if (sized) {
     planned = planned_samples(request);
     if (planned < 0) return give_up(500, "the reader failed");
+  }
+  if (streamed) {
     std::lock_guard<std::mutex> lock(r->mutex);
     r->content_type = content_type(format);
-    r->size = (format == audio_format::wav ? 44 : 0) + 2 * static_cast<std::uint64_t>(planned);
+    if (sized) {
+      r->size = (format == audio_format::wav ? 44 : 0) + 2 * static_cast<std::uint64_t>(planned);
+    }
     if (format == audio_format::wav) {
       const auto h = wav_header(static_cast<std::uint32_t>(2 * planned), request.sample_rate);
       r->pending.assign(reinterpret_cast<const char *>(h.data()), h.size());
@@ -429,27 +439,26 @@ void http_server::impl::speak(const request_ptr &r, const speech_request &reques
     r->wake();
   }
 
-  std::unique_ptr<memory_encoder> encoder;
   std::string whole;  // the JSON reply's WAV
   nlohmann::json events = nlohmann::json::array();
-  if (format == audio_format::flac || format == audio_format::mp3 || format == audio_format::opus) {
-    encoder = open_memory_encoder(format, request.sample_rate);
-    if (encoder == nullptr) return give_up(500, "the encoder could not be started");
-  }
   bool cancelled = false;
   const chunk_sink sink = [&](const parlanox_reader_chunk &c) {
     if (late()) return false;
     const auto count = static_cast<std::size_t>(c.sample_count);
-    if (encoder != nullptr) return encoder->write(c.samples, count);
+    if (encoder != nullptr && !encoder->write(c.samples, count)) return false;
     if (format == audio_format::json) {
       append_pcm(&whole, c.samples, count);
       for (int i = 0; i < c.event_count; ++i) {
         events.push_back(event_json(c.events[i], request.sample_rate));
       }
-      return true;
     }
+    if (!streamed) return true;
     std::unique_lock<std::mutex> lock(r->mutex);
-    append_pcm(&r->pending, c.samples, count);
+    if (encoder != nullptr) {
+      encoder->take(&r->pending);
+    } else {
+      append_pcm(&r->pending, c.samples, count);
+    }
     r->wake();
     // A client that reads slowly holds this worker only until its time is up.
     r->taken.wait_until(lock, r->deadline, [&] { return r->cancelled || r->ahead() <= MAX_AHEAD; });
@@ -461,19 +470,10 @@ void http_server::impl::speak(const request_ptr &r, const speech_request &reques
   const int finished = status == 0 ? reading.finish() : status;
   if (cancelled) return;
   if (finished != 0) return late() ? too_slow() : give_up(500, "the reader failed");
-  if (streamed) {
-    std::lock_guard<std::mutex> lock(r->mutex);
-    r->finished = true;
-    // The size sent first was the plan's; should the audio differ, the
-    // client must not take a short or long body for a whole one.
-    r->failed = reading.samples() != planned;
-    r->wake();
-    return;
-  }
   std::string bytes;
   if (encoder != nullptr) {
     if (!encoder->finish(&bytes)) return give_up(500, "the encoder failed");
-  } else {
+  } else if (format == audio_format::json) {
     const auto h = wav_header(static_cast<std::uint32_t>(whole.size()), request.sample_rate);
     const nlohmann::json reply = {
         {"format", "wav"},
@@ -484,11 +484,19 @@ void http_server::impl::speak(const request_ptr &r, const speech_request &reques
     bytes = reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
   }
   std::lock_guard<std::mutex> lock(r->mutex);
-  r->content_type = content_type(format);
-  r->pending = std::move(bytes);
-  r->offset = 0;
-  r->size = r->pending.size();
-  r->ready = r->finished = true;
+  if (streamed) {
+    r->pending += bytes;
+    // The size sent first was the plan's; should the audio differ, the
+    // client must not take a short or long body for a whole one.
+    r->failed = sized && reading.samples() != planned;
+  } else {
+    r->content_type = content_type(format);
+    r->pending = std::move(bytes);
+    r->offset = 0;
+    r->size = r->pending.size();
+    r->ready = true;
+  }
+  r->finished = true;
   r->wake();
 }
 

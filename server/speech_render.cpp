@@ -128,35 +128,34 @@ nlohmann::json event_json(const parlanox_reader_event &e, int rate) {
 namespace {
 
 // libsndfile's virtual I/O over a string that grows as it is written.
+// What was taken (sent on) is gone: `bytes` starts at `base`, and going
+// back before it fails, which only an encoder that never goes back allows.
 struct memory_file {
   std::string bytes;
+  sf_count_t base = 0;
   sf_count_t at = 0;
+  sf_count_t end() const { return base + static_cast<sf_count_t>(bytes.size()); }
 };
-sf_count_t file_length(void *user) {
-  return static_cast<sf_count_t>(static_cast<memory_file *>(user)->bytes.size());
-}
+sf_count_t file_length(void *user) { return static_cast<memory_file *>(user)->end(); }
 sf_count_t seek(sf_count_t offset, int whence, void *user) {
   auto &f = *static_cast<memory_file *>(user);
-  const sf_count_t base = whence == SEEK_CUR   ? f.at
-                          : whence == SEEK_END ? static_cast<sf_count_t>(f.bytes.size())
-                                               : 0;
-  if (base + offset < 0) return -1;
-  f.at = base + offset;
+  const sf_count_t from = whence == SEEK_CUR ? f.at : whence == SEEK_END ? f.end() : 0;
+  if (from + offset < f.base) return -1;
+  f.at = from + offset;
   return f.at;
 }
 sf_count_t read(void *data, sf_count_t count, void *user) {
   auto &f = *static_cast<memory_file *>(user);
-  const auto size = static_cast<sf_count_t>(f.bytes.size());
-  const sf_count_t n = f.at >= size ? 0 : std::min(count, size - f.at);
-  std::memcpy(data, f.bytes.data() + f.at, static_cast<std::size_t>(n));
+  const sf_count_t n = f.at >= f.end() ? 0 : std::min(count, f.end() - f.at);
+  std::memcpy(data, f.bytes.data() + (f.at - f.base), static_cast<std::size_t>(n));
   f.at += n;
   return n;
 }
 sf_count_t write(const void *data, sf_count_t count, void *user) {
   auto &f = *static_cast<memory_file *>(user);
-  const auto end = static_cast<std::size_t>(f.at + count);
+  const auto end = static_cast<std::size_t>(f.at - f.base + count);
   if (end > f.bytes.size()) f.bytes.resize(end);
-  std::memcpy(f.bytes.data() + f.at, data, static_cast<std::size_t>(count));
+  std::memcpy(f.bytes.data() + (f.at - f.base), data, static_cast<std::size_t>(count));
   f.at += count;
   return count;
 }
@@ -188,6 +187,11 @@ class sndfile_memory_encoder final : public memory_encoder {
     if (sf_close(sf) != 0) return false;
     *out = std::move(file_.bytes);
     return true;
+  }
+  void take(std::string *out) override {
+    out->append(file_.bytes);
+    file_.base = file_.end();
+    file_.bytes.clear();
   }
 
  private:

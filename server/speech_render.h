@@ -61,15 +61,21 @@ std::array<unsigned char, 44> wav_header(std::uint32_t data_bytes, int rate);
 // An event as JSON, with its time in seconds at rate.
 nlohmann::json event_json(const parlanox_reader_event &e, int rate);
 
-// FLAC, MP3 or Opus made in memory (their encoders go back to complete
-// what they wrote first, so the whole file is had only at the end).
+// FLAC, MP3 or Opus made in memory. The FLAC and MP3 encoders go back to
+// complete what they wrote first (FLAC its stream summary, MP3 its first
+// frame's tag), so their file is had whole only at the end; Ogg Opus only
+// ever appends, so what it has written can be taken and sent on as it goes.
 class memory_encoder {
  public:
   virtual ~memory_encoder() = default;
   virtual bool write(const short *samples, std::size_t count) = 0;
-  // The complete file, or false.
+  // What is left of the file (all of it when nothing was taken), or false.
   virtual bool finish(std::string *out) = 0;
+  // Appends to out what was written since the last take. Only for a format
+  // that never goes back (appends_only).
+  virtual void take(std::string *out) = 0;
 };
+inline bool appends_only(audio_format f) { return f == audio_format::opus; }
 std::unique_ptr<memory_encoder> open_memory_encoder(audio_format format, int rate);
 
 std::string base64(std::string_view bytes);

@@ -268,8 +268,10 @@ class HttpTest(unittest.TestCase):
         # Opus is made at 24000 samples a second, as the tool makes it.
         for fmt, rate in [("mp3", 22050), ("opus", 24000)]:
             with self.subTest(fmt=fmt):
-                status, _, body = speech(self.server.http, input=SENTENCE, response_format=fmt)
+                status, head, body = speech(self.server.http, input=SENTENCE, response_format=fmt)
                 self.assertEqual(status, 200)
+                # Opus goes out as it is encoded, MP3 once whole.
+                self.assertEqual("transfer-encoding: chunked" in head.lower(), fmt == "opus")
                 want = len(tool_pcm(SENTENCE, "--sample-rate", str(rate))) // 2
                 self.assertEqual(decoded_frames(body, "." + fmt), want)
 
