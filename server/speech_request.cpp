@@ -20,7 +20,8 @@ constexpr format_row FORMATS[] = {
     {audio_format::opus, "opus", "audio/ogg"},  {audio_format::json, "json", "application/json"},
 };
 
-constexpr const char *OTHER_MODELS[] = {"tts-1", "tts-1-hd", "gpt-4o-mini-tts"};
+constexpr const char *OTHER_MODELS[] = {"tts-1", "tts-1-hd", "gpt-4o-mini-tts",
+                                        "gpt-4o-mini-tts-2025-12-15"};
 
 request_error bad(std::string message, std::string param, int status = 400) {
   return {status, std::move(message), std::move(param)};
@@ -87,8 +88,18 @@ request_error parse_speech_request(std::string_view body, std::size_t max_text,
       return bad(std::string("unknown model; this server has '") + MODEL_NAME + "'", "model");
     }
   }
-  if (const nlohmann::json *voice = field("voice"); voice != nullptr && !voice->is_string()) {
-    return bad("'voice' must be a string", "voice");
+  // Any voice names the one there is; "instructions" cannot change it.
+  if (const nlohmann::json *voice = field("voice");
+      voice != nullptr && !voice->is_string() && !voice->is_object()) {
+    return bad("'voice' must be a name or an object", "voice");
+  }
+  if (const nlohmann::json *notes = field("instructions");
+      notes != nullptr && !notes->is_string()) {
+    return bad("'instructions' must be a string", "instructions");
+  }
+  if (const nlohmann::json *stream = field("stream_format");
+      stream != nullptr && *stream != "audio") {
+    return bad("'stream_format' must be 'audio': the audio itself is streamed", "stream_format");
   }
   if (const nlohmann::json *format = field("response_format")) {
     if (!format->is_string() || !format_named(format->get<std::string>(), &r.format)) {

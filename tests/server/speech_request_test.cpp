@@ -35,6 +35,10 @@ TEST(SpeechRequest, FieldsAndDefaults) {
   EXPECT_EQ(r.sample_rate, 24000);
   EXPECT_EQ(r.rate, 40);
 
+  ASSERT_EQ(
+      parse_speech_request(R"({"input":"Hi.","voice":{"id":"v1"},"instructions":"calm"})", 100, &r)
+          .status,
+      0);
   ASSERT_EQ(parse_speech_request(R"({"input":"  <speak>Hi.</speak>"})", 100, &r).status, 0);
   EXPECT_TRUE(r.ssml);
   ASSERT_EQ(parse_speech_request(R"({"input":"<speak>Hi.</speak>","ssml":false})", 100, &r).status,
@@ -57,6 +61,8 @@ TEST(SpeechRequest, RefusalsNameTheField) {
       {R"({"input":"0123456789A"})", 413, "input"},
       {R"({"input":"a","model":"whisper-1"})", 400, "model"},
       {R"({"input":"a","voice":3})", 400, "voice"},
+      {R"({"input":"a","instructions":[]})", 400, "instructions"},
+      {R"({"input":"a","stream_format":"sse"})", 400, "stream_format"},
       {R"({"input":"a","response_format":"aac"})", 400, "response_format"},
       {R"({"input":"a","speed":0.2})", 400, "speed"},
       {R"({"input":"a","speed":"fast"})", 400, "speed"},
