@@ -1,4 +1,4 @@
-#include "http_server.h"
+#include "protocol_server.h"
 
 #include <microhttpd.h>
 #include <sys/socket.h>
@@ -93,7 +93,7 @@ using request_ptr = std::shared_ptr<http_request>;
 
 }  // namespace
 
-struct http_server::impl {
+struct http_impl final : protocol_server {
   server_state &state;
   MHD_Daemon *daemon = nullptr;
   std::unique_ptr<worker_pool> workers;
@@ -105,7 +105,13 @@ struct http_server::impl {
   std::condition_variable watch_stop;
   bool stopping = false;
 
-  explicit impl(server_state &s) : state(s) {}
+  explicit http_impl(server_state &s) : state(s) {}
+  ~http_impl() override { stop(); }
+  bool start(std::string *error) override;
+  int port() const override;
+  void stop_accepting() override;
+  int open_requests() const override;
+  void stop() override;
 
   static MHD_Result on_request(void *cls, MHD_Connection *c, const char *url, const char *method,
                                const char *, const char *upload, size_t *upload_size,
@@ -126,9 +132,9 @@ struct http_server::impl {
   void watch_loop();
 };
 
-void http_server::impl::on_connection(void *cls, MHD_Connection *c, void **socket_context,
-                                      MHD_ConnectionNotificationCode code) {
-  auto &self = *static_cast<impl *>(cls);
+void http_impl::on_connection(void *cls, MHD_Connection *c, void **socket_context,
+                              MHD_ConnectionNotificationCode code) {
+  auto &self = *static_cast<http_impl *>(cls);
   std::lock_guard<std::mutex> lock(self.watch_mutex);
   if (code == MHD_CONNECTION_NOTIFY_STARTED) {
     const MHD_ConnectionInfo *info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CONNECTION_FD);
@@ -148,7 +154,7 @@ void http_server::impl::on_connection(void *cls, MHD_Connection *c, void **socke
   }
 }
 
-void http_server::impl::watch_loop() {
+void http_impl::watch_loop() {
   static const std::string late = [] {
     const std::string body = error_body("the request was not received in time", "", 408);
     return "HTTP/1.1 408 Request Timeout\r\nContent-Type: application/json\r\nContent-Length: " +
@@ -170,7 +176,7 @@ void http_server::impl::watch_loop() {
   }
 }
 
-MHD_Result http_server::impl::queue(MHD_Connection *c, const request_ptr &p) {
+MHD_Result http_impl::queue(MHD_Connection *c, const request_ptr &p) {
   http_request &r = *p;
   auto *holder = new request_ptr(p);
   MHD_Response *response =
@@ -192,8 +198,8 @@ MHD_Result http_server::impl::queue(MHD_Connection *c, const request_ptr &p) {
   return result;
 }
 
-MHD_Result http_server::impl::queue_error(MHD_Connection *c, const request_ptr &r, int status,
-                                          const std::string &message, const std::string &param) {
+MHD_Result http_impl::queue_error(MHD_Connection *c, const request_ptr &r, int status,
+                                  const std::string &message, const std::string &param) {
   {
     std::lock_guard<std::mutex> lock(r->mutex);
     r->set_error(status, message, param);
@@ -203,7 +209,7 @@ MHD_Result http_server::impl::queue_error(MHD_Connection *c, const request_ptr &
 
 // The response's bytes, as the worker makes them. With none at hand the
 // connection waits (suspended) until the worker wakes it.
-ssize_t http_server::impl::read_body(void *cls, uint64_t, char *buf, size_t max) {
+ssize_t http_impl::read_body(void *cls, uint64_t, char *buf, size_t max) {
   http_request &r = **static_cast<request_ptr *>(cls);
   std::lock_guard<std::mutex> lock(r.mutex);
   if (r.ahead() == 0) {
@@ -224,11 +230,11 @@ ssize_t http_server::impl::read_body(void *cls, uint64_t, char *buf, size_t max)
   return static_cast<ssize_t>(n);
 }
 
-void http_server::impl::free_body(void *cls) { delete static_cast<request_ptr *>(cls); }
+void http_impl::free_body(void *cls) { delete static_cast<request_ptr *>(cls); }
 
-void http_server::impl::on_completed(void *cls, MHD_Connection *, void **con_cls,
-                                     MHD_RequestTerminationCode toe) {
-  auto &self = *static_cast<impl *>(cls);
+void http_impl::on_completed(void *cls, MHD_Connection *, void **con_cls,
+                             MHD_RequestTerminationCode toe) {
+  auto &self = *static_cast<http_impl *>(cls);
   auto *holder = static_cast<request_ptr *>(*con_cls);
   if (holder == nullptr) return;
   http_request &r = **holder;
@@ -251,10 +257,10 @@ void http_server::impl::on_completed(void *cls, MHD_Connection *, void **con_cls
   --self.open;
 }
 
-MHD_Result http_server::impl::on_request(void *cls, MHD_Connection *c, const char *url,
-                                         const char *method, const char *, const char *upload,
-                                         size_t *upload_size, void **con_cls) {
-  auto &self = *static_cast<impl *>(cls);
+MHD_Result http_impl::on_request(void *cls, MHD_Connection *c, const char *url, const char *method,
+                                 const char *, const char *upload, size_t *upload_size,
+                                 void **con_cls) {
+  auto &self = *static_cast<http_impl *>(cls);
   const server_options &o = self.state.options;
   if (*con_cls == nullptr) {
     auto r = std::make_shared<http_request>();
@@ -320,8 +326,8 @@ MHD_Result http_server::impl::on_request(void *cls, MHD_Connection *c, const cha
   return self.answer(c, r, url, method);
 }
 
-MHD_Result http_server::impl::answer(MHD_Connection *c, const request_ptr &r,
-                                     const std::string &url, const std::string &method) {
+MHD_Result http_impl::answer(MHD_Connection *c, const request_ptr &r, const std::string &url,
+                             const std::string &method) {
   const server_options &o = state.options;
   if (r->too_large) {
     return queue_error(
@@ -396,7 +402,7 @@ MHD_Result http_server::impl::answer(MHD_Connection *c, const request_ptr &r,
 // Makes the audio of a request on a worker. WAV and PCM go out as each
 // piece is made, their size known at once from a pass without audio, and
 // Opus as it is encoded; FLAC, MP3 and JSON once complete.
-void http_server::impl::speak(const request_ptr &r, const speech_request &request) {
+void http_impl::speak(const request_ptr &r, const speech_request &request) {
   const audio_format format = request.format;
   const bool sized = format == audio_format::wav || format == audio_format::pcm;
   const bool streamed = sized || appends_only(format);
@@ -500,12 +506,8 @@ void http_server::impl::speak(const request_ptr &r, const speech_request &reques
   r->wake();
 }
 
-http_server::http_server(server_state &state) : impl_(std::make_unique<impl>(state)) {}
-
-http_server::~http_server() { stop(); }
-
-bool http_server::start(std::string *error) {
-  impl &s = *impl_;
+bool http_impl::start(std::string *error) {
+  http_impl &s = *this;
   const server_options &o = s.state.options;
   listen_address where;
   if (!resolve_listen_address(o.address, o.http_port, &where, error)) return false;
@@ -516,10 +518,10 @@ bool http_server::start(std::string *error) {
   if (where.family == AF_INET6) flags |= MHD_USE_IPv6;
   const auto idle = static_cast<unsigned>(o.request_timeout + 0.999);
   s.daemon = MHD_start_daemon(
-      flags, 0, nullptr, nullptr, &impl::on_request, &s, MHD_OPTION_SOCK_ADDR, &where.address,
+      flags, 0, nullptr, nullptr, &http_impl::on_request, &s, MHD_OPTION_SOCK_ADDR, &where.address,
       MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned>(o.max_connections),
-      MHD_OPTION_CONNECTION_TIMEOUT, idle, MHD_OPTION_NOTIFY_COMPLETED, &impl::on_completed, &s,
-      MHD_OPTION_NOTIFY_CONNECTION, &impl::on_connection, &s, MHD_OPTION_END);
+      MHD_OPTION_CONNECTION_TIMEOUT, idle, MHD_OPTION_NOTIFY_COMPLETED, &http_impl::on_completed,
+      &s, MHD_OPTION_NOTIFY_CONNECTION, &http_impl::on_connection, &s, MHD_OPTION_END);
   if (s.daemon == nullptr) {
     *error = "cannot listen for HTTP on " + o.address + " port " + std::to_string(o.http_port);
     return false;
@@ -528,23 +530,23 @@ bool http_server::start(std::string *error) {
   return true;
 }
 
-int http_server::port() const {
-  const MHD_DaemonInfo *info = MHD_get_daemon_info(impl_->daemon, MHD_DAEMON_INFO_BIND_PORT);
+int http_impl::port() const {
+  const MHD_DaemonInfo *info = MHD_get_daemon_info(this->daemon, MHD_DAEMON_INFO_BIND_PORT);
   return info != nullptr ? info->port : -1;
 }
 
-void http_server::stop_accepting() {
-  if (impl_->daemon == nullptr) return;
+void http_impl::stop_accepting() {
+  if (this->daemon == nullptr) return;
   // The listening socket is handed back to be closed: new connections are
   // then refused rather than left waiting.
-  const MHD_socket listener = MHD_quiesce_daemon(impl_->daemon);
+  const MHD_socket listener = MHD_quiesce_daemon(this->daemon);
   if (listener != MHD_INVALID_SOCKET) close(listener);
 }
 
-int http_server::open_requests() const { return impl_->open.load(); }
+int http_impl::open_requests() const { return this->open.load(); }
 
-void http_server::stop() {
-  impl &s = *impl_;
+void http_impl::stop() {
+  http_impl &s = *this;
   if (s.daemon == nullptr) return;
   // The workers finish first: what they still make goes nowhere.
   s.workers.reset();
@@ -556,6 +558,10 @@ void http_server::stop() {
   }
   s.watch_stop.notify_all();
   s.watch.join();
+}
+
+std::unique_ptr<protocol_server> make_http_server(server_state &state) {
+  return std::make_unique<http_impl>(state);
 }
 
 }  // namespace parlanox_server

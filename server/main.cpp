@@ -9,11 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "http_server.h"
 #include "parlanox.h"
+#include "protocol_server.h"
 #include "server_options.h"
 #include "server_state.h"
-#include "wyoming_server.h"
 
 using namespace parlanox_server;
 
@@ -48,30 +47,30 @@ int main(int argc, char **argv) {
   signal(SIGPIPE, SIG_IGN);
 
   server_state state(o);
-  http_server http(state);
-  wyoming_server wyoming(state);
+  const std::unique_ptr<protocol_server> http = make_http_server(state);
+  const std::unique_ptr<protocol_server> wyoming = make_wyoming_server(state);
   std::string error;
-  if (!http.start(&error) || !wyoming.start(&error)) {
+  if (!http->start(&error) || !wyoming->start(&error)) {
     std::fprintf(stderr, "parlanox-server: %s\n", error.c_str());
     return 1;
   }
   std::printf("parlanox-server: HTTP on %s port %d, Wyoming on %s port %d\n", o.address.c_str(),
-              http.port(), o.address.c_str(), wyoming.port());
+              http->port(), o.address.c_str(), wyoming->port());
   std::fflush(stdout);
 
   int received = 0;
   sigwait(&stop_signals, &received);
   state.draining = true;
-  http.stop_accepting();
-  wyoming.stop_accepting();
+  http->stop_accepting();
+  wyoming->stop_accepting();
   // What is under way gets its time limit to finish, and a little more.
   const auto until = steady::now() + state.request_timeout() + std::chrono::seconds(1);
-  while (steady::now() < until &&
-         (http.open_requests() > 0 || wyoming.open_requests() > 0 || state.slots.admitted() > 0)) {
+  while (steady::now() < until && (http->open_requests() > 0 || wyoming->open_requests() > 0 ||
+                                   state.slots.admitted() > 0)) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  wyoming.stop();
-  http.stop();
+  wyoming->stop();
+  http->stop();
   std::fprintf(stderr, "parlanox-server: stopped\n");
   return 0;
 }

@@ -1,4 +1,4 @@
-#include "wyoming_server.h"
+#include "protocol_server.h"
 
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -51,7 +51,7 @@ nlohmann::json info_data() {
 
 }  // namespace
 
-struct wyoming_server::impl {
+struct wyoming_impl final : protocol_server {
   server_state &state;
   int listener = -1;
   int wake[2] = {-1, -1};  // stops the accepting thread
@@ -67,7 +67,13 @@ struct wyoming_server::impl {
   mutable std::mutex mutex;
   std::list<connection> connections;
 
-  explicit impl(server_state &s) : state(s) {}
+  explicit wyoming_impl(server_state &s) : state(s) {}
+  ~wyoming_impl() override { stop(); }
+  bool start(std::string *error) override;
+  int port() const override;
+  void stop_accepting() override;
+  int open_requests() const override;
+  void stop() override;
   void accept_loop();
   void serve(int fd);
 };
@@ -310,12 +316,12 @@ void session::run() {
 
 }  // namespace
 
-void wyoming_server::impl::serve(int fd) {
+void wyoming_impl::serve(int fd) {
   session s(state, fd, busy, stopping);
   s.run();
 }
 
-void wyoming_server::impl::accept_loop() {
+void wyoming_impl::accept_loop() {
   while (!stopping) {
     pollfd p[2] = {{listener, POLLIN, 0}, {wake[0], POLLIN, 0}};
     if (poll(p, 2, -1) < 0) {
@@ -353,12 +359,8 @@ void wyoming_server::impl::accept_loop() {
   }
 }
 
-wyoming_server::wyoming_server(server_state &state) : impl_(std::make_unique<impl>(state)) {}
-
-wyoming_server::~wyoming_server() { stop(); }
-
-bool wyoming_server::start(std::string *error) {
-  impl &s = *impl_;
+bool wyoming_impl::start(std::string *error) {
+  wyoming_impl &s = *this;
   const server_options &o = s.state.options;
   listen_address where;
   if (!resolve_listen_address(o.address, o.wyoming_port, &where, error)) return false;
@@ -378,16 +380,16 @@ bool wyoming_server::start(std::string *error) {
   return true;
 }
 
-int wyoming_server::port() const {
+int wyoming_impl::port() const {
   sockaddr_storage a{};
   socklen_t size = sizeof a;
-  if (getsockname(impl_->listener, reinterpret_cast<sockaddr *>(&a), &size) != 0) return -1;
+  if (getsockname(this->listener, reinterpret_cast<sockaddr *>(&a), &size) != 0) return -1;
   return ntohs(a.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6 *>(&a)->sin6_port
                                        : reinterpret_cast<sockaddr_in *>(&a)->sin_port);
 }
 
-void wyoming_server::stop_accepting() {
-  impl &s = *impl_;
+void wyoming_impl::stop_accepting() {
+  wyoming_impl &s = *this;
   if (s.wake[1] < 0 || !s.acceptor.joinable()) return;
   const char byte = 0;
   if (write(s.wake[1], &byte, 1) < 0) return;
@@ -396,14 +398,14 @@ void wyoming_server::stop_accepting() {
   s.listener = -1;
 }
 
-int wyoming_server::open_requests() const { return impl_->busy.load(); }
+int wyoming_impl::open_requests() const { return this->busy.load(); }
 
-void wyoming_server::stop() {
-  impl &s = *impl_;
+void wyoming_impl::stop() {
+  wyoming_impl &s = *this;
   stop_accepting();
   s.stopping = true;
   std::lock_guard<std::mutex> lock(s.mutex);
-  for (impl::connection &c : s.connections) {
+  for (wyoming_impl::connection &c : s.connections) {
     shutdown(c.fd, SHUT_RDWR);
     c.thread.join();
     close(c.fd);
@@ -413,6 +415,10 @@ void wyoming_server::stop() {
     if (fd >= 0) close(fd);
     fd = -1;
   }
+}
+
+std::unique_ptr<protocol_server> make_wyoming_server(server_state &state) {
+  return std::make_unique<wyoming_impl>(state);
 }
 
 }  // namespace parlanox_server

@@ -118,6 +118,17 @@ def raw_request(port, head, body=b""):
     return s
 
 
+def long_reading(port, fmt, slow=False):
+    """A socket that has asked for LONG in fmt; slow: it takes little at a time."""
+    body = json.dumps({"input": LONG, "response_format": fmt}).encode()
+    head = (f"POST /v1/audio/speech HTTP/1.1\r\nHost: x\r\nContent-Length: {len(body)}"
+            "\r\nContent-Type: application/json\r\n\r\n")
+    s = raw_request(port, head, body)
+    if slow:
+        s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+    return s
+
+
 def read_status(s):
     data = b""
     while b"\r\n" not in data:
@@ -386,12 +397,8 @@ class LimitsTest(unittest.TestCase):
 
     def test_busy_server_answers_429_and_a_vanished_client_frees_its_worker(self):
         with Server("--max-requests", "1", "--max-queue", "0") as server:
-            body = json.dumps({"input": LONG, "response_format": "pcm"}).encode()
-            head = (f"POST /v1/audio/speech HTTP/1.1\r\nHost: x\r\nContent-Length: {len(body)}"
-                    "\r\nContent-Type: application/json\r\n\r\n")
             # A client that takes the first bytes and reads no more.
-            slow = raw_request(server.http, head, body)
-            slow.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+            slow = long_reading(server.http, "pcm", slow=True)
             self.assertEqual(read_status(slow), 200)
             status, _, data = speech(server.http, input="Hi.", response_format="pcm")
             self.assertEqual(status, 429)
@@ -429,11 +436,7 @@ class LimitsTest(unittest.TestCase):
             s.close()
             # A client that asks for a long reading and reads none of it holds
             # its worker only until the time is up.
-            body = json.dumps({"input": LONG, "response_format": "pcm"}).encode()
-            head = (f"POST /v1/audio/speech HTTP/1.1\r\nHost: x\r\nContent-Length: {len(body)}"
-                    "\r\nContent-Type: application/json\r\n\r\n")
-            slow = raw_request(server.http, head, body)
-            slow.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+            slow = long_reading(server.http, "pcm", slow=True)
             self.assertEqual(read_status(slow), 200)
             admitted = None
             for _ in range(50):
@@ -453,10 +456,7 @@ class LimitsTest(unittest.TestCase):
     def test_sigterm_drains_what_is_in_flight(self):
         server = Server()
         try:
-            body = json.dumps({"input": LONG, "response_format": "wav"}).encode()
-            head = (f"POST /v1/audio/speech HTTP/1.1\r\nHost: x\r\nContent-Length: {len(body)}"
-                    "\r\nContent-Type: application/json\r\n\r\n")
-            s = raw_request(server.http, head, body)
+            s = long_reading(server.http, "wav")
             first = s.recv(65536)
             os.kill(server.proc.pid, signal.SIGTERM)
             time.sleep(0.2)
