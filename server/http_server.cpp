@@ -450,6 +450,11 @@ void http_impl::speak(const request_ptr &r, const speech_request &request) {
   bool cancelled = false;
   const chunk_sink sink = [&](const parlanox_reader_chunk &c) {
     if (late()) return false;
+    {
+      // A client gone away gets nothing more made for it, whatever the format.
+      std::lock_guard<std::mutex> lock(r->mutex);
+      if (r->cancelled) return !(cancelled = true);
+    }
     const auto count = static_cast<std::size_t>(c.sample_count);
     if (encoder != nullptr && !encoder->write(c.samples, count)) return false;
     if (format == audio_format::json) {
