@@ -453,7 +453,8 @@ void http_impl::speak(const request_ptr &r, const speech_request &request) {
     {
       // A client gone away gets nothing more made for it, whatever the format.
       std::lock_guard<std::mutex> lock(r->mutex);
-      if (r->cancelled) return !(cancelled = true);
+      cancelled = r->cancelled;
+      if (cancelled) return false;
     }
     const auto count = static_cast<std::size_t>(c.sample_count);
     if (encoder != nullptr && !encoder->write(c.samples, count)) return false;
