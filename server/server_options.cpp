@@ -45,6 +45,7 @@ std::string server_help() {
          "  --max-connections N    connections at once, each protocol (default 256)\n"
          "  --request-timeout S    seconds a request may take, first byte to last (default 60)\n"
          "  --idle-timeout S       seconds a Wyoming connection may idle (default 120)\n"
+         "  --stream-sentences     Wyoming streaming: speak each sentence once it is whole\n"
          "  --version, --help\n"
          "\n"
          "It prints one line when it listens, naming its ports, and exits on SIGTERM or\n"
@@ -62,6 +63,10 @@ parsed_server_options parse_server_options(const std::vector<std::string_view> &
     }
     if (arg == "--version") {
       o.show_version = true;
+      continue;
+    }
+    if (arg == "--stream-sentences") {
+      o.stream_sentences = true;
       continue;
     }
     const bool takes_value =

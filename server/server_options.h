@@ -20,6 +20,9 @@ struct server_options {
   int max_connections = 256;
   double request_timeout = 60;  // seconds, from a request's first byte to its last
   double idle_timeout = 120;    // seconds a Wyoming connection may wait between requests
+  // Wyoming's streaming form speaks each sentence as soon as it is whole,
+  // rather than the whole text as one reading.
+  bool stream_sentences = false;
   bool show_help = false;
   bool show_version = false;
 };

@@ -39,7 +39,21 @@ int speech_reading::push(std::string_view text) {
   return parlanox_reader_push(reader_, text.data(), static_cast<long long>(text.size()));
 }
 
+int speech_reading::flush() { return parlanox_reader_flush(reader_); }
+
 int speech_reading::finish() { return parlanox_reader_finish(reader_); }
+
+std::size_t last_sentence_end(std::string_view text) {
+  for (std::size_t i = text.size(); i-- > 0;) {
+    const char c = text[i];
+    if (c == '\n') return i;
+    if (c != ' ' && c != '\t' && c != '\r') continue;
+    std::size_t j = i;
+    while (j > 0 && std::string_view("\"')]").find(text[j - 1]) != std::string_view::npos) --j;
+    if (j > 0 && std::string_view(".!?").find(text[j - 1]) != std::string_view::npos) return i;
+  }
+  return std::string_view::npos;
+}
 
 long long speech_reading::samples() const {
   parlanox_reader_report report{};

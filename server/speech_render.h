@@ -36,6 +36,9 @@ class speech_reading {
   bool ok() const { return reader_ != nullptr; }
   // The reader's results: 0, PARLANOX_READER_STOPPED, -1.
   int push(std::string_view text);
+  // Speaks what was pushed up to its last line end as if the input ended
+  // there (parlanox_reader_flush).
+  int flush();
   int finish();
   long long samples() const;
 
@@ -44,6 +47,11 @@ class speech_reading {
   chunk_sink sink_;
   parlanox_reader *reader_ = nullptr;
 };
+
+// Where text streamed a part at a time can be spoken at once: the blank
+// after the last sentence end (".", "!" or "?", with any closing quotes or
+// brackets, then a blank) or the last line end; npos when there is none.
+std::size_t last_sentence_end(std::string_view text);
 
 // Whether this build's reader reads SSML.
 bool ssml_available();

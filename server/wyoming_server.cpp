@@ -119,6 +119,7 @@ class session {
   std::optional<speaking_turn> stream_turn_;
   std::unique_ptr<speech_reading> stream_;
   std::size_t stream_text_ = 0;
+  std::string stream_pending_;  // streamed text after its last sentence end
   bool audio_started_ = false;
   bool send_failed_ = false;
 };
@@ -191,6 +192,8 @@ bool session::speak_whole(const std::string &text) {
 }
 
 bool session::end_stream() {
+  stream_->push(stream_pending_);
+  stream_pending_.clear();
   const int finished = stream_->finish();
   stream_.reset();
   stream_turn_.reset();
@@ -250,6 +253,7 @@ bool session::handle(const wyoming_message &m) {
     ++busy_;
     audio_started_ = false;
     stream_text_ = 0;
+    stream_pending_.clear();
     stream_ = std::make_unique<speech_reading>(
         settings(), true, [&](const parlanox_reader_chunk &c) { return send_audio(c); });
     if (!stream_->ok()) return end_stream();
@@ -265,7 +269,21 @@ bool session::handle(const wyoming_message &m) {
       send_error("the text is too long", "too-long");
       return false;
     }
-    stream_->push(text);
+    if (!state_.options.stream_sentences) {
+      stream_->push(text);
+      return !send_failed_;
+    }
+    // Each sentence is spoken once it is whole: its blank becomes a line end
+    // (of the same length, so every offset stays), which the reader speaks
+    // up to at once.
+    stream_pending_ += text;
+    const std::size_t cut = last_sentence_end(stream_pending_);
+    if (cut != std::string::npos) {
+      stream_pending_[cut] = '\n';
+      stream_->push(std::string_view(stream_pending_).substr(0, cut + 1));
+      stream_->flush();
+      stream_pending_.erase(0, cut + 1);
+    }
     return !send_failed_;
   }
   return true;  // other messages are not for a speech service

@@ -237,6 +237,33 @@ class WyomingTest(unittest.TestCase):
         self.assertEqual(c.audio(), tool_pcm("".join(pieces)))
         self.assertEqual(c.read()[0], "synthesize-stopped")
 
+    def test_streaming_by_sentence_speaks_a_sentence_once_it_is_whole(self):
+        with Server("--stream-sentences") as server:
+            c = Wyoming(server.wyoming)
+            c.send("synthesize-start")
+            c.send("synthesize-chunk", {"text": "Hello, world. This is"})
+            # Heard before the stream ends: the first sentence, as the tool
+            # speaks it alone.
+            first = b""
+            kind, fmt, _ = c.read()
+            self.assertEqual(kind, "audio-start")
+            while len(first) < len(tool_pcm("Hello, world.")):
+                kind, _, payload = c.read()
+                self.assertEqual(kind, "audio-chunk")
+                first += payload
+            self.assertEqual(first, tool_pcm("Hello, world."))
+            c.send("synthesize-chunk", {"text": " Parlanox speaking."})
+            c.send("synthesize-stop")
+            rest = b""
+            while True:
+                kind, _, payload = c.read()
+                if kind == "audio-stop":
+                    break
+                rest += payload
+            self.assertEqual(c.read()[0], "synthesize-stopped")
+            self.assertGreater(len(rest), len(tool_pcm("Parlanox speaking.")) // 2)
+            c.close()
+
     def test_header_with_extra_data_and_split_writes(self):
         c = self.client()
         extra = json.dumps({"text": "Split."}).encode()

@@ -63,6 +63,29 @@ TEST(SpeechRender, SsmlSetsTheReadersSetting) {
 #endif
 }
 
+TEST(SpeechRender, LastSentenceEnd) {
+  constexpr std::size_t none = std::string_view::npos;
+  const struct {
+    const char *text;
+    std::size_t cut;
+  } cases[] = {
+      {"", none},
+      {"Hello, wor", none},
+      {"Hello, world.", none},  // the next part may go on: "world.com"
+      {"Hello, world. Th", 13},
+      {"One. Two! Three? Fo", 16},
+      {"He said \"stop.\" Then", 15},
+      {"(See above.) Next", 12},
+      {"Dr. Who", 3},
+      {"a line\nand more", 6},
+      {"3.5 and 4", none},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(last_sentence_end(c.text), c.cut);
+  }
+}
+
 TEST(SpeechRender, Base64) {
   const struct {
     const char *in;
