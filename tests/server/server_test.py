@@ -447,17 +447,15 @@ class LimitsTest(unittest.TestCase):
     def test_slow_clients_get_408_at_the_time_limit(self):
         with Server("--request-timeout", "1") as server:
             started = time.monotonic()
-            # Headers a byte at a time, slower than the limit allows.
+            # Headers a byte at a time, slower than the limit allows; it
+            # stops sending before the limit, so the answer is not lost to a
+            # reset.
             s = socket.create_connection(("127.0.0.1", server.http), timeout=10)
-            status = None
             for byte in b"GET /health HTTP/1.1\r\nHost: x\r\n\r\n":
-                try:
-                    s.send(bytes([byte]))
-                except OSError:
+                if time.monotonic() - started > 0.8:
                     break
+                s.send(bytes([byte]))
                 time.sleep(0.2)
-                if time.monotonic() - started > 1.5:
-                    break
             status = read_status(s)
             self.assertEqual(status, 408)
             s.close()
