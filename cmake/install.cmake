@@ -65,6 +65,10 @@ if(PARLANOX_MAN_PAGE)
 endif()
 install(FILES "${PROJECT_SOURCE_DIR}/docs/phonemes.md" DESTINATION "${CMAKE_INSTALL_DOCDIR}"
   COMPONENT tool)
+# The licences go with the libraries: the project's, and the dictionary's
+# that every copy of the engine carries.
+install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" "${PROJECT_SOURCE_DIR}/engine/data/pron_dict_LICENSE.txt"
+        DESTINATION "${CMAKE_INSTALL_DOCDIR}" COMPONENT libraries)
 
 # pkg-config: the file finds its prefix from its own place, so one tree works
 # wherever `cmake --install --prefix` puts it. An absolute libdir or

@@ -64,7 +64,8 @@ function(step_tree)
           "${LIBDIR}/libparlanox_reader.a" "${LIBDIR}/pkgconfig/parlanox_reader.pc"
           "${LIBDIR}/pkgconfig/parlanox.pc" "${LIBDIR}/cmake/Parlanox/ParlanoxConfig.cmake"
           "${LIBDIR}/cmake/Parlanox/ParlanoxConfigVersion.cmake"
-          "${LIBDIR}/cmake/Parlanox/ParlanoxTargets.cmake")
+          "${LIBDIR}/cmake/Parlanox/ParlanoxTargets.cmake" "${DOCDIR}/LICENSE"
+          "${DOCDIR}/pron_dict_LICENSE.txt")
     expect("EXISTS;${PREFIX}/${path};AND;NOT;IS_SYMLINK;${PREFIX}/${path}" "missing: ${path}")
   endforeach()
   foreach(link IN ITEMS "libparlanox.so|libparlanox.so.${SOVERSION}"

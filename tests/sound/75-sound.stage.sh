@@ -14,7 +14,7 @@
 # another tool to check. Without the server's packages it says so and skips.
 # It plays parlanox.exe from the Windows stage's build and Wine prefix, so
 # tools/test.sh runs it once that stage is done:
-# Runs after: 50-windows
+# Runs after: 70-windows
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 tool=${PARLANOX_TOOL:-$PWD/build/default/cli/parlanox}

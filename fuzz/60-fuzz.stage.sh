@@ -5,7 +5,7 @@
 # fixed and then committed to the corpus as a regression input. New inputs
 # the fuzzer finds go to a scratch folder, never into the committed corpus.
 set -euo pipefail
-cd "$(dirname "$0")/../.."
+cd "$(dirname "$0")/.."
 if ! command -v clang++ >/dev/null 2>&1; then
   echo "SKIPPED: fuzzing (clang++ not found; install the Debian packages clang and libclang-rt-14-dev)"
   exit 77

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# The browser build: the wasm preset (engine and reader in WebAssembly, the
-# npm package's module, the golden list's test host for Node), the
-# package's tests under Node (the golden list byte for byte, speech against
-# its digests, the packed package installed offline, the README's Node
-# snippet, the types), then the demo page and the README's page snippet in
-# Debian's headless Chromium, driven by puppeteer-core from web/'s
-# lockfile. Each part that lacks its tools says so and is skipped.
+# The browser build: the workflow preset wasm (engine and reader in
+# WebAssembly, the npm package's module, the golden list's test host for
+# Node) with the package's tests under Node (the golden list byte for byte,
+# speech against its digests, the packed package installed offline, the
+# README's Node snippet, the types), then the demo page and the README's
+# page snippet in Debian's headless Chromium, driven by puppeteer-core from
+# web/'s lockfile. Each part that lacks its tools says so and is skipped.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -16,10 +16,8 @@ if ! command -v emcc >/dev/null 2>&1 || ! command -v node >/dev/null 2>&1; then
 fi
 
 started=$SECONDS
-cmake --preset wasm >/dev/null
-cmake --build --preset wasm
-echo "-- wasm build: $((SECONDS - started)) s"
-ctest --preset wasm
+cmake --workflow --preset wasm
+echo "-- wasm build and Node tests: $((SECONDS - started)) s"
 
 if ! command -v chromium >/dev/null 2>&1 && [ -z "${PARLANOX_CHROMIUM:-}" ]; then
   echo "SKIPPED: the browser tests (chromium not found; install the Debian package chromium)"
