@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "parlanox.h"
-#include "platform.h"
+#include "system_io.h"
 
 namespace parlanox_cli {
 namespace {
@@ -193,6 +193,11 @@ bool audio_output::write(const short *samples, std::size_t count) {
 bool audio_output::flush() { return write_pending() && drain_writer() && out_.flush(); }
 
 bool audio_output::finish() {
+  output_file *const self[] = {&out_};
+  return complete() && place_together(self);
+}
+
+bool audio_output::complete() {
   if (!out_.is_open()) return out_.fail("no output is open");
   if (encoder_ != nullptr && !encoder_->finish()) return false;
   encoder_.reset();
@@ -202,7 +207,7 @@ bool audio_output::finish() {
     const auto header = wav_header(static_cast<std::uint32_t>(samples_ * 2), rate_);
     if (!out_.rewrite_start(header.data(), header.size())) return false;
   }
-  return out_.finish();
+  return out_.complete();
 }
 
 void audio_output::abandon() {

@@ -74,8 +74,12 @@ class audio_output {
   // Hands what was written on to the output at once (a pipe's reader hears
   // it now).
   bool flush();
-  // Completes the header and, for a file, renames it over its target.
+  // Completes the header and the output; a file then waits to be put in
+  // place with place_together(file()), beside any other output of the run.
+  bool complete();
+  // complete(), and a file renamed over its target.
   bool finish();
+  output_file &file() { return out_; }
   // Leaves no partial file behind.
   void abandon();
 

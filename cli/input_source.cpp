@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform.h"
+#include "system_io.h"
 
 namespace parlanox_cli {
 

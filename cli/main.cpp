@@ -14,11 +14,11 @@
 #include "input_source.h"
 #include "options.h"
 #include "parlanox.h"
-#include "platform.h"
 #include "playback.h"
 #include "progress.h"
 #include "signals.h"
 #include "speak_run.h"
+#include "system_io.h"
 #include "timings.h"
 
 namespace {
@@ -117,6 +117,52 @@ std::string skip_place(const parlanox_reader_report &r) {
   return where + "this part gives no speech";
 }
 
+// A file the run reads or writes, as the command line names it.
+struct named_file {
+  std::string label;  // for the message: "-w 'x.wav'"
+  file_key key;
+  int descriptor = -1;  // the tool's descriptor it stands for
+};
+
+named_file named(const std::string &option, const std::string &name, int dash) {
+  named_file f;
+  f.label = name == "-" ? option + " - (standard " + (dash == 0 ? "input)" : "output)")
+                        : option + " '" + name + "'";
+  f.key = key_of_name(path_from_utf8(name), dash, &f.descriptor);
+  return f;
+}
+
+// The outputs must not write over each other or over the input: one
+// written over another would interleave or replace it, and the input would
+// be gone. A device (/dev/null) is shared harmlessly, unless it is the very
+// stream both name.
+std::string clashing_names(const tool_options &o, bool to_stdout) {
+  std::vector<named_file> files;
+  if (o.input_file) {
+    files.push_back(named("-f", *o.input_file, 0));
+  } else if (!o.text) {
+    files.push_back({"standard input", key_of_descriptor(0), 0});
+  }
+  if (o.output_file) {
+    files.push_back(named("-w", *o.output_file, 1));
+  } else if (to_stdout) {
+    files.push_back({"standard output", key_of_descriptor(1), 1});
+  }
+  if (o.timings_file) files.push_back(named("--timings", *o.timings_file, 1));
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    for (std::size_t k = i + 1; k < files.size(); ++k) {
+      const named_file &a = files[i];
+      const named_file &b = files[k];
+      const bool same_stream = a.descriptor >= 0 && a.descriptor == b.descriptor;
+      if (!same_stream && !(a.key == b.key && !a.key.character_device)) continue;
+      return a.label + " and " + b.label + " are the same file: " +
+             (i == 0 && (o.input_file || !o.text) ? "it would overwrite the input"
+                                                  : "give each output its own");
+    }
+  }
+  return "";
+}
+
 // The speech comes in blocks of up to about 450 kB, made a batch of four
 // at a time on one thread, one at a time by each worker thread (four when
 // pieces have queued up for the workers); by default
@@ -152,6 +198,9 @@ int run_speech(const tool_options &o, opened_input &in) {
     } else {
       play = true;
     }
+  }
+  if (const std::string clash = clashing_names(o, to_stdout); !clash.empty()) {
+    return complain(clash, EXIT_USAGE);
   }
   // The file's kind comes from its name; its rate from --sample-rate, else
   // the engine's own (Opus, which cannot carry that, gets 24000).
@@ -266,8 +315,13 @@ int run_speech(const tool_options &o, opened_input &in) {
       return fail("no speech in the input: " + skip_place(report), EXIT_FAILED);
     return fail("the input gives nothing to say", EXIT_FAILED);
   }
-  if (to_file && !out.finish()) return fail(out.error(), EXIT_FAILED);
-  if (o.timings_file && !timings.finish()) return fail(timings.error(), EXIT_FAILED);
+  // Both files are complete before either replaces what was there, and
+  // then they replace it together, so that a failure leaves the old pair.
+  if (to_file && !out.complete()) return fail(out.error(), EXIT_FAILED);
+  if (o.timings_file && !timings.complete()) return fail(timings.error(), EXIT_FAILED);
+  output_file *const files[] = {to_file ? &out.file() : nullptr,
+                                o.timings_file ? &timings.file() : nullptr};
+  if (!place_together(files)) return fail(out.error(), EXIT_FAILED);
   // The files are complete before the last of the speech has been heard.
   if (play && !player.stream->drain(&write_error))
     return complain("cannot play: " + write_error, EXIT_FAILED);

@@ -1,12 +1,15 @@
 #include "output_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <system_error>
+#include <vector>
 
-#include "platform.h"
 #include "signals.h"
+#include "system_io.h"
 
 namespace {
 
@@ -37,10 +40,13 @@ namespace fs = std::filesystem;
 constexpr int MAX_LINKS = 40;
 
 // Where the chain of symbolic links from p ends (p itself when it is no
-// link); the end need not exist.
-bool follow_links(fs::path p, fs::path &end, std::error_code &ec) {
+// link); the end need not exist. A name on the way that stands for one of
+// the tool's descriptors ends the chain there, in *descriptor: what such a
+// link holds ("pipe:[N]") is no path.
+bool follow_links(fs::path p, fs::path &end, int &descriptor, std::error_code &ec) {
   for (int links = 0; links <= MAX_LINKS; ++links) {
-    if (!fs::is_symlink(fs::symlink_status(p, ec))) {
+    descriptor = named_descriptor(p);
+    if (descriptor >= 0 || !fs::is_symlink(fs::symlink_status(p, ec))) {
       end = p;
       return true;
     }
@@ -61,6 +67,14 @@ std::string quoted(const std::filesystem::path &p) {
 
 }  // namespace
 
+file_key key_of_name(const std::filesystem::path &name, int dash, int *descriptor) {
+  fs::path end;
+  std::error_code ec;
+  *descriptor = name == "-" ? dash : -1;
+  if (*descriptor < 0 && !follow_links(name, end, *descriptor, ec)) return {};
+  return *descriptor >= 0 ? key_of_descriptor(*descriptor) : key_of_path(end);
+}
+
 output_file::~output_file() { abandon(); }
 
 bool output_file::fail(const std::string &what) {
@@ -76,8 +90,10 @@ bool output_file::open(const std::filesystem::path &target) {
   if (target == "-") return open_stdout();
   name_ = quoted(target);
   std::error_code ec;
-  if (!follow_links(target, destination_, ec))
+  int descriptor = -1;
+  if (!follow_links(target, destination_, descriptor, ec))
     return fail("cannot write " + name_ + ": " + ec.message());
+  if (descriptor >= 0) return open_descriptor(descriptor);
   if (names_unlisted_device(destination_)) return open_in_place(destination_);
   const fs::file_status status = fs::status(destination_, ec);
   if (ec && status.type() != fs::file_type::not_found) {
@@ -143,12 +159,20 @@ bool output_file::open_in_place(const std::filesystem::path &destination) {
   return true;
 }
 
+bool output_file::open_descriptor(int fd) {
+  file_ = open_descriptor_for_writing(fd);
+  if (file_ == nullptr) return fail_with_errno(errno);
+  own_file_ = true;
+  seekable_ = at_start_of_file(file_);
+  return true;
+}
+
 bool output_file::open_stdout() {
   name_ = "standard output";
   set_binary_stdout();
   file_ = stdout;
   own_file_ = false;
-  seekable_ = std::ftell(stdout) == 0 && std::fseek(stdout, 0, SEEK_CUR) == 0;
+  seekable_ = at_start_of_file(stdout);
   return true;
 }
 
@@ -186,7 +210,7 @@ bool output_file::flush() {
   return true;
 }
 
-bool output_file::finish() {
+bool output_file::complete() {
   if (file_ == nullptr) return fail("no output is open");
   if (std::fflush(file_) != 0 || std::ferror(file_)) return fail_with_errno(errno);
   if (!own_file_) {
@@ -196,12 +220,81 @@ bool output_file::finish() {
   const int closed = std::fclose(file_);
   file_ = nullptr;
   if (closed != 0) return fail_with_errno(errno);
-  if (temp_.empty()) return true;  // written in place
-  if (!replace_file(temp_, destination_)) return fail_with_errno(errno);
+  return true;
+}
+
+bool output_file::finish() {
+  output_file *const self[] = {this};
+  return complete() && place_together(self);
+}
+
+void output_file::placed() {
   temp_.clear();
   release_pending_temp(temp_slot_);
   temp_slot_ = -1;
-  return true;
+}
+
+bool place_together(std::span<output_file *const> outputs) {
+  std::vector<output_file *> pending;
+  std::vector<fs::path> folders;
+  for (output_file *o : outputs) {
+    if (o == nullptr || o->temp_.empty()) continue;
+    pending.push_back(o);
+    folders.push_back(o->destination_.parent_path());
+  }
+  if (pending.empty()) return true;
+  // Runs that replace the same files take turns, each placing all of its
+  // own, so that the files left always come from one run; folders are
+  // locked in one order, so two runs never wait for each other's.
+  std::sort(folders.begin(), folders.end());
+  folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+  std::vector<std::unique_ptr<folder_lock>> locks;
+  for (const fs::path &folder : folders) locks.push_back(std::make_unique<folder_lock>(folder));
+  // No signal comes between the files. Each but the last is swapped with
+  // what it replaces, so that a failure of a later one can swap it back.
+  const signals_deferred deferred;
+  enum class placing { swapped, created, replaced };
+  std::vector<placing> how(pending.size(), placing::replaced);
+  std::size_t done = 0;
+  int error = 0;
+  for (; done < pending.size(); ++done) {
+    output_file &o = *pending[done];
+    if (done + 1 < pending.size()) {
+      if (exchange_files(o.temp_, o.destination_)) {
+        how[done] = placing::swapped;
+        continue;
+      }
+      // Nothing there to swap with; else a file system without swaps.
+      if (errno == ENOENT) how[done] = placing::created;
+    }
+    if (!replace_file(o.temp_, o.destination_)) {
+      error = errno;
+      break;
+    }
+  }
+  if (done == pending.size()) {
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+      std::error_code ec;
+      if (how[i] == placing::swapped) fs::remove(pending[i]->temp_, ec);  // what was replaced
+      pending[i]->placed();
+    }
+    return true;
+  }
+  // The files placed so far go back as they were, where they can.
+  for (std::size_t i = 0; i < done; ++i) {
+    output_file &o = *pending[i];
+    std::error_code ec;
+    if (how[i] == placing::swapped) {
+      exchange_files(o.temp_, o.destination_);
+    } else if (how[i] == placing::created) {
+      fs::remove(o.destination_, ec);
+    }
+  }
+  pending[done]->fail_with_errno(error);
+  for (std::size_t i = 0; i < pending.size(); ++i) {
+    if (i != done) pending[i]->fail(pending[done]->error());
+  }
+  return false;
 }
 
 void output_file::abandon() {

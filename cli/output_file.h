@@ -2,14 +2,18 @@
 // and renamed over it when complete, so a failed or interrupted run never
 // leaves a half-written or clobbered file; symbolic links are followed and
 // an existing file keeps its permissions; a device, FIFO or terminal is
-// written as it is; "-" is standard output. The audio and the timings both
-// go through it.
+// written as it is; "-" is standard output, and a name of one of the tool's
+// descriptors (/dev/stdout, /dev/fd/N) is that descriptor. The audio and
+// the timings both go through it, and are put in place together.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <span>
 #include <string>
+
+#include "system_io.h"
 
 namespace parlanox_cli {
 
@@ -37,7 +41,10 @@ class output_file {
   long long position() const;
   // Hands what was written on at once (a pipe's reader sees it now).
   bool flush();
-  // Completes the output: for a file, renames it over its target.
+  // Writes out and closes the output; a file waits under its temporary
+  // name until place_together() puts it in place.
+  bool complete();
+  // complete(), then place_together() for this output alone.
   bool finish();
   // Leaves no partial file behind.
   void abandon();
@@ -49,7 +56,10 @@ class output_file {
   bool fail(const std::string &what);
 
  private:
+  friend bool place_together(std::span<output_file *const> outputs);
   bool fail_with_errno(int error);
+  bool open_descriptor(int fd);
+  void placed();
   bool open_replacement(const std::filesystem::path &destination, bool replaces);
   bool open_in_place(const std::filesystem::path &destination);
 
@@ -62,5 +72,18 @@ class output_file {
   std::string name_;
   std::string error_;
 };
+
+// What a name on the command line reaches, links followed, to tell whether
+// two names reach the same file; "-" stands for descriptor `dash` (0 for
+// input, 1 for output). *descriptor is set to the tool's descriptor the
+// name stands for, else -1.
+file_key key_of_name(const std::filesystem::path &name, int dash, int *descriptor);
+
+// Renames the completed files among outputs (null entries and outputs
+// written in place are passed over) over their targets, all or none: when
+// one cannot be placed, those placed before it are put back as they were
+// and every output's error() says why. Runs placing the same files take
+// turns, so that the files left come from one run.
+bool place_together(std::span<output_file *const> outputs);
 
 }  // namespace parlanox_cli

@@ -33,7 +33,9 @@ class timings_file {
   bool open(const std::filesystem::path &target) { return out_.open(target); }
   // Events at `rate` samples a second (the reader's output rate).
   bool write(const parlanox_reader_chunk &chunk, int rate = PARLANOX_SAMPLE_RATE);
-  bool finish() { return out_.finish(); }
+  // Completes the file, which then waits for place_together(file()).
+  bool complete() { return out_.complete(); }
+  output_file &file() { return out_; }
   void abandon() { out_.abandon(); }
   const std::string &error() const { return out_.error(); }
 
