@@ -139,20 +139,7 @@ bool audio_output::write_pending() {
   if (pending_size_ == 0) return true;
   const std::size_t size = pending_size_;
   pending_size_ = 0;
-  if (writer_ != nullptr) return writer_->hand_over(pending_, size);
   return out_.write(pending_.get(), size);
-}
-
-bool audio_output::drain_writer() { return writer_ == nullptr || writer_->drain(); }
-
-void audio_output::write_in_background(std::size_t queued) {
-  if (compressed(format_) || !out_.is_open() || writer_ != nullptr) return;
-  try {
-    writer_ = std::make_unique<block_writer>(out_, WRITE_BLOCK, queued);
-    if (!writer_->started()) writer_.reset();
-  } catch (...) {
-    writer_.reset();  // no thread to be had: written here, as without
-  }
 }
 
 bool audio_output::write(const short *samples, std::size_t count) {
@@ -190,7 +177,7 @@ bool audio_output::write(const short *samples, std::size_t count) {
   return true;
 }
 
-bool audio_output::flush() { return write_pending() && drain_writer() && out_.flush(); }
+bool audio_output::flush() { return write_pending() && out_.flush(); }
 
 bool audio_output::finish() {
   output_file *const self[] = {&out_};
@@ -201,8 +188,7 @@ bool audio_output::complete() {
   if (!out_.is_open()) return out_.fail("no output is open");
   if (encoder_ != nullptr && !encoder_->finish()) return false;
   encoder_.reset();
-  if (!write_pending() || !drain_writer()) return false;
-  writer_.reset();
+  if (!write_pending()) return false;
   if (wav_ && out_.can_rewrite() && header_written_) {
     const auto header = wav_header(static_cast<std::uint32_t>(samples_ * 2), rate_);
     if (!out_.rewrite_start(header.data(), header.size())) return false;
@@ -212,7 +198,6 @@ bool audio_output::complete() {
 
 void audio_output::abandon() {
   encoder_.reset();
-  writer_.reset();
   pending_size_ = 0;
   out_.abandon();
 }

@@ -12,7 +12,6 @@
 #include <memory>
 #include <string>
 
-#include "block_writer.h"
 #include "output_file.h"
 #include "parlanox.h"
 #include "sound_file.h"
@@ -90,7 +89,6 @@ class audio_output {
   // Room for n more bytes: false when writing out the full block failed.
   bool make_room(std::size_t n);
   bool write_pending();
-  bool drain_writer();
   bool start_encoder();
 
   output_file out_;
@@ -104,7 +102,6 @@ class audio_output {
   // blocks, which the system writes for a fraction of what small ones cost.
   std::unique_ptr<unsigned char[]> pending_;
   std::size_t pending_size_ = 0;
-  std::unique_ptr<block_writer> writer_;  // after out_, so it stops first
 };
 
 }  // namespace parlanox_cli

@@ -5,8 +5,10 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#include <exception>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -242,15 +244,6 @@ int run_speech(const tool_options &o, opened_input &in) {
   } else if (to_stdout) {
     out.open_stdout(wav, rate);
   }
-  // With more than one thread a file is written beside the rendering; into
-  // a pipe each piece goes on at once anyway. The more threads render, the
-  // faster pieces come to be written, in bursts that a longer queue evens
-  // out: three blocks for every four threads, 1.5 MB at most.
-  if (o.output_file && o.jobs != 1) {
-    const unsigned threads =
-        o.jobs > 0 ? static_cast<unsigned>(o.jobs) : parlanox::reader::processor_count();
-    out.write_in_background(std::clamp<std::size_t>(threads * 3 / 4, 4, 12));
-  }
   timings_file timings;
   if (o.timings_file && !timings.open(path_from_utf8(*o.timings_file))) {
     return complain(timings.error(), EXIT_FAILED);
@@ -361,6 +354,20 @@ int run(const std::vector<std::string_view> &args) {
   return o.print_phonemes ? run_phonemes(o, in) : run_speech(o, in);
 }
 
+// A run that runs out of memory, wherever, ends with one message and
+// status 1; the files it was writing are removed as the stack unwinds.
+template <typename Run>
+int guarded(Run run) {
+  try {
+    return run();
+  } catch (const std::bad_alloc &) {
+    std::fputs("parlanox: out of memory\n", stderr);
+  } catch (const std::exception &e) {
+    std::fprintf(stderr, "parlanox: %s\n", e.what());
+  }
+  return EXIT_FAILED;
+}
+
 }  // namespace
 
 #ifdef _WIN32
@@ -368,11 +375,14 @@ int run(const std::vector<std::string_view> &args) {
 // every argument, and so every file name and text, arrives whole.
 int wmain(int argc, wchar_t **argv) {
   use_utf8_console();
-  const std::vector<std::string> utf8 = utf8_arguments(argc, argv);
-  return run(std::vector<std::string_view>(utf8.begin() + (argc > 0 ? 1 : 0), utf8.end()));
+  return guarded([&] {
+    const std::vector<std::string> utf8 = utf8_arguments(argc, argv);
+    return run(std::vector<std::string_view>(utf8.begin() + (argc > 0 ? 1 : 0), utf8.end()));
+  });
 }
 #else
 int main(int argc, char **argv) {
-  return run(std::vector<std::string_view>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  return guarded(
+      [&] { return run(std::vector<std::string_view>(argv + (argc > 0 ? 1 : 0), argv + argc)); });
 }
 #endif

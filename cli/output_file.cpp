@@ -124,21 +124,23 @@ bool output_file::open_replacement(const std::filesystem::path &destination, boo
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string name = ".parlanox-";
     for (int i = 0; i < 6; ++i) name += LETTERS[pick(rd)];
-    const fs::path temp = destination.parent_path() / name;
+    // The name is kept before the file is made: from then on nothing that
+    // can fail comes before the file is known to be removed with abandon().
+    temp_ = destination.parent_path() / name;
     int error = 0;
     {
       const signals_deferred deferred;
-      file_ = create_new_file(temp);
-      if (file_ != nullptr) temp_slot_ = hold_pending_temp(temp);
+      file_ = create_new_file(temp_);
+      if (file_ != nullptr) temp_slot_ = hold_pending_temp(temp_);
       error = errno;
     }
     if (file_ == nullptr) {
+      temp_.clear();
       if (error == EEXIST) continue;
       if (!replaces) return fail_with_errno(error);
       return fail("cannot write " + name_ +
                   ": no new file can be made beside it: " + std::strerror(error));
     }
-    temp_ = temp;
     own_file_ = true;
     seekable_ = true;
     if (!match_permissions(file_, replaces ? &destination : nullptr)) {

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,8 +19,22 @@ struct reader_handle {
   ~reader_handle() { parlanox_reader_destroy(r); }
 };
 
+// The sink behind the reader's C callback: nothing thrown may pass through
+// the reader, so what the sink throws (no memory for a message) stops the
+// reading and is thrown again once the reader has returned.
+struct sink_call {
+  const chunk_sink &sink;
+  std::exception_ptr thrown;
+};
+
 int deliver(void *user, const parlanox_reader_chunk *chunk) {
-  return (*static_cast<const chunk_sink *>(user))(*chunk) ? 0 : 1;
+  auto &call = *static_cast<sink_call *>(user);
+  try {
+    return call.sink(*chunk) ? 0 : 1;
+  } catch (...) {
+    call.thrown = std::current_exception();
+    return 1;
+  }
 }
 
 }  // namespace
@@ -27,7 +42,8 @@ int deliver(void *user, const parlanox_reader_chunk *chunk) {
 reading_result read_aloud(input_source &in, const reading_setup &setup, const chunk_sink &sink,
                           const std::function<void(std::uint64_t)> &consumed) {
   reading_result result;
-  reader_handle reader{parlanox_reader_create(deliver, const_cast<chunk_sink *>(&sink))};
+  sink_call call{sink, nullptr};
+  reader_handle reader{parlanox_reader_create(deliver, &call)};
   if (reader.r == nullptr) {
     result.status = -1;
     return result;
@@ -65,8 +81,10 @@ reading_result read_aloud(input_source &in, const reading_setup &setup, const ch
     total += static_cast<std::uint64_t>(n);
     status = parlanox_reader_push(r, buffer.data(), n);
     if (status == 0 && !in.more_at_hand()) status = parlanox_reader_flush(r);
+    if (call.thrown) std::rethrow_exception(call.thrown);
     if (consumed) consumed(total);
   }
+  if (call.thrown) std::rethrow_exception(call.thrown);
   result.status = status;
   parlanox_reader_get_report(r, &result.report);
   return result;
@@ -74,7 +92,8 @@ reading_result read_aloud(input_source &in, const reading_setup &setup, const ch
 
 bool sample_rate_available(int rate) {
   const chunk_sink none = [](const parlanox_reader_chunk &) { return true; };
-  reader_handle reader{parlanox_reader_create(deliver, const_cast<chunk_sink *>(&none))};
+  sink_call call{none, nullptr};
+  reader_handle reader{parlanox_reader_create(deliver, &call)};
   return reader.r != nullptr &&
          parlanox_reader_set(reader.r, PARLANOX_READER_SAMPLE_RATE, rate) == 0;
 }

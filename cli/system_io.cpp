@@ -103,8 +103,15 @@ std::FILE *open_existing_for_writing(const std::filesystem::path &p) {
 }
 
 std::FILE *create_new_file(const std::filesystem::path &p) {
-  return stream_of(_wopen(p.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                          _S_IREAD | _S_IWRITE));
+  const int fd = _wopen(p.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                        _S_IREAD | _S_IWRITE);
+  std::FILE *f = stream_of(fd);
+  if (fd >= 0 && f == nullptr) {
+    const int e = errno;
+    _wunlink(p.c_str());
+    errno = e;
+  }
+  return f;
 }
 
 bool may_write(const std::filesystem::path &p) { return _waccess(p.c_str(), 2) == 0; }
@@ -217,7 +224,15 @@ std::FILE *open_existing_for_writing(const std::filesystem::path &p) {
 }
 
 std::FILE *create_new_file(const std::filesystem::path &p) {
-  return stream_of(open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600));
+  const int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600);
+  std::FILE *f = stream_of(fd);
+  // Made but without a stream (no memory for one), the file goes again.
+  if (fd >= 0 && f == nullptr) {
+    const int e = errno;
+    unlink(p.c_str());
+    errno = e;
+  }
+  return f;
 }
 
 bool may_write(const std::filesystem::path &p) {

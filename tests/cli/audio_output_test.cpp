@@ -84,48 +84,37 @@ TEST(AudioOutput, FileAppearsOnlyWhenComplete) {
   }
 }
 
-// Audio many blocks long, in pieces of uneven sizes: every sample in order
-// whether the blocks are written here or by the writer's thread.
-TEST(AudioOutput, BlocksWrittenInTheBackgroundGiveTheSameFile) {
+// Audio many blocks long, in pieces of uneven sizes: every sample in order.
+TEST(AudioOutput, AudioManyBlocksLongIsWrittenInOrder) {
   const scratch_dir dir;
   std::vector<short> samples(700001);
   for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<short>(i * 7919);
-  std::vector<unsigned char> files[2];
-  for (const bool background : {false, true}) {
-    const fs::path target = dir.path() / (background ? "background.wav" : "here.wav");
-    audio_output out;
-    ASSERT_TRUE(out.open_file(target, audio_format::wav)) << out.error();
-    if (background) out.write_in_background();
-    for (std::size_t at = 0, n = 1; at < samples.size(); at += n, n = n * 3 % 100003 + 1) {
-      ASSERT_TRUE(out.write(samples.data() + at, std::min(n, samples.size() - at)));
-    }
-    ASSERT_TRUE(out.finish()) << out.error();
-    files[background] = bytes_of(target);
+  const fs::path target = dir.path() / "out.wav";
+  audio_output out;
+  ASSERT_TRUE(out.open_file(target, audio_format::wav)) << out.error();
+  for (std::size_t at = 0, n = 1; at < samples.size(); at += n, n = n * 3 % 100003 + 1) {
+    ASSERT_TRUE(out.write(samples.data() + at, std::min(n, samples.size() - at)));
   }
-  const std::vector<unsigned char> &b = files[1];
+  ASSERT_TRUE(out.finish()) << out.error();
+  const std::vector<unsigned char> b = bytes_of(target);
   ASSERT_EQ(b.size(), WAV_HEADER_SIZE + 2 * samples.size());
   EXPECT_EQ(u32_at(b, 40), 2 * samples.size());
-  for (std::size_t i = 0; i < samples.size(); i += 4099) {
-    EXPECT_EQ(static_cast<short>(u16_at(b, WAV_HEADER_SIZE + 2 * i)), samples[i]) << "sample " << i;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    ASSERT_EQ(static_cast<short>(u16_at(b, WAV_HEADER_SIZE + 2 * i)), samples[i]) << "sample " << i;
   }
-  EXPECT_TRUE(files[0] == files[1]);
 }
 
 #ifdef __linux__
-// A write that fails is reported, by the writer's thread too: at the latest
-// when the output is finished.
-TEST(AudioOutput, AFullDeviceFailsTheOutputWrittenEitherWay) {
+// A write that fails is reported: at the latest when the output is finished.
+TEST(AudioOutput, AFullDeviceFailsTheOutput) {
   const std::vector<short> samples(300000, 1);
-  for (const bool background : {false, true}) {
-    audio_output out;
-    ASSERT_TRUE(out.open_file("/dev/full", audio_format::raw)) << out.error();
-    if (background) out.write_in_background();
-    bool ok = true;
-    for (int i = 0; i < 4 && ok; ++i) ok = out.write(samples.data(), samples.size());
-    if (ok) ok = out.finish();
-    EXPECT_FALSE(ok) << (background ? "in the background" : "here");
-    EXPECT_NE(out.error().find("No space left on device"), std::string::npos) << out.error();
-  }
+  audio_output out;
+  ASSERT_TRUE(out.open_file("/dev/full", audio_format::raw)) << out.error();
+  bool ok = true;
+  for (int i = 0; i < 4 && ok; ++i) ok = out.write(samples.data(), samples.size());
+  if (ok) ok = out.finish();
+  EXPECT_FALSE(ok);
+  EXPECT_NE(out.error().find("No space left on device"), std::string::npos) << out.error();
 }
 #endif
 

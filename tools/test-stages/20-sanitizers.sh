@@ -13,3 +13,10 @@ jobs=${PARLANOX_JOBS:-$(nproc 2>/dev/null || echo 2)}
 cmake --preset asan >/dev/null
 cmake --build --preset asan
 ctest --preset asan -j "$jobs"
+
+# The tool under allocation failure, over its whole run (a preloaded
+# allocator, which the sanitizers' own would displace: so in the plain
+# release build with the tests).
+cmake --preset default >/dev/null
+cmake --build --preset default --target cli_alloc_failure_tests
+ctest --preset default -j "$jobs" -L '^cli_alloc_failure_tests$'
