@@ -30,6 +30,7 @@ using namespace parlanox_cli;
 constexpr int EXIT_OK = 0;
 constexpr int EXIT_FAILED = 1;
 constexpr int EXIT_USAGE = 2;
+constexpr int EXIT_NOT_PLAYED = 3;  // the output was written, the speakers failed
 
 // Input shorter than this is done before a progress display would help.
 constexpr std::uint64_t LONG_INPUT = 4096;
@@ -226,17 +227,20 @@ int run_speech(const tool_options &o, opened_input &in) {
                     EXIT_FAILED);
   }
 
-  // The speakers are opened first, so that a run that cannot play leaves
-  // no file behind.
+  // The speakers are opened first, so that a run that can only play and
+  // cannot leaves no file behind; a run that also writes the audio writes
+  // it all the same, and says at the end that it could not be played.
+  const bool to_file = o.output_file || to_stdout;
   opened_playback player;
+  std::string play_error;
   if (play) {
     player = open_playback(rate);
-    if (player.stream == nullptr) return complain(player.error, EXIT_FAILED);
+    if (player.stream == nullptr && !to_file) return complain(player.error, EXIT_FAILED);
+    play_error = player.error;
   }
 
   keep_freed_blocks(o.jobs == 1);
   audio_output out;
-  const bool to_file = o.output_file || to_stdout;
   if (o.output_file) {
     if (!out.open_file(path_from_utf8(*o.output_file), format, rate)) {
       return complain(out.error(), EXIT_FAILED);
@@ -268,29 +272,33 @@ int run_speech(const tool_options &o, opened_input &in) {
   // hears a line while the next is still being typed.
   const bool flush_each = !o.output_file;
   std::string write_error;
-  std::uint64_t read_so_far = 0;
+  // The share shown is of the input whose speech has been written, or
+  // handed to the speakers, which hold a tenth of a second of it.
+  std::uint64_t spoken_to = 0;
 
-  const reading_result r = read_aloud(
-      input, setup,
-      [&](const parlanox_reader_chunk &c) {
-        const auto count = static_cast<std::size_t>(c.sample_count);
-        if (to_file && (!out.write(c.samples, count) || (flush_each && !out.flush()))) {
-          write_error = out.error();
-          return false;
-        }
-        if (play && !player.stream->write(c.samples, count, &write_error)) {
-          write_error = "cannot play: " + write_error;
-          return false;
-        }
-        if (o.timings_file && !timings.write(c, rate)) {
-          write_error = timings.error();
-          return false;
-        }
-        progress.update(read_so_far, total,
-                        static_cast<double>(c.first_sample + c.length_samples) / rate);
-        return true;
-      },
-      [&](std::uint64_t n) { read_so_far = n; });
+  const reading_result r = read_aloud(input, setup, [&](const parlanox_reader_chunk &c) {
+    const auto count = static_cast<std::size_t>(c.sample_count);
+    if (to_file && (!out.write(c.samples, count) || (flush_each && !out.flush()))) {
+      write_error = out.error();
+      return false;
+    }
+    if (player.stream != nullptr && !player.stream->write(c.samples, count, &play_error)) {
+      play_error = "cannot play: " + play_error;
+      if (!to_file) {
+        write_error = play_error;
+        return false;
+      }
+      player.stream.reset();  // the file goes on without the speakers
+    }
+    if (o.timings_file && !timings.write(c, rate)) {
+      write_error = timings.error();
+      return false;
+    }
+    spoken_to = std::max(spoken_to, static_cast<std::uint64_t>(c.offset));
+    progress.update(spoken_to, total,
+                    static_cast<double>(c.first_sample + c.length_samples) / rate);
+    return true;
+  });
   progress.clear();
 
   auto fail = [&](const std::string &message, int status) {
@@ -316,8 +324,14 @@ int run_speech(const tool_options &o, opened_input &in) {
                                 o.timings_file ? &timings.file() : nullptr};
   if (!place_together(files)) return fail(out.error(), EXIT_FAILED);
   // The files are complete before the last of the speech has been heard.
-  if (play && !player.stream->drain(&write_error))
-    return complain("cannot play: " + write_error, EXIT_FAILED);
+  if (player.stream != nullptr && !player.stream->drain(&play_error)) {
+    play_error = "cannot play: " + play_error;
+    if (!to_file) return complain(play_error, EXIT_FAILED);
+  }
+  if (play && !play_error.empty()) {
+    return complain(play_error + "; the audio was written to " + out.file().name(),
+                    EXIT_NOT_PLAYED);
+  }
   if (!o.quiet && report.pieces_skipped > 0) {
     std::fprintf(stderr,
                  "parlanox: warning: skipped %lld part(s) of the input that gave no speech; "

@@ -245,7 +245,15 @@ const help_part &section_help(option_section s) {
        "the input is read from standard input."},
       {"Output", "Output",
        "With no output option the speech is played when standard output is a\n"
-       "terminal, and goes to standard output as WAV when it is not."},
+       "terminal, and goes to standard output as WAV when it is not.\n"
+       "\n"
+       "A file is written under a temporary name beside it and replaces the old\n"
+       "one only when complete; the audio and the timings replace theirs\n"
+       "together, or neither does, and runs writing the same files take turns\n"
+       "(an exclusive lock on the folder), so both come from one run. Outputs\n"
+       "that reach the same file, or the input, by any name or link, are\n"
+       "refused. /dev/stdout, /dev/stderr and /dev/fd/N are written through\n"
+       "that descriptor, whatever it is open to."},
       {"Voice", "Voice",
        "Text is prepared before it is spoken: any UTF-8 becomes the plain text the\n"
        "engine reads well (accents and other scripts transliterated, curly quotes\n"
@@ -280,8 +288,10 @@ std::span<const help_part> help_topics() {
        "its exact sizes. Playing stops at once on Ctrl-C."},
       {"EXIT STATUS", "Exit status",
        "0 done; 1 the input could not be read or gave no speech,\n"
-       "the output could not be written, or the speech could not be played;\n"
-       "2 a bad command line."},
+       "the output could not be written, the speech could not be played, or\n"
+       "memory ran out; 2 a bad command line, or outputs that reach the same\n"
+       "file; 3 the audio was written (-w, --stdout) but could not be played\n"
+       "(--play)."},
   };
   return topics;
 }

@@ -39,8 +39,7 @@ int deliver(void *user, const parlanox_reader_chunk *chunk) {
 
 }  // namespace
 
-reading_result read_aloud(input_source &in, const reading_setup &setup, const chunk_sink &sink,
-                          const std::function<void(std::uint64_t)> &consumed) {
+reading_result read_aloud(input_source &in, const reading_setup &setup, const chunk_sink &sink) {
   reading_result result;
   sink_call call{sink, nullptr};
   reader_handle reader{parlanox_reader_create(deliver, &call)};
@@ -65,7 +64,6 @@ reading_result read_aloud(input_source &in, const reading_setup &setup, const ch
   }
 
   std::vector<char> buffer(READ_CHUNK);
-  std::uint64_t total = 0;
   int status = 0;
   while (status == 0) {
     const long long n = in.read(buffer.data(), buffer.size());
@@ -78,11 +76,9 @@ reading_result read_aloud(input_source &in, const reading_setup &setup, const ch
       status = parlanox_reader_finish(r);
       break;
     }
-    total += static_cast<std::uint64_t>(n);
     status = parlanox_reader_push(r, buffer.data(), n);
     if (status == 0 && !in.more_at_hand()) status = parlanox_reader_flush(r);
     if (call.thrown) std::rethrow_exception(call.thrown);
-    if (consumed) consumed(total);
   }
   if (call.thrown) std::rethrow_exception(call.thrown);
   result.status = status;

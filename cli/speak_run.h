@@ -39,10 +39,9 @@ using chunk_sink = std::function<bool(const parlanox_reader_chunk &)>;
 
 // Reads the whole input aloud. Input is pushed as it comes; when no more is
 // at hand (a pipe whose writer is slow, a terminal), what is complete up to
-// the last line end is spoken at once. `consumed` (may be empty) hears the
-// bytes read so far, for progress.
-reading_result read_aloud(input_source &in, const reading_setup &setup, const chunk_sink &sink,
-                          const std::function<void(std::uint64_t)> &consumed = {});
+// the last line end is spoken at once. What the sink throws is thrown
+// again once the reader has stopped.
+reading_result read_aloud(input_source &in, const reading_setup &setup, const chunk_sink &sink);
 
 // Whether the reader can deliver at `rate` (a build without its resampler
 // has only the engine's).
