@@ -18,9 +18,10 @@
 #include "parlanox.h"
 #include "playback.h"
 #include "progress.h"
+#include "reader_feed.h"
 #include "signals.h"
-#include "speak_run.h"
 #include "system_io.h"
+#include "text_outputs.h"
 #include "timings.h"
 
 namespace {
@@ -43,7 +44,6 @@ int complain(const std::string &message, int status) {
 struct opened_input {
   std::unique_ptr<input_source> source;
   std::FILE *file = nullptr;
-  std::string name;  // for messages
   ~opened_input() {
     if (file != nullptr && file != stdin) std::fclose(file);
   }
@@ -51,49 +51,25 @@ struct opened_input {
 
 bool open_input(const tool_options &o, opened_input &in, std::string &error) {
   if (o.text) {
-    in.name = "the command line";
     in.source = std::make_unique<input_source>(*o.text);
     return true;
   }
   if (!o.input_file || *o.input_file == "-") {
-    in.name = "standard input";
-    in.source = std::make_unique<input_source>(stdin, 0);
+    in.source = std::make_unique<input_source>(stdin, 0, "standard input");
     return true;
   }
-  in.name = "'" + *o.input_file + "'";
+  const std::string shown = "'" + *o.input_file + "'";
   const std::filesystem::path name = path_from_utf8(*o.input_file);
   std::error_code ec;
   if (std::filesystem::is_directory(name, ec)) {
-    error = "cannot read " + in.name + ": it is a directory";
-    return false;
+    return fail(error, "cannot read " + shown + ": it is a directory");
   }
   in.file = open_for_reading(name);
-  if (in.file == nullptr) {
-    error = "cannot read " + in.name + ": " + std::strerror(errno);
-    return false;
-  }
+  if (in.file == nullptr) return fail(error, "cannot read " + shown + ": " + std::strerror(errno));
   const std::uintmax_t size = std::filesystem::file_size(name, ec);
-  in.source = std::make_unique<input_source>(in.file, ec ? 0 : static_cast<std::uint64_t>(size));
+  in.source =
+      std::make_unique<input_source>(in.file, ec ? 0 : static_cast<std::uint64_t>(size), shown);
   return true;
-}
-
-int run_phonemes(const tool_options &o, opened_input &in) {
-  const long long n = print_phonemes(*in.source, stdout, !o.literal);
-  if (n == -2)
-    return complain(std::string("cannot write standard output: ") + std::strerror(errno),
-                    EXIT_FAILED);
-  if (n < 0) return complain("cannot read " + in.name + ": " + std::strerror(errno), EXIT_FAILED);
-  if (n == 0) return complain("the input gives nothing to say", EXIT_FAILED);
-  return EXIT_OK;
-}
-
-int run_print_text(opened_input &in) {
-  const long long n = print_prepared_text(*in.source, stdout);
-  if (n == -2)
-    return complain(std::string("cannot write standard output: ") + std::strerror(errno),
-                    EXIT_FAILED);
-  if (n < 0) return complain("cannot read " + in.name + ": " + std::strerror(errno), EXIT_FAILED);
-  return EXIT_OK;
 }
 
 // Two bytes of text, printable, for messages.
@@ -231,26 +207,26 @@ int run_speech(const tool_options &o, opened_input &in) {
   // cannot leaves no file behind; a run that also writes the audio writes
   // it all the same, and says at the end that it could not be played.
   const bool to_file = o.output_file || to_stdout;
-  opened_playback player;
+  std::unique_ptr<playback_stream> player;
   std::string play_error;
   if (play) {
-    player = open_playback(rate);
-    if (player.stream == nullptr && !to_file) return complain(player.error, EXIT_FAILED);
-    play_error = player.error;
+    player = open_playback(rate, play_error);
+    if (player == nullptr && !to_file) return complain(play_error, EXIT_FAILED);
   }
 
   keep_freed_blocks(o.jobs == 1);
+  std::string error;
   audio_output out;
   if (o.output_file) {
-    if (!out.open_file(path_from_utf8(*o.output_file), format, rate)) {
-      return complain(out.error(), EXIT_FAILED);
+    if (!out.open_file(path_from_utf8(*o.output_file), format, rate, error)) {
+      return complain(error, EXIT_FAILED);
     }
   } else if (to_stdout) {
     out.open_stdout(wav, rate);
   }
   timings_file timings;
-  if (o.timings_file && !timings.open(path_from_utf8(*o.timings_file))) {
-    return complain(timings.error(), EXIT_FAILED);
+  if (o.timings_file && !timings.open(path_from_utf8(*o.timings_file), error)) {
+    return complain(error, EXIT_FAILED);
   }
 
   reading_setup setup;
@@ -271,60 +247,51 @@ int run_speech(const tool_options &o, opened_input &in) {
   // Into a pipe the audio goes on as each piece is done, so a listener
   // hears a line while the next is still being typed.
   const bool flush_each = !o.output_file;
-  std::string write_error;
   // The share shown is of the input whose speech has been written, or
   // handed to the speakers, which hold a tenth of a second of it.
   std::uint64_t spoken_to = 0;
 
-  const reading_result r = read_aloud(input, setup, [&](const parlanox_reader_chunk &c) {
+  const chunk_sink speak = [&](const parlanox_reader_chunk &c, std::string &sink_error) {
     const auto count = static_cast<std::size_t>(c.sample_count);
-    if (to_file && (!out.write(c.samples, count) || (flush_each && !out.flush()))) {
-      write_error = out.error();
+    if (to_file &&
+        (!out.write(c.samples, count, sink_error) || (flush_each && !out.flush(sink_error)))) {
       return false;
     }
-    if (player.stream != nullptr && !player.stream->write(c.samples, count, &play_error)) {
+    if (player != nullptr && !player->write(c.samples, count, play_error)) {
       play_error = "cannot play: " + play_error;
-      if (!to_file) {
-        write_error = play_error;
-        return false;
-      }
-      player.stream.reset();  // the file goes on without the speakers
+      if (!to_file) return fail(sink_error, play_error);
+      player.reset();  // the file goes on without the speakers
     }
-    if (o.timings_file && !timings.write(c, rate)) {
-      write_error = timings.error();
-      return false;
-    }
+    if (o.timings_file && !timings.write(c, rate, sink_error)) return false;
     spoken_to = std::max(spoken_to, static_cast<std::uint64_t>(c.offset));
     progress.update(spoken_to, total,
                     static_cast<double>(c.first_sample + c.length_samples) / rate);
     return true;
-  });
+  };
+  parlanox_reader_report report;
+  const bool read = feed_reader(input, setup, speak, report, error);
   progress.clear();
 
-  auto fail = [&](const std::string &message, int status) {
+  auto failed = [&](const std::string &message) {
     out.abandon();
     timings.abandon();
-    return complain(message, status);
+    return complain(message, EXIT_FAILED);
   };
-  const parlanox_reader_report &report = r.report;
-  if (!write_error.empty()) return fail(write_error, EXIT_FAILED);
-  if (r.read_failed)
-    return fail("cannot read " + in.name + ": " + std::strerror(r.read_error), EXIT_FAILED);
-  if (r.status < 0) return fail("out of memory", EXIT_FAILED);
+  if (!read) return failed(error);
   if (report.pieces_spoken == 0) {
-    if (report.pieces_skipped > 0)
-      return fail("no speech in the input: " + skip_place(report), EXIT_FAILED);
-    return fail("the input gives nothing to say", EXIT_FAILED);
+    if (report.pieces_skipped > 0) return failed("no speech in the input: " + skip_place(report));
+    return failed("the input gives nothing to say");
   }
   // Both files are complete before either replaces what was there, and
   // then they replace it together, so that a failure leaves the old pair.
-  if (to_file && !out.complete()) return fail(out.error(), EXIT_FAILED);
-  if (o.timings_file && !timings.complete()) return fail(timings.error(), EXIT_FAILED);
   output_file *const files[] = {to_file ? &out.file() : nullptr,
                                 o.timings_file ? &timings.file() : nullptr};
-  if (!place_together(files)) return fail(out.error(), EXIT_FAILED);
+  if ((to_file && !out.complete(error)) || (o.timings_file && !timings.complete(error)) ||
+      !place_together(files, error)) {
+    return failed(error);
+  }
   // The files are complete before the last of the speech has been heard.
-  if (player.stream != nullptr && !player.stream->drain(&play_error)) {
+  if (player != nullptr && !player->drain(play_error)) {
     play_error = "cannot play: " + play_error;
     if (!to_file) return complain(play_error, EXIT_FAILED);
   }
@@ -347,11 +314,9 @@ int run_speech(const tool_options &o, opened_input &in) {
 
 int run(const std::vector<std::string_view> &args) {
   install_exit_signal_handlers();
-  const parsed_options parsed = parse_options(args);
-  if (!parsed.error.empty()) {
-    return complain(parsed.error + " (see parlanox --help)", EXIT_USAGE);
-  }
-  const tool_options &o = parsed.options;
+  tool_options o;
+  std::string error;
+  if (!parse_options(args, o, error)) return complain(error + " (see parlanox --help)", EXIT_USAGE);
   if (o.show_help) {
     std::fputs(help_text().c_str(), stdout);
     return EXIT_OK;
@@ -362,10 +327,13 @@ int run(const std::vector<std::string_view> &args) {
   }
 
   opened_input in;
-  std::string error;
   if (!open_input(o, in, error)) return complain(error, EXIT_FAILED);
-  if (o.print_text) return run_print_text(in);
-  return o.print_phonemes ? run_phonemes(o, in) : run_speech(o, in);
+  if (o.print_text || o.print_phonemes) {
+    const bool printed = o.print_text ? print_prepared_text(*in.source, stdout, error)
+                                      : print_phonemes(*in.source, stdout, !o.literal, error);
+    return printed ? EXIT_OK : complain(error, EXIT_FAILED);
+  }
+  return run_speech(o, in);
 }
 
 // A run that runs out of memory, wherever, ends with one message and

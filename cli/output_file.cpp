@@ -77,43 +77,47 @@ file_key key_of_name(const std::filesystem::path &name, int dash, int *descripto
 
 output_file::~output_file() { abandon(); }
 
-bool output_file::fail(const std::string &what) {
-  error_ = what;
+bool fail(std::string &error, const std::string &what) {
+  error = what;
   return false;
 }
 
-bool output_file::fail_with_errno(int error) {
-  return fail("cannot write " + name_ + ": " + std::strerror(error));
+bool output_file::failed(std::string &error, int code) const {
+  return fail(error, "cannot write " + name_ + ": " + std::strerror(code));
 }
 
-bool output_file::open(const std::filesystem::path &target) {
-  if (target == "-") return open_stdout();
+bool output_file::open(const std::filesystem::path &target, std::string &error) {
+  if (target == "-") {
+    open_stdout();
+    return true;
+  }
   name_ = quoted(target);
   std::error_code ec;
   int descriptor = -1;
   if (!follow_links(target, destination_, descriptor, ec))
-    return fail("cannot write " + name_ + ": " + ec.message());
-  if (descriptor >= 0) return open_descriptor(descriptor);
-  if (names_unlisted_device(destination_)) return open_in_place(destination_);
+    return fail(error, "cannot write " + name_ + ": " + ec.message());
+  if (descriptor >= 0) return open_descriptor(descriptor, error);
+  if (names_unlisted_device(destination_)) return open_in_place(destination_, error);
   const fs::file_status status = fs::status(destination_, ec);
   if (ec && status.type() != fs::file_type::not_found) {
-    return fail("cannot write " + name_ + ": " + ec.message());
+    return fail(error, "cannot write " + name_ + ": " + ec.message());
   }
   switch (status.type()) {
     case fs::file_type::not_found:
-      return open_replacement(destination_, false);
+      return open_replacement(destination_, false, error);
     case fs::file_type::directory:
-      return fail("cannot write " + name_ + ": it is a directory");
+      return fail(error, "cannot write " + name_ + ": it is a directory");
     case fs::file_type::regular:
       // The folder's permissions would allow the rename; the file's decide.
-      if (!may_write(destination_)) return fail_with_errno(errno);
-      return open_replacement(destination_, true);
+      if (!may_write(destination_)) return failed(error, errno);
+      return open_replacement(destination_, true, error);
     default:
-      return open_in_place(destination_);
+      return open_in_place(destination_, error);
   }
 }
 
-bool output_file::open_replacement(const std::filesystem::path &destination, bool replaces) {
+bool output_file::open_replacement(const std::filesystem::path &destination, bool replaces,
+                                   std::string &error) {
   // A short random name beside the file: any name that fits its folder
   // leaves room for it, the rename at the end is atomic, and a run that
   // fails or is interrupted never leaves a half-written file under the name.
@@ -127,78 +131,77 @@ bool output_file::open_replacement(const std::filesystem::path &destination, boo
     // The name is kept before the file is made: from then on nothing that
     // can fail comes before the file is known to be removed with abandon().
     temp_ = destination.parent_path() / name;
-    int error = 0;
+    int code = 0;
     {
       const signals_deferred deferred;
       file_ = create_new_file(temp_);
       if (file_ != nullptr) temp_slot_ = hold_pending_temp(temp_);
-      error = errno;
+      code = errno;
     }
     if (file_ == nullptr) {
       temp_.clear();
-      if (error == EEXIST) continue;
-      if (!replaces) return fail_with_errno(error);
-      return fail("cannot write " + name_ +
-                  ": no new file can be made beside it: " + std::strerror(error));
+      if (code == EEXIST) continue;
+      if (!replaces) return failed(error, code);
+      return fail(error, "cannot write " + name_ +
+                             ": no new file can be made beside it: " + std::strerror(code));
     }
     own_file_ = true;
     seekable_ = true;
     if (!match_permissions(file_, replaces ? &destination : nullptr)) {
-      const int error = errno;
+      const int code = errno;
       abandon();
-      return fail_with_errno(error);
+      return failed(error, code);
     }
     return true;
   }
-  return fail("cannot write " + name_ + ": no free temporary name beside it");
+  return fail(error, "cannot write " + name_ + ": no free temporary name beside it");
 }
 
-bool output_file::open_in_place(const std::filesystem::path &destination) {
+bool output_file::open_in_place(const std::filesystem::path &destination, std::string &error) {
   file_ = open_existing_for_writing(destination);
-  if (file_ == nullptr) return fail_with_errno(errno);
+  if (file_ == nullptr) return failed(error, errno);
   own_file_ = true;
   seekable_ = false;  // a device or pipe: the header says "to the end"
   return true;
 }
 
-bool output_file::open_descriptor(int fd) {
+bool output_file::open_descriptor(int fd, std::string &error) {
   file_ = open_descriptor_for_writing(fd);
-  if (file_ == nullptr) return fail_with_errno(errno);
+  if (file_ == nullptr) return failed(error, errno);
   own_file_ = true;
   seekable_ = at_start_of_file(file_);
   return true;
 }
 
-bool output_file::open_stdout() {
+void output_file::open_stdout() {
   name_ = "standard output";
   set_binary_stdout();
   file_ = stdout;
   own_file_ = false;
   seekable_ = at_start_of_file(stdout);
+}
+
+bool output_file::write(const void *data, std::size_t size, std::string &error) {
+  if (file_ == nullptr) return fail(error, "no output is open");
+  if (std::fwrite(data, 1, size, file_) != size) return failed(error, errno);
   return true;
 }
 
-bool output_file::write(const void *data, std::size_t size) {
-  if (file_ == nullptr) return fail("no output is open");
-  if (std::fwrite(data, 1, size, file_) != size) return fail_with_errno(errno);
+bool output_file::rewrite_start(const void *data, std::size_t size, std::string &error) {
+  if (file_ == nullptr || !seekable_) return fail(error, "the output cannot be rewritten");
+  if (std::fseek(file_, 0, SEEK_SET) != 0) return failed(error, errno);
+  if (!write(data, size, error)) return false;
+  if (std::fseek(file_, 0, SEEK_END) != 0) return failed(error, errno);
   return true;
 }
 
-bool output_file::rewrite_start(const void *data, std::size_t size) {
-  if (file_ == nullptr || !seekable_) return fail("the output cannot be rewritten");
-  if (std::fseek(file_, 0, SEEK_SET) != 0) return fail_with_errno(errno);
-  if (!write(data, size)) return false;
-  if (std::fseek(file_, 0, SEEK_END) != 0) return fail_with_errno(errno);
-  return true;
-}
-
-long long output_file::seek(long long offset, int whence) {
+long long output_file::seek(long long offset, int whence, std::string &error) {
   if (file_ == nullptr || !seekable_) {
-    fail("the output cannot be rewritten");
+    fail(error, "the output cannot be rewritten");
     return -1;
   }
   if (seek_stream(file_, offset, whence) != 0) {
-    fail_with_errno(errno);
+    failed(error, errno);
     return -1;
   }
   return position();
@@ -206,28 +209,28 @@ long long output_file::seek(long long offset, int whence) {
 
 long long output_file::position() const { return file_ != nullptr ? tell_stream(file_) : -1; }
 
-bool output_file::flush() {
-  if (file_ == nullptr) return fail("no output is open");
-  if (std::fflush(file_) != 0) return fail_with_errno(errno);
+bool output_file::flush(std::string &error) {
+  if (file_ == nullptr) return fail(error, "no output is open");
+  if (std::fflush(file_) != 0) return failed(error, errno);
   return true;
 }
 
-bool output_file::complete() {
-  if (file_ == nullptr) return fail("no output is open");
-  if (std::fflush(file_) != 0 || std::ferror(file_)) return fail_with_errno(errno);
+bool output_file::complete(std::string &error) {
+  if (file_ == nullptr) return fail(error, "no output is open");
+  if (std::fflush(file_) != 0 || std::ferror(file_)) return failed(error, errno);
   if (!own_file_) {
     file_ = nullptr;
     return true;
   }
   const int closed = std::fclose(file_);
   file_ = nullptr;
-  if (closed != 0) return fail_with_errno(errno);
+  if (closed != 0) return failed(error, errno);
   return true;
 }
 
-bool output_file::finish() {
+bool output_file::finish(std::string &error) {
   output_file *const self[] = {this};
-  return complete() && place_together(self);
+  return complete(error) && place_together(self, error);
 }
 
 void output_file::placed() {
@@ -236,7 +239,7 @@ void output_file::placed() {
   temp_slot_ = -1;
 }
 
-bool place_together(std::span<output_file *const> outputs) {
+bool place_together(std::span<output_file *const> outputs, std::string &error) {
   std::vector<output_file *> pending;
   std::vector<fs::path> folders;
   for (output_file *o : outputs) {
@@ -258,7 +261,7 @@ bool place_together(std::span<output_file *const> outputs) {
   enum class placing { swapped, created, replaced };
   std::vector<placing> how(pending.size(), placing::replaced);
   std::size_t done = 0;
-  int error = 0;
+  int code = 0;
   for (; done < pending.size(); ++done) {
     output_file &o = *pending[done];
     if (done + 1 < pending.size()) {
@@ -270,7 +273,7 @@ bool place_together(std::span<output_file *const> outputs) {
       if (errno == ENOENT) how[done] = placing::created;
     }
     if (!replace_file(o.temp_, o.destination_)) {
-      error = errno;
+      code = errno;
       break;
     }
   }
@@ -292,11 +295,7 @@ bool place_together(std::span<output_file *const> outputs) {
       fs::remove(o.destination_, ec);
     }
   }
-  pending[done]->fail_with_errno(error);
-  for (std::size_t i = 0; i < pending.size(); ++i) {
-    if (i != done) pending[i]->fail(pending[done]->error());
-  }
-  return false;
+  return pending[done]->failed(error, code);
 }
 
 void output_file::abandon() {

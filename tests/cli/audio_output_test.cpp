@@ -65,11 +65,14 @@ TEST(AudioOutput, FileAppearsOnlyWhenComplete) {
   for (const bool wav : {true, false}) {
     fs::remove(target);
     audio_output out;
-    ASSERT_TRUE(out.open_file(target, wav ? audio_format::wav : audio_format::raw)) << out.error();
-    ASSERT_TRUE(out.write(samples, 2));
-    ASSERT_TRUE(out.write(samples + 2, 3));
+    std::string error;
+    ASSERT_TRUE(out.open_file(target, wav ? audio_format::wav : audio_format::raw,
+                              PARLANOX_SAMPLE_RATE, error))
+        << error;
+    ASSERT_TRUE(out.write(samples, 2, error));
+    ASSERT_TRUE(out.write(samples + 2, 3, error));
     EXPECT_FALSE(fs::exists(target));
-    ASSERT_TRUE(out.finish()) << out.error();
+    ASSERT_TRUE(out.finish(error)) << error;
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"out.wav"});
 
     const std::vector<unsigned char> b = bytes_of(target);
@@ -91,11 +94,12 @@ TEST(AudioOutput, AudioManyBlocksLongIsWrittenInOrder) {
   for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<short>(i * 7919);
   const fs::path target = dir.path() / "out.wav";
   audio_output out;
-  ASSERT_TRUE(out.open_file(target, audio_format::wav)) << out.error();
+  std::string error;
+  ASSERT_TRUE(out.open_file(target, audio_format::wav, PARLANOX_SAMPLE_RATE, error)) << error;
   for (std::size_t at = 0, n = 1; at < samples.size(); at += n, n = n * 3 % 100003 + 1) {
-    ASSERT_TRUE(out.write(samples.data() + at, std::min(n, samples.size() - at)));
+    ASSERT_TRUE(out.write(samples.data() + at, std::min(n, samples.size() - at), error));
   }
-  ASSERT_TRUE(out.finish()) << out.error();
+  ASSERT_TRUE(out.finish(error)) << error;
   const std::vector<unsigned char> b = bytes_of(target);
   ASSERT_EQ(b.size(), WAV_HEADER_SIZE + 2 * samples.size());
   EXPECT_EQ(u32_at(b, 40), 2 * samples.size());
@@ -109,12 +113,13 @@ TEST(AudioOutput, AudioManyBlocksLongIsWrittenInOrder) {
 TEST(AudioOutput, AFullDeviceFailsTheOutput) {
   const std::vector<short> samples(300000, 1);
   audio_output out;
-  ASSERT_TRUE(out.open_file("/dev/full", audio_format::raw)) << out.error();
+  std::string error;
+  ASSERT_TRUE(out.open_file("/dev/full", audio_format::raw, PARLANOX_SAMPLE_RATE, error)) << error;
   bool ok = true;
-  for (int i = 0; i < 4 && ok; ++i) ok = out.write(samples.data(), samples.size());
-  if (ok) ok = out.finish();
+  for (int i = 0; i < 4 && ok; ++i) ok = out.write(samples.data(), samples.size(), error);
+  if (ok) ok = out.finish(error);
   EXPECT_FALSE(ok);
-  EXPECT_NE(out.error().find("No space left on device"), std::string::npos) << out.error();
+  EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
 }
 #endif
 
@@ -124,9 +129,10 @@ TEST(AudioOutput, AbandonedFileLeavesNothingAndKeepsTheOldOne) {
   std::ofstream(target) << "old";
   {
     audio_output out;
-    ASSERT_TRUE(out.open_file(target, audio_format::wav));
+    std::string error;
+    ASSERT_TRUE(out.open_file(target, audio_format::wav, PARLANOX_SAMPLE_RATE, error));
     const short s[] = {5};
-    ASSERT_TRUE(out.write(s, 1));
+    ASSERT_TRUE(out.write(s, 1, error));
     EXPECT_EQ(dir.entries().size(), 2u);  // the old file and the temporary one
   }                                       // destroyed without finish()
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"out.wav"});
@@ -144,10 +150,10 @@ TEST(AudioOutput, RefusesTargetsThatCannotBeWritten) {
   };
   for (const auto &c : cases) {
     audio_output out;
-    EXPECT_FALSE(out.open_file(c.target, audio_format::wav));
-    EXPECT_NE(out.error().find("cannot write '" + c.target.string() + "'"), std::string::npos)
-        << out.error();
-    EXPECT_NE(out.error().find(c.message_part), std::string::npos) << out.error();
+    std::string error;
+    EXPECT_FALSE(out.open_file(c.target, audio_format::wav, PARLANOX_SAMPLE_RATE, error));
+    EXPECT_NE(error.find("cannot write '" + c.target.string() + "'"), std::string::npos) << error;
+    EXPECT_NE(error.find(c.message_part), std::string::npos) << error;
   }
 }
 
@@ -187,7 +193,7 @@ TEST(AudioOutput, TheHeaderCarriesTheRate) {
 // leaves nothing behind.
 TEST(AudioOutput, CompressedFilesAreWrittenAtomicallyToo) {
   std::string why;
-  if (!sound_files_available(&why)) GTEST_SKIP() << "a compressed file " << why;
+  if (!sound_files_available(why)) GTEST_SKIP() << "a compressed file " << why;
   const scratch_dir dir;
   std::vector<short> samples(PARLANOX_SAMPLE_RATE);  // a second
   for (std::size_t i = 0; i < samples.size(); ++i)
@@ -197,16 +203,18 @@ TEST(AudioOutput, CompressedFilesAreWrittenAtomicallyToo) {
     const audio_format format = format_for_name(target);
     {
       audio_output out;
-      ASSERT_TRUE(out.open_file(target, format, default_rate(format))) << out.error();
-      ASSERT_TRUE(out.write(samples.data(), samples.size())) << out.error();
+      std::string error;
+      ASSERT_TRUE(out.open_file(target, format, default_rate(format), error)) << error;
+      ASSERT_TRUE(out.write(samples.data(), samples.size(), error)) << error;
     }
     EXPECT_TRUE(dir.entries().empty()) << name;
     audio_output out;
-    ASSERT_TRUE(out.open_file(target, format, default_rate(format))) << out.error();
-    ASSERT_TRUE(out.write(samples.data(), samples.size())) << out.error();
+    std::string error;
+    ASSERT_TRUE(out.open_file(target, format, default_rate(format), error)) << error;
+    ASSERT_TRUE(out.write(samples.data(), samples.size(), error)) << error;
     EXPECT_EQ(dir.entries().size(), 1u) << name;  // the temporary file only
     EXPECT_FALSE(fs::exists(target)) << name;
-    ASSERT_TRUE(out.finish()) << out.error();
+    ASSERT_TRUE(out.finish(error)) << error;
     EXPECT_EQ(dir.entries(), std::vector<std::string>{name});
     EXPECT_GT(fs::file_size(target), 100u) << name;
     fs::remove(target);
