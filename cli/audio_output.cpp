@@ -11,8 +11,8 @@ namespace parlanox_cli {
 namespace {
 
 // Bytes of WAV or raw audio written at a time: a file takes blocks this
-// large, page-aligned from its start, at about a third of the system time
-// of 8 kB ones.
+// large, page-aligned from its start, for much less system time than small
+// ones.
 constexpr std::size_t WRITE_BLOCK = 128 * 1024;
 
 void put_u16(unsigned char *p, std::uint32_t v) {

@@ -142,16 +142,14 @@ std::string clashing_names(const tool_options &o, bool to_stdout) {
   return "";
 }
 
-// The speech comes in blocks of up to about 450 kB, made a batch of four
-// at a time on one thread, one at a time by each worker thread (four when
-// pieces have queued up for the workers); by default
-// the C library hands such blocks back to the system as soon as they are
-// freed, and each new one costs the faults of fresh pages (a sixth of a
-// one-thread run, and on every processor a third of the caller's thread,
-// whose frees were the system's work too). Kept in the heap instead, the
-// memory of one serves the next: room for a batch on one thread, for one
-// block in each worker's heap (what a worker's batch frees beyond that goes
-// back, so that every processor stays within its memory).
+// The speech comes in large blocks, several of them alive at once when the
+// reader renders pieces side by side; by default the C library hands such
+// blocks back to the system as soon as they are freed, and each new one
+// costs the faults of fresh pages, on the thread that frees too. Kept in
+// the heap instead, the memory of one serves the next: room for the
+// blocks rendered together on one thread, for one block in each worker's
+// heap (what a worker frees beyond that goes back, so that every processor
+// stays within its memory).
 void keep_freed_blocks(bool one_thread) {
 #if defined(__GLIBC__)
   mallopt(M_MMAP_THRESHOLD, 1 << 20);
