@@ -54,18 +54,28 @@ bool known_reader_fault(const tool_run &r, int threads) {
 
 TEST(ToolUnderAllocationFailure, EveryFailureIsOneMessageAndNothingIsLeftBehind) {
   const std::string text = "Hello, world. Two more words.";
-  for (const int threads : {1, 3}) {
-    SCOPED_TRACE("threads " + std::to_string(threads));
-    const std::vector<std::string> args = {
-        "-q", "-j", std::to_string(threads), "-w", "out.wav", "--timings", "out.json", text};
+  const struct {
+    int threads;
+    bool files;  // -w and --timings over old files, else --stdout into a pipe
+  } cases[] = {{1, true}, {3, true}, {1, false}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE("threads " + std::to_string(c.threads) + (c.files ? ", files" : ", a pipe"));
+    std::vector<std::string> args = {"-q", "-j", std::to_string(c.threads)};
+    const std::vector<std::string> outputs =
+        c.files ? std::vector<std::string>{"-w", "out.wav", "--timings", "out.json"}
+                : std::vector<std::string>{"--stdout"};
+    args.insert(args.end(), outputs.begin(), outputs.end());
+    args.push_back(text);
+    const std::vector<std::string> kept =
+        c.files ? std::vector<std::string>{"out.json", "out.wav"} : std::vector<std::string>{};
     const scratch_dir dir;
     const fs::path work = dir.path() / "work";
     const fs::path report = dir.path() / "report";
     const std::string preload = "LD_PRELOAD=" PARLANOX_FAILING_MALLOC;
     const tool_run good = run_tool(args, {.cwd = dir.path()});
     ASSERT_EQ(good.status, 0) << good.err;
-    const std::string good_wav = read_bytes(dir.path() / "out.wav");
-    const std::string good_json = read_bytes(dir.path() / "out.json");
+    const std::string good_wav = c.files ? read_bytes(dir.path() / "out.wav") : good.out;
+    const std::string good_json = c.files ? read_bytes(dir.path() / "out.json") : "";
 
     int known = 0;
     std::ostringstream known_list;
@@ -75,8 +85,7 @@ TEST(ToolUnderAllocationFailure, EveryFailureIsOneMessageAndNothingIsLeftBehind)
       fs::remove_all(work);
       fs::create_directory(work);
       fs::remove(report);
-      write_bytes(work / "out.wav", OLD);
-      write_bytes(work / "out.json", OLD);
+      for (const std::string &name : kept) write_bytes(work / name, OLD);
       const tool_run r =
           run_tool(args, {.cwd = work,
                           .environment = {preload, "PARLANOX_FAIL_ALLOCATION=" + std::to_string(n),
@@ -84,30 +93,30 @@ TEST(ToolUnderAllocationFailure, EveryFailureIsOneMessageAndNothingIsLeftBehind)
                           .time_limit = 10});
       const sweep_report seen = read_report(report);
       reached_the_end = seen.written && !seen.failed;
-      if (known_reader_fault(r, threads)) {
+      EXPECT_EQ(sorted_entries(work), kept);
+      if (known_reader_fault(r, c.threads)) {
         ++known;
         known_list << ' ' << n;
-        EXPECT_EQ(sorted_entries(work), (std::vector<std::string>{"out.json", "out.wav"}));
         continue;
       }
       EXPECT_TRUE(r.status == 0 || r.status == 1) << r.status << ": " << r.err;
-      EXPECT_EQ(sorted_entries(work), (std::vector<std::string>{"out.json", "out.wav"}));
       if (r.status == 0) {
         EXPECT_EQ(r.err, "");
-        EXPECT_TRUE(read_bytes(work / "out.wav") == good_wav);
-        EXPECT_TRUE(read_bytes(work / "out.json") == good_json);
+        EXPECT_TRUE((c.files ? read_bytes(work / "out.wav") : r.out) == good_wav);
+        if (c.files) {
+          EXPECT_TRUE(read_bytes(work / "out.json") == good_json);
+        }
       } else {
         EXPECT_EQ(r.err.rfind("parlanox: ", 0), 0u) << r.err;
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
-        EXPECT_TRUE(read_bytes(work / "out.wav") == OLD);
-        EXPECT_TRUE(read_bytes(work / "out.json") == OLD);
+        for (const std::string &name : kept) EXPECT_TRUE(read_bytes(work / name) == OLD) << name;
       }
       if (HasFailure()) return;  // the first failing allocation says enough
     }
     EXPECT_TRUE(reached_the_end);
     if (known > 0) {
       std::printf("threads %d: %d runs met a known fault of the reader, at allocations%s\n",
-                  threads, known, known_list.str().c_str());
+                  c.threads, known, known_list.str().c_str());
     }
   }
 }
