@@ -6,6 +6,7 @@
 #include <memory>
 #include <random>
 #include <system_error>
+#include <tuple>
 #include <vector>
 
 #include "signals.h"
@@ -241,20 +242,32 @@ void output_file::placed() {
 
 bool place_together(std::span<output_file *const> outputs, std::string &error) {
   std::vector<output_file *> pending;
-  std::vector<fs::path> folders;
+  // Each folder once, however it is spelled (a second lock on it would wait
+  // for the first), in the order of its device and inode.
+  struct folder {
+    file_key key;
+    fs::path path;
+  };
+  std::vector<folder> folders;
   for (output_file *o : outputs) {
     if (o == nullptr || o->temp_.empty()) continue;
     pending.push_back(o);
-    folders.push_back(o->destination_.parent_path());
+    const fs::path path = o->destination_.parent_path();
+    folders.push_back({key_of_path(path.empty() ? "." : path), path});
   }
   if (pending.empty()) return true;
   // Runs that replace the same files take turns, each placing all of its
   // own, so that the files left always come from one run; folders are
   // locked in one order, so two runs never wait for each other's.
-  std::sort(folders.begin(), folders.end());
-  folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+  const auto order = [](const folder &a, const folder &b) {
+    return std::tie(a.key.device, a.key.inode) < std::tie(b.key.device, b.key.inode);
+  };
+  std::sort(folders.begin(), folders.end(), order);
+  folders.erase(std::unique(folders.begin(), folders.end(),
+                            [](const folder &a, const folder &b) { return a.key == b.key; }),
+                folders.end());
   std::vector<std::unique_ptr<folder_lock>> locks;
-  for (const fs::path &folder : folders) locks.push_back(std::make_unique<folder_lock>(folder));
+  for (const folder &f : folders) locks.push_back(std::make_unique<folder_lock>(f.path));
   // No signal comes between the files. Each but the last is swapped with
   // what it replaces, so that a failure of a later one can swap it back.
   const signals_deferred deferred;

@@ -323,6 +323,9 @@ TEST(ToolTargets, NamesThatReachTheSameFileAreRefused) {
        "it would overwrite the input"},
       {"a device twice", {"-w", "/dev/null", "--timings", "/dev/null"}, nullptr},
       {"two files", {"-w", "old.wav", "--timings", "old.json"}, nullptr},
+      {"two files in one folder spelled twice",
+       {"-w", "old.wav", "--timings", "./sub/../t.json"},
+       nullptr},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.label);
@@ -338,7 +341,7 @@ TEST(ToolTargets, NamesThatReachTheSameFileAreRefused) {
     const std::vector<std::string> before = dir.entries();
     std::vector<std::string> args = c.args;
     if (std::find(args.begin(), args.end(), "-f") == args.end()) args.push_back(SPOKEN);
-    const tool_run r = run_tool(args, {.cwd = d});
+    const tool_run r = run_tool(args, {.cwd = d, .time_limit = 60});
     if (c.message == nullptr) {
       EXPECT_EQ(r.status, 0) << r.err;
       continue;
