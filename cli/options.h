@@ -44,12 +44,9 @@ struct tool_options {
   bool show_help = false;
 };
 
-struct parsed_options {
-  tool_options options;
-  std::string error;  // empty when the command line is good
-};
-
-parsed_options parse_options(const std::vector<std::string_view> &args);
+// Reads the command line into o; false, with the message in `error`, when
+// it is not good.
+bool parse_options(const std::vector<std::string_view> &args, tool_options &o, std::string &error);
 
 // A rate or pitch: an optional sign and decimal digits, nothing else. Values
 // beyond the int range saturate; the library clamps the rest.

@@ -89,10 +89,10 @@ std::string event_json(const parlanox_reader_event &e, int rate) {
 
 namespace parlanox_cli {
 
-bool timings_file::write(const parlanox_reader_chunk &chunk, int rate) {
+bool timings_file::write(const parlanox_reader_chunk &chunk, int rate, std::string &error) {
   for (int i = 0; i < chunk.event_count; ++i) {
     const std::string line = event_json(chunk.events[i], rate) + "\n";
-    if (!out_.write(line.data(), line.size())) return false;
+    if (!out_.write(line.data(), line.size(), error)) return false;
   }
   return true;
 }

@@ -10,3 +10,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --workflow --preset asan
+
+# The tool under allocation failure, over its whole run (a preloaded
+# allocator, which the sanitizers' own would displace: so in the plain
+# release build with the tests).
+jobs=${PARLANOX_JOBS:-$(nproc 2>/dev/null || echo 2)}
+cmake --preset default >/dev/null
+cmake --build --preset default --target cli_alloc_failure_tests
+ctest --preset default -j "$jobs" -L '^cli_alloc_failure_tests$'

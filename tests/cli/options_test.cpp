@@ -102,11 +102,13 @@ TEST(ParseOptions, AcceptsTheUsualForms) {
       {{"-h"}, [](tool_options &o) { o.show_help = true; }},
   };
   for (const auto &c : cases) {
-    const auto r = parse_options(argv_of(c.args));
+    tool_options got;
+    std::string error;
+    EXPECT_TRUE(parse_options(argv_of(c.args), got, error)) << c.args[0];
     tool_options expected;
     c.expected(expected);
-    EXPECT_EQ(r.error, "") << c.args[0];
-    EXPECT_EQ(describe(r.options), describe(expected)) << c.args[0];
+    EXPECT_EQ(error, "") << c.args[0];
+    EXPECT_EQ(describe(got), describe(expected)) << c.args[0];
   }
 }
 
@@ -135,8 +137,10 @@ TEST(ParseOptions, NamesWhatIsWrong) {
       {{"--play=yes"}, "--play takes no value"},
   };
   for (const auto &c : cases) {
-    const auto r = parse_options(argv_of(c.args));
-    EXPECT_NE(r.error.find(c.error_part), std::string::npos) << c.args[0] << ": " << r.error;
+    tool_options got;
+    std::string error;
+    EXPECT_FALSE(parse_options(argv_of(c.args), got, error)) << c.args[0];
+    EXPECT_NE(error.find(c.error_part), std::string::npos) << c.args[0] << ": " << error;
   }
 }
 

@@ -105,6 +105,15 @@ function(step_man_page)
   set(ENV{MANPAGER} cat)
   set(ENV{PAGER} cat)
   run(COMMAND "${MAN}" -l "${page}")
+  # Every section a manual page is expected to have, and where the
+  # notation it points to is installed.
+  foreach(section NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" ENVIRONMENT FILES EXAMPLES
+          "SEE ALSO")
+    string(FIND "${run_output}" "\n${section}\n" at)
+    expect("NOT;at;EQUAL;-1" "man -l ${page} has no section ${section}")
+  endforeach()
+  string(FIND "${run_output}" "${DOCDIR}/phonemes.md" at)
+  expect("NOT;at;EQUAL;-1" "man -l ${page} does not name ${DOCDIR}/phonemes.md")
   set(manual " ${run_output}")
   string(REGEX REPLACE "[\n\t]" " " manual "${manual}")
   foreach(option IN LISTS options)

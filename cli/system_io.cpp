@@ -1,4 +1,4 @@
-#include "platform.h"
+#include "system_io.h"
 
 #include <cerrno>
 
@@ -14,8 +14,12 @@
 #else
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <string>
 #endif
 
 namespace parlanox_cli {
@@ -99,8 +103,15 @@ std::FILE *open_existing_for_writing(const std::filesystem::path &p) {
 }
 
 std::FILE *create_new_file(const std::filesystem::path &p) {
-  return stream_of(_wopen(p.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                          _S_IREAD | _S_IWRITE));
+  const int fd = _wopen(p.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                        _S_IREAD | _S_IWRITE);
+  std::FILE *f = stream_of(fd);
+  if (fd >= 0 && f == nullptr) {
+    const int e = errno;
+    _wunlink(p.c_str());
+    errno = e;
+  }
+  return f;
 }
 
 bool may_write(const std::filesystem::path &p) { return _waccess(p.c_str(), 2) == 0; }
@@ -132,6 +143,40 @@ bool replace_file(const std::filesystem::path &from, const std::filesystem::path
   }
   return false;
 }
+
+bool exchange_files(const std::filesystem::path &, const std::filesystem::path &) {
+  errno = ENOSYS;
+  return false;
+}
+
+int named_descriptor(const std::filesystem::path &) { return -1; }
+std::FILE *open_descriptor_for_writing(int fd) { return stream_of(_dup(fd)); }
+bool at_start_of_file(std::FILE *stream) {
+  return std::ftell(stream) == 0 && std::fseek(stream, 0, SEEK_CUR) == 0;
+}
+
+// The C runtime has no inode numbers: names meet by their full spelling.
+file_key key_of_path(const std::filesystem::path &p) {
+  std::error_code ec;
+  const std::filesystem::path full = std::filesystem::weakly_canonical(p, ec);
+  file_key key;
+  if (ec) return key;
+  key.known = true;
+  std::wstring name = full.native();
+  for (wchar_t &c : name) c = static_cast<wchar_t>(std::towupper(c));
+  key.leaf = utf8_of(std::filesystem::path(name));
+  key.character_device = names_unlisted_device(p);
+  return key;
+}
+file_key key_of_descriptor(int fd) {
+  file_key key;
+  key.known = true;
+  key.leaf = "<descriptor " + std::to_string(fd) + ">";
+  return key;
+}
+
+folder_lock::folder_lock(const std::filesystem::path &) {}
+folder_lock::~folder_lock() {}
 
 long long read_available(std::FILE *stream, char *buffer, std::size_t capacity) {
   const unsigned int n = capacity > 1u << 30 ? 1u << 30 : static_cast<unsigned int>(capacity);
@@ -179,7 +224,15 @@ std::FILE *open_existing_for_writing(const std::filesystem::path &p) {
 }
 
 std::FILE *create_new_file(const std::filesystem::path &p) {
-  return stream_of(open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600));
+  const int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600);
+  std::FILE *f = stream_of(fd);
+  // Made but without a stream (no memory for one), the file goes again.
+  if (fd >= 0 && f == nullptr) {
+    const int e = errno;
+    unlink(p.c_str());
+    errno = e;
+  }
+  return f;
 }
 
 bool may_write(const std::filesystem::path &p) {
@@ -208,6 +261,94 @@ bool match_permissions(std::FILE *file, const std::filesystem::path *model) {
 
 bool replace_file(const std::filesystem::path &from, const std::filesystem::path &to) {
   return rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool exchange_files(const std::filesystem::path &a, const std::filesystem::path &b) {
+#if defined(__linux__) && defined(RENAME_EXCHANGE)
+  return renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0;
+#else
+  (void)a;
+  (void)b;
+  errno = ENOSYS;
+  return false;
+#endif
+}
+
+namespace {
+
+// The number that text holds in full, or -1.
+int descriptor_number(std::string_view text) {
+  if (text.empty() || text.size() > 9) return -1;
+  int n = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return -1;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
+}  // namespace
+
+int named_descriptor(const std::filesystem::path &p) {
+  const std::string_view name = p.native();
+  if (name == "/dev/stdin") return 0;
+  if (name == "/dev/stdout") return 1;
+  if (name == "/dev/stderr") return 2;
+  const std::string own = "/proc/" + std::to_string(getpid()) + "/fd/";
+  for (const std::string_view folder :
+       {std::string_view("/dev/fd/"), std::string_view("/proc/self/fd/"),
+        std::string_view("/proc/thread-self/fd/"), std::string_view(own)}) {
+    if (name.starts_with(folder)) return descriptor_number(name.substr(folder.size()));
+  }
+  return -1;
+}
+
+std::FILE *open_descriptor_for_writing(int fd) { return stream_of(fcntl(fd, F_DUPFD_CLOEXEC, 3)); }
+
+bool at_start_of_file(std::FILE *stream) {
+  struct stat st;
+  return fstat(fileno(stream), &st) == 0 && S_ISREG(st.st_mode) &&
+         (fcntl(fileno(stream), F_GETFL) & O_APPEND) == 0 && std::ftell(stream) == 0 &&
+         std::fseek(stream, 0, SEEK_CUR) == 0;
+}
+
+namespace {
+
+file_key key_of(const struct stat &st) {
+  file_key key;
+  key.known = true;
+  key.device = static_cast<unsigned long long>(st.st_dev);
+  key.inode = static_cast<unsigned long long>(st.st_ino);
+  key.character_device = S_ISCHR(st.st_mode);
+  return key;
+}
+
+}  // namespace
+
+file_key key_of_path(const std::filesystem::path &p) {
+  struct stat st;
+  if (stat(p.c_str(), &st) == 0) return key_of(st);
+  const std::filesystem::path folder = p.has_parent_path() ? p.parent_path() : ".";
+  if (errno != ENOENT || stat(folder.c_str(), &st) != 0) return {};
+  file_key key = key_of(st);
+  key.leaf = p.filename().native();
+  return key;
+}
+
+file_key key_of_descriptor(int fd) {
+  struct stat st;
+  return fstat(fd, &st) == 0 ? key_of(st) : file_key{};
+}
+
+folder_lock::folder_lock(const std::filesystem::path &folder)
+    : fd_(open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+  if (fd_ < 0) return;
+  while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+  }
+}
+
+folder_lock::~folder_lock() {
+  if (fd_ >= 0) close(fd_);  // closing lets the lock go
 }
 
 #endif

@@ -1,5 +1,8 @@
-// The little the tool needs from the platform beyond the C++ library.
-// Functions that can fail return false or null and leave the cause in errno.
+// The system's files, descriptors and terminals, as the tool uses them: the
+// little it needs beyond the C++ library. This is the one layer that speaks
+// the system's own error convention: functions that can fail return false,
+// null or -1 and leave the cause in errno; the layers above turn that into
+// the one message the user sees.
 #pragma once
 
 #include <cstddef>
@@ -51,6 +54,53 @@ bool may_write(const std::filesystem::path &p);
 bool match_permissions(std::FILE *file, const std::filesystem::path *model);
 // Renames from to to, replacing whatever file is at to in one step.
 bool replace_file(const std::filesystem::path &from, const std::filesystem::path &to);
+// Swaps the files at a and b in one step, so that the swap can be undone
+// the same way. False with errno EINVAL or ENOSYS where the file system or
+// the system cannot; with ENOENT when either is missing.
+bool exchange_files(const std::filesystem::path &a, const std::filesystem::path &b);
+
+// The descriptor a name stands for: /dev/stdin, /dev/stdout, /dev/stderr,
+// /dev/fd/N and /proc/self/fd/N (also by this process's number) name the
+// tool's own descriptors, whatever they are open to (a pipe has no path to
+// follow); -1 for every other name.
+int named_descriptor(const std::filesystem::path &p);
+// A stream writing to a copy of descriptor fd, which stays open itself.
+std::FILE *open_descriptor_for_writing(int fd);
+// Whether a stream is a file standing at its start, which can be gone back
+// over (a pipe, a device or a file opened for appending cannot).
+bool at_start_of_file(std::FILE *stream);
+
+// What a name ends at, to tell whether two names reach the same file: an
+// existing file by its device and inode (so links and different spellings
+// meet), a file still to be made by its folder's and its own name.
+struct file_key {
+  bool known = false;  // false: nothing can be said (no such folder)
+  unsigned long long device = 0, inode = 0;
+  std::string leaf;               // of a file still to be made
+  bool character_device = false;  // /dev/null and the like: shared harmlessly
+  bool operator==(const file_key &o) const {
+    return known && o.known && device == o.device && inode == o.inode && leaf == o.leaf;
+  }
+};
+// The key of an existing file (links followed) or, when nothing is there,
+// of the entry its folder would get.
+file_key key_of_path(const std::filesystem::path &p);
+file_key key_of_descriptor(int fd);
+
+// Holds an exclusive lock on a folder while it lives, so that runs which
+// rename files into it one after another take turns (nothing where the
+// system has no such locks). It never fails: without the lock, renames
+// are still each atomic.
+class folder_lock {
+ public:
+  explicit folder_lock(const std::filesystem::path &folder);
+  ~folder_lock();
+  folder_lock(const folder_lock &) = delete;
+  folder_lock &operator=(const folder_lock &) = delete;
+
+ private:
+  int fd_ = -1;
+};
 
 // Reads what the stream has, up to capacity bytes, waiting only while it has
 // nothing; bypasses the stream's buffer, so use no other read on it.
