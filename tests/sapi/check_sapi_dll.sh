@@ -6,23 +6,9 @@
 # usage: check_sapi_dll.sh OBJDUMP DLL
 set -euo pipefail
 objdump=$1 dll=$2
-failures=0
-fail() {
-  echo "FAILED: $*"
-  failures=$((failures + 1))
-}
-headers=$("$objdump" -p "$dll")
-grep -q '(PE32+)' <<<"$headers" || fail "not a PE32+ (x64) image"
-characteristics=$(awk '$1 == "Characteristics" {print $2; exit}' <<<"$headers")
-(( (${characteristics:-0} & 0x2000) != 0 )) || fail "not marked as a DLL"
-
-exports=$(sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/p' <<<"$headers" |
-  sed -n 's/^[[:space:]]*\[ *[0-9]*\] \(.*\)$/\1/p' | sort)
-want=$(printf '%s\n' DllCanUnloadNow DllGetClassObject DllRegisterServer DllUnregisterServer)
-if [ "$exports" != "$want" ]; then
-  fail "exports differ from the four COM entry points"
-  diff <(echo "$want") <(echo "$exports") | sed 's/^/  /' || true
-fi
+. "$(dirname "$0")/../windows/pe_image.sh"
+check_pe_exports "$objdump" "$dll" DllCanUnloadNow DllGetClassObject DllRegisterServer \
+  DllUnregisterServer
 
 imports=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers")
 [ -n "$imports" ] || fail "no import table found"
