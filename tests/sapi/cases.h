@@ -45,7 +45,8 @@ constexpr const char16_t *long_text =
 
 inline std::vector<test_case> all_cases() {
   return {
-      {"plain", {{speak, u"Hello world. This is Parlanox, speaking 42 words through SAPI."}}},
+      {"plain",
+       {{speak, u"Hello world. This is Parlanox, speaking 42 words at 50% through SAPI."}}},
       {"bookmarks",
        {{speak, u"Hello"},
         {fragment_action::bookmark, u"1"},

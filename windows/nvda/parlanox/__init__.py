@@ -163,7 +163,7 @@ class SynthDriver(_SynthDriver):
             if isinstance(item, IndexCommand):
                 actions.append(("index", item.index))
             elif isinstance(item, BreakCommand):
-                actions.append(("break", item.time))
+                actions.append(("break", item.time or 0))
             elif isinstance(item, CharacterModeCommand):
                 spell = bool(item.state)
             elif isinstance(item, RateCommand):
