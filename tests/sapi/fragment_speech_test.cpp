@@ -18,15 +18,30 @@ const reader_api api{parlanox_reader_create, parlanox_reader_destroy, parlanox_r
 struct site final : speech_site {
   unsigned abort_at_poll = ~0u;
   unsigned polls = 0;
+  // After so many writes, the site's volume becomes 50 / it asks to skip.
+  std::size_t volume_after = ~std::size_t{0}, skip_after = ~std::size_t{0};
+  unsigned short site_volume = 100;
+  std::vector<long> completed;
   std::vector<short> samples;
   std::vector<speech_event> events;
   std::vector<std::size_t> write_ends;  // samples written after each write
 
-  unsigned actions() override { return polls++ >= abort_at_poll ? unsigned{action_abort} : 0u; }
+  unsigned actions() override {
+    unsigned a = polls++ >= abort_at_poll ? unsigned{action_abort} : 0u;
+    if (write_ends.size() >= volume_after && site_volume == 100) {
+      site_volume = 50;
+      a |= action_volume;
+    }
+    if (write_ends.size() >= skip_after) {
+      skip_after = ~std::size_t{0};
+      a |= action_skip;
+    }
+    return a;
+  }
   long rate() override { return 0; }
-  unsigned short volume() override { return 100; }
-  long skip_sentences() override { return 0; }
-  void complete_skip(long) override {}
+  unsigned short volume() override { return site_volume; }
+  long skip_sentences() override { return 1; }
+  void complete_skip(long n) override { completed.push_back(n); }
   bool add_events(const std::vector<speech_event> &e) override {
     events.insert(events.end(), e.begin(), e.end());
     return true;
@@ -167,6 +182,41 @@ TEST(SapiFragments, AbortStopsBeforeTheNextPiece) {
   none.abort_at_poll = 0;
   EXPECT_EQ(speak_fragments(api, {text_fragment(text)}, none), speak_result::aborted);
   EXPECT_TRUE(none.samples.empty());
+}
+
+TEST(SapiFragments, SiteVolumeAppliesFromTheNextPieceAndSkipDropsTheRun) {
+  std::u16string text;
+  for (int i = 0; i < 12; ++i) text += u"This sentence is one of many in a long reading. ";
+  fragment mark;
+  mark.action = fragment_action::bookmark;
+  mark.text = u"after";
+  const std::vector<fragment> list = {text_fragment(text), mark, text_fragment(u"The end.")};
+  site whole;
+  ASSERT_EQ(speak_fragments(api, list, whole), speak_result::done);
+  ASSERT_GT(whole.write_ends.size(), 3u);
+  const std::size_t first = whole.write_ends[0];
+
+  site quieter;
+  quieter.volume_after = 1;
+  ASSERT_EQ(speak_fragments(api, list, quieter), speak_result::done);
+  ASSERT_EQ(quieter.samples.size(), whole.samples.size());
+  std::vector<short> want = whole.samples;
+  for (std::size_t i = first; i < want.size(); ++i)
+    want[i] = static_cast<short>(want[i] * 50 / 100);
+  EXPECT_EQ(quieter.samples, want);
+
+  // A skip after the first piece drops the rest of the long run; the
+  // bookmark and the next run follow at once.
+  site skipping;
+  skipping.skip_after = 1;
+  ASSERT_EQ(speak_fragments(api, list, skipping), speak_result::done);
+  EXPECT_EQ(skipping.completed, std::vector<long>{1});
+  const std::vector<short> end = reader_samples("The end.");
+  ASSERT_EQ(skipping.samples.size(), first + end.size());
+  EXPECT_TRUE(std::equal(end.begin(), end.end(), skipping.samples.begin() + first));
+  const auto marks = of_type(skipping, event_bookmark);
+  ASSERT_EQ(marks.size(), 1u);
+  EXPECT_EQ(marks[0]->audio_offset, first * 2);
 }
 
 TEST(SapiFragments, PhoneIdsBecomeTheEngineNotation) {
