@@ -3,7 +3,9 @@
 # their checks (the workflow preset windows): the DLLs' exports, imports and
 # load-time code, and under Wine the engine DLL's speech against the Linux
 # library's, digest for digest, the tool's files against the Linux tool's,
-# byte for byte, and the README's Windows line as it is printed. Needs the
+# byte for byte, the README's Windows line as it is printed, and the SAPI 5
+# voice and the NVDA add-on (regsvr32 and the COM host under Wine,
+# tests/sapi/wine_sapi.sh; the add-on's contents). Needs the
 # default build (tools/test.sh makes it first), mingw-w64 and wine64;
 # without them it says so and skips.
 set -euo pipefail
