@@ -12,6 +12,9 @@
 
 #include "api/segments.h"
 #include "api/voice.h"
+#include "control/planner_controls.h"
+#include "control/prosody_values.h"
+#include "control/volume.h"
 #include "input_text.h"
 #include "piece_events.h"
 #include "piece_planner.h"
@@ -71,6 +74,9 @@ struct parlanox_reader {
   int32_t sample_rate = ENGINE_SAMPLE_RATE;
   int32_t prepare = 0;
   int32_t keep_codes = 0;
+  int32_t ssml = 0;
+  int32_t ssml_strict = 0;
+  int32_t volume = control::DEFAULT_VOLUME;  // read when delivering
 
   // State.
   bool started = false;
@@ -80,7 +86,18 @@ struct parlanox_reader {
   bool delivering = false;
   int32_t current_rate = parlanox::DEFAULT_RATE;
   int32_t current_pitch = parlanox::DEFAULT_PITCH;
+  int32_t current_volume = 1000;  // of SSML prosody, in thousandths
+  input_kind current_kind = input_kind::text;
   input_text input;
+  // With SSML: the markup read into text and controls, the marks and
+  // pauses waiting for a word, the phoneme span being read, and what the
+  // markup reading noted (planning's notes, then the caller's report).
+  std::unique_ptr<markup_stage> markup;
+  waiting_controls waiting;
+  bool phoneme_word = false;
+  piece_job::source_span phoneme_source{0, 0};
+  std::vector<control::markup_problem> markup_notes;
+  parlanox_reader_markup markup_report{0, -1, -1, -1, {}, 0, -1, {}};
   // With preparation: the input as pushed, from the first byte the text
   // read still points into (raw_base) up to the last pushed; raw_prepared
   // counts the bytes of it that have been prepared.
@@ -115,20 +132,54 @@ struct parlanox_reader {
 namespace {
 
 frame_settings frames_of(const parlanox_reader &r) {
-  return {r.phonemes ? input_kind::phonemes : input_kind::text, r.monotone, r.syllable_pitch};
+  return {r.current_kind, r.monotone, r.syllable_pitch};
 }
 
 // Where the stretch at the start of v ends: at the next inline code, at a
 // line end in the phoneme notation, after one with PARLANOX_READER_LINES.
 // PLAN_WINDOW + 1 means "not within the window".
 std::size_t stretch_end(const parlanox_reader &r, std::string_view v) {
-  const std::size_t scan = std::min(v.size(), PLAN_WINDOW + 1);
+  std::size_t scan = std::min(v.size(), PLAN_WINDOW + 1);
+  // With SSML a stretch ends at a control that changes how it is read; its
+  // text holds no inline codes.
+  if (r.markup) {
+    for (const control::control &c : r.markup->controls) {
+      if (!cuts_text(c.kind)) continue;
+      scan = std::min<std::size_t>(scan, c.at - r.input.consumed());
+      break;
+    }
+  }
   for (std::size_t i = 0; i < scan; ++i) {
     if (r.phonemes && is_line_end(v[i])) return i;
     if (!r.phonemes && r.lines && v[i] == '\n') return i + 1;
-    if (parlanox::begins_inline_code(v.data() + i, static_cast<int64_t>(v.size() - i))) return i;
+    if (!r.markup &&
+        parlanox::begins_inline_code(v.data() + i, static_cast<int64_t>(v.size() - i))) {
+      return i;
+    }
   }
   return scan;
+}
+
+// Markup problems noted, added to what the caller is told.
+void take_markup_notes(parlanox_reader_markup &m, std::vector<control::markup_problem> &notes) {
+  for (const control::markup_problem &p : notes) {
+    if (p.error) {
+      if (m.errors++ == 0) {
+        m.error_offset = static_cast<long long>(p.offset);
+        m.error_line = static_cast<long long>(p.line);
+        m.error_column = static_cast<long long>(p.column);
+        const std::size_t n = std::min(p.what.size(), sizeof m.error - 1);
+        std::memcpy(m.error, p.what.data(), n);
+        m.error[n] = '\0';
+      }
+    } else if (m.warnings++ == 0) {
+      m.warning_offset = static_cast<long long>(p.offset);
+      const std::size_t n = std::min(p.what.size(), sizeof m.warning - 1);
+      std::memcpy(m.warning, p.what.data(), n);
+      m.warning[n] = '\0';
+    }
+  }
+  notes.clear();
 }
 
 // Where planning notes what the report tells: the report itself, or with a
@@ -168,9 +219,14 @@ void note_skip(parlanox_reader &r, std::string_view v, std::size_t at, bool bad_
 int deliver(parlanox_reader &r, piece_job &job) {
   if (job.failed) return -1;
   take_notes(r.report, job.notes);
+  take_markup_notes(r.markup_report, job.problems);
   if (!job.speaks) return 0;
-  const int32_t count = job.length_samples;
-  if (job.samples != nullptr && r.smooth_joins) ease_in(job.samples, count, r.last_sample);
+  if (!splice_pauses(job, r.last_sample, r.audio != 0)) return -1;
+  const int32_t count = job.length_samples + job.pause_samples;
+  if (job.samples != nullptr && !job.controls_only) {
+    control::scale_samples(job.samples, count, r.volume, job.volume);
+    if (r.smooth_joins) ease_in(job.samples, count, r.last_sample);
+  }
 
   r.c_events.clear();
   for (std::size_t i = 0; i < job.events.size(); ++i) {
@@ -183,6 +239,11 @@ int deliver(parlanox_reader &r, piece_job &job) {
       std::memcpy(c.phoneme, e.phoneme, sizeof c.phoneme);
       c.stress = e.stress;
       c.viseme = e.viseme;
+    } else if (e.type == event_type::mark) {
+      const std::string &name = job.mark_names[e.text_start];
+      c.offset = static_cast<long long>(job.mark_offsets[e.text_start]);
+      c.length = static_cast<int>(name.size());
+      c.text = name.data();
     } else {
       const piece_job::source_span &from = job.event_sources[i];
       c.offset = static_cast<long long>(from.offset);
@@ -207,15 +268,34 @@ int deliver(parlanox_reader &r, piece_job &job) {
   chunk.rate = job.rate;
   chunk.pitch = job.pitch;
 
-  if (r.sample_rate != ENGINE_SAMPLE_RATE &&
-      !resample_chunk(r.converter, r.sample_rate, chunk, r.c_events.data())) {
+  if (r.sample_rate != ENGINE_SAMPLE_RATE && job.controls_only) {
+    // Silence and marks only: made at the output rate, not resampled.
+    const int64_t first = output_position(job.first_sample, r.sample_rate);
+    const int64_t end = output_position(job.first_sample + count, r.sample_rate);
+    chunk.first_sample = first;
+    chunk.length_samples = static_cast<int>(end - first);
+    if (chunk.samples != nullptr) {
+      std::fill(job.samples, job.samples + std::min<int64_t>(count, end - first), r.last_sample);
+      if (end - first > count) {
+        auto *more = static_cast<int16_t *>(
+            std::realloc(job.samples, static_cast<std::size_t>(end - first) * sizeof(int16_t)));
+        if (more == nullptr) return -1;
+        std::fill(more, more + (end - first), r.last_sample);
+        job.samples = more;
+      }
+      chunk.samples = job.samples;
+      chunk.sample_count = chunk.length_samples;
+    }
+    for (parlanox_reader_event &e : r.c_events) e.sample = output_position(e.sample, r.sample_rate);
+  } else if (r.sample_rate != ENGINE_SAMPLE_RATE &&
+             !resample_chunk(r.converter, r.sample_rate, chunk, r.c_events.data())) {
     return -1;
   }
 
   r.output_samples = job.first_sample + count;
   r.report.samples = output_position(r.output_samples, r.sample_rate);
-  ++r.report.pieces_spoken;
-  if (job.samples != nullptr) r.last_sample = job.samples[count - 1];
+  if (!job.controls_only) ++r.report.pieces_spoken;
+  if (job.samples != nullptr && count > 0) r.last_sample = job.samples[count - 1];
 
   r.delivering = true;
   const int verdict = r.callback(r.user, &chunk);
@@ -245,6 +325,19 @@ int deliver_ready(parlanox_reader &r, bool all) {
   return 0;
 }
 
+// Queues a planned job, with the notes planning made since the last.
+int queue_job(parlanox_reader &r, std::unique_ptr<piece_job> job) {
+  job->problems = std::move(r.markup_notes);
+  r.markup_notes.clear();
+  if (r.queue->plans()) {
+    job->notes = r.notes;
+    r.notes = EMPTY_REPORT;
+    return r.queue->push(std::move(job)) ? 0 : PARLANOX_READER_STOPPED;
+  }
+  r.queue->push(std::move(job));
+  return deliver_ready(r, false);
+}
+
 // Plans the piece v[0, length) whose run is in r.run: its timing, events
 // and a copy of what its chunk will show, then queues it for rendering.
 int queue_piece(parlanox_reader &r, std::string_view v, std::size_t length, bool at_end) {
@@ -252,6 +345,7 @@ int queue_piece(parlanox_reader &r, std::string_view v, std::size_t length, bool
   auto job = std::make_unique<piece_job>();
   job->rate = r.current_rate;
   job->pitch = r.current_pitch;
+  job->volume = r.current_volume;
   parlanox::render_plan plan{};
   if (!parlanox::plan_timing(run.frame_count, job->rate, job->pitch, plan)) return -1;
   job->length_samples = plan.sample_count;
@@ -261,6 +355,17 @@ int queue_piece(parlanox_reader &r, std::string_view v, std::size_t length, bool
   const std::string_view context = v.substr(0, LOOKAHEAD);
   const bool context_ends = at_end && v.size() <= LOOKAHEAD;
   piece_events(context, context_ends, frames_of(r).kind, run, r.sentences, job->events);
+  if (r.markup) {
+    // A phoneme span's first piece: its word is the element's.
+    if (r.current_kind == input_kind::phonemes && r.phoneme_word && !job->events.empty()) {
+      const piece_event &first = job->events.front();
+      job->events.insert(job->events.begin(), {event_type::word, first.frame, 0, 0, {}, 0, 0});
+      job->phoneme_word = true;
+      job->phoneme_source = r.phoneme_source;
+      r.phoneme_word = false;
+    }
+    place_controls(*job, r.markup->controls, r.waiting, r.input.consumed(), length);
+  }
   job->text.assign(v.data(), length);
   job->piece_length = length;
   // Each sentence and word in the input as pushed, and a copy of those bytes.
@@ -269,13 +374,22 @@ int queue_piece(parlanox_reader &r, std::string_view v, std::size_t length, bool
   job->event_sources.resize(job->events.size());
   for (std::size_t i = 0; i < job->events.size(); ++i) {
     const piece_event &e = job->events[i];
-    if (e.type == event_type::phoneme) continue;
-    const uint64_t from = r.input.origin_of(e.text_start);
-    const uint64_t to = r.input.origin_of(e.text_start + e.text_length);
+    if (e.type == event_type::phoneme || e.type == event_type::mark) continue;
+    uint64_t from = r.input.origin_of(e.text_start);
+    // In a document a word ends with its last byte, not where the next
+    // text begins, which may be past markup.
+    uint64_t to = r.markup ? r.input.origin_of(e.text_start + e.text_length - 1) + 1
+                           : r.input.origin_of(e.text_start + e.text_length);
+    if (job->phoneme_word && i == 0) {
+      from = job->phoneme_source.offset;
+      to = from + job->phoneme_source.length;
+    }
+    to = std::max(to, from);
     job->event_sources[i] = {from, static_cast<uint32_t>(to - from)};
+    job->source_offset = std::min(job->source_offset, from);
     source_end = std::max(source_end, to);
   }
-  if (r.prepare) {
+  if (r.prepare || r.markup) {
     job->source_text =
         r.raw.substr(job->source_offset - r.raw_base, source_end - job->source_offset);
   } else {
@@ -290,27 +404,69 @@ int queue_piece(parlanox_reader &r, std::string_view v, std::size_t length, bool
   job->line = r.input.position_of(0).line;
   job->make_audio = r.audio != 0;
   job->first_sample = r.planned_samples;
-  r.planned_samples += job->length_samples;
   r.timing->time(*job);
-  if (r.queue->plans()) {
-    job->notes = r.notes;
-    r.notes = EMPTY_REPORT;
-    return r.queue->push(std::move(job)) ? 0 : PARLANOX_READER_STOPPED;
+  if (r.markup) time_pauses(*job);
+  r.planned_samples += job->length_samples + job->pause_samples;
+  return queue_job(r, std::move(job));
+}
+
+// The marks and pauses no word followed, at the end of the input or a
+// flush, in a chunk of their own.
+int queue_waiting(parlanox_reader &r) {
+  if (!r.markup) return 0;
+  while (!r.markup->controls.empty() && !cuts_text(r.markup->controls.front().kind) &&
+         r.markup->controls.front().at <= r.input.consumed()) {
+    r.waiting.push_back(std::move(r.markup->controls.front()));
+    r.markup->controls.pop_front();
   }
-  r.queue->push(std::move(job));
-  return deliver_ready(r, false);
+  if (r.waiting.empty()) return 0;
+  std::unique_ptr<piece_job> job = trailing_job(r.waiting);
+  job->rate = r.current_rate;
+  job->pitch = r.current_pitch;
+  job->offset = r.input.offset();
+  job->line = r.input.position_of(0).line;
+  job->first_sample = r.planned_samples;
+  r.planned_samples += job->pause_samples;
+  job->event_sources.resize(job->events.size());
+  return queue_job(r, std::move(job));
 }
 
 // With a planning thread: the notes not yet handed on, in a job of their
 // own, so that the report has them once what came before is delivered.
 int queue_notes(parlanox_reader &r) {
-  if (!has_notes(r.notes)) return 0;
+  if (!has_notes(r.notes) && r.markup_notes.empty()) return 0;
   auto job = std::make_unique<piece_job>();
   job->speaks = false;
   job->make_audio = false;
   job->notes = r.notes;
   r.notes = EMPTY_REPORT;
+  job->problems = std::move(r.markup_notes);
+  r.markup_notes.clear();
   return r.queue->push(std::move(job)) ? 0 : PARLANOX_READER_STOPPED;
+}
+
+// With SSML: the controls that change how the text from here is read.
+void apply_controls(parlanox_reader &r) {
+  std::deque<control::control> &controls = r.markup->controls;
+  while (!controls.empty() && controls.front().at <= r.input.consumed()) {
+    const control::control &c = controls.front();
+    if (!cuts_text(c.kind)) {
+      // A mark or a pause here comes before the next piece's first word.
+      r.waiting.push_back(std::move(controls.front()));
+    } else if (c.kind == control::control_kind::prosody) {
+      r.current_rate = control::engine_setting(r.rate, c.prosody.speed);
+      r.current_pitch = control::engine_setting(r.pitch, c.prosody.pitch);
+      r.current_volume = c.prosody.volume;
+    } else if (c.kind == control::control_kind::phonemes_begin) {
+      r.current_kind = input_kind::phonemes;
+      r.phoneme_word = true;
+      r.phoneme_source = {c.source_offset, static_cast<uint32_t>(c.source_length)};
+    } else {
+      r.current_kind = input_kind::text;
+      r.phoneme_word = false;
+    }
+    controls.pop_front();
+  }
 }
 
 // Speaks every piece that the input in sight completes: all of it up to
@@ -318,15 +474,22 @@ int queue_notes(parlanox_reader &r) {
 // as far as the look-ahead allows.
 // `limit` counts from the start of the unconsumed input and shrinks with it.
 int pump(parlanox_reader &r, std::size_t limit, bool at_end) {
-  const frame_settings settings = frames_of(r);
   while (true) {
     const std::string_view v = r.input.view().substr(0, limit);
+    if (r.markup) apply_controls(r);
+    const frame_settings settings = frames_of(r);
     // Flushed or finished input is delivered whole before the call returns;
     // otherwise pieces still being rendered may come with a later call.
-    if (v.empty()) return deliver_ready(r, at_end || r.threads <= 1);
+    if (v.empty()) {
+      if (at_end) {
+        const int result = queue_waiting(r);
+        if (result != 0) return result;
+      }
+      return deliver_ready(r, at_end || r.threads <= 1);
+    }
     if (!at_end && v.size() < LOOKAHEAD) return deliver_ready(r, r.threads <= 1);
 
-    if (parlanox::begins_inline_code(v.data(), static_cast<int64_t>(v.size()))) {
+    if (!r.markup && parlanox::begins_inline_code(v.data(), static_cast<int64_t>(v.size()))) {
       const parlanox::inline_code code =
           parlanox::read_inline_code(v.data(), static_cast<int64_t>(v.size()));
       (code.sets_rate ? r.current_rate : r.current_pitch) = code.value;
@@ -414,7 +577,9 @@ bool prepare_input(parlanox_reader &r, bool at_end, std::size_t ahead = std::str
 // Drops the pushed bytes that neither the text read nor its events can
 // point into any more.
 void trim_raw(parlanox_reader &r) {
-  const uint64_t needed = r.input.origin_of(0);
+  uint64_t needed = r.input.origin_of(0);
+  // Words of markup may point back at an element's content.
+  if (r.markup) needed = r.markup->lowest_origin(std::min(needed, r.input.lowest_origin()));
   const std::size_t drop =
       static_cast<std::size_t>(std::min<uint64_t>(needed - r.raw_base, r.raw_prepared));
   if (drop > 0 && drop >= r.raw.size() / 2) {
@@ -429,6 +594,21 @@ void trim_raw(parlanox_reader &r) {
 // few pieces at a time, so that the first piece does not wait for all that
 // was pushed to be prepared.
 int take_input(parlanox_reader &r, const char *text, std::size_t size) {
+  if (r.markup) {
+    // The document's own bytes stay, for the events' text.
+    trim_raw(r);
+    r.raw.append(text, size);
+    r.raw_prepared = r.raw.size();
+    const bool read = r.markup->push(std::string_view(text, size));
+    std::vector<control::markup_problem> found = r.markup->take_problems();
+    r.markup_notes.insert(r.markup_notes.end(), found.begin(), found.end());
+    if (!read) return -1;
+    while (true) {
+      const bool more = r.markup->hand_over(r.input, false, PREPARED_AHEAD);
+      const int result = pump(r, std::string_view::npos, false);
+      if (result != 0 || !more) return result;
+    }
+  }
   if (!r.prepare) {
     r.input.append(text, size);
     return pump(r, std::string_view::npos, false);
@@ -442,6 +622,17 @@ int take_input(parlanox_reader &r, const char *text, std::size_t size) {
   }
 }
 
+// With SSML, at the end of the input (finish) or as if there (flush): all
+// the text read so far goes to the planner. False when a strict reading
+// refused the end of the input.
+bool end_markup(parlanox_reader &r, bool finish) {
+  const bool read = !finish || r.markup->finish();
+  std::vector<control::markup_problem> found = r.markup->take_problems();
+  r.markup_notes.insert(r.markup_notes.end(), found.begin(), found.end());
+  if (read) r.markup->hand_over(r.input, true);
+  return read;
+}
+
 // What the planning thread does with an order: as push, flush and finish
 // do without one, short of delivering.
 int plan(parlanox_reader &r, plan_order &o) {
@@ -450,10 +641,19 @@ int plan(parlanox_reader &r, plan_order &o) {
     if (o.what == plan_order::kind::push) {
       result = take_input(r, o.text.data(), o.text.size());
     } else if (o.what == plan_order::kind::flush) {
-      const std::size_t last = r.input.view().find_last_of('\n');
-      if (last != std::string_view::npos) result = pump(r, last + 1, true);
+      if (r.markup) {
+        end_markup(r, false);
+        result = pump(r, std::string_view::npos, true);
+      } else {
+        const std::size_t last = r.input.view().find_last_of('\n');
+        if (last != std::string_view::npos) result = pump(r, last + 1, true);
+      }
     } else {
-      if (r.prepare) prepare_input(r, true);
+      if (r.markup) {
+        if (!end_markup(r, true)) return -1;
+      } else if (r.prepare) {
+        prepare_input(r, true);
+      }
       result = pump(r, std::string_view::npos, true);
     }
     return result != 0 ? result : queue_notes(r);
@@ -493,7 +693,11 @@ int guarded(parlanox_reader &r, Fn fn) {
   if (r.stopped) return PARLANOX_READER_STOPPED;
   try {
     const int result = fn();
-    if (result < 0) r.failed = true;
+    if (result < 0) {
+      r.failed = true;
+      // Planning has stopped: what it noted of the markup is the caller's.
+      take_markup_notes(r.markup_report, r.markup_notes);
+    }
     return result;
   } catch (const std::bad_alloc &) {
     r.failed = true;
@@ -507,6 +711,12 @@ void start(parlanox_reader &r) {
   r.started = true;
   r.current_rate = r.rate;
   r.current_pitch = r.pitch;
+  if (r.ssml) {
+    r.phonemes = 0;  // the document says where phonemes are
+    r.markup =
+        std::make_unique<markup_stage>(r.ssml_strict != 0, r.prepare != 0, r.keep_codes != 0);
+  }
+  r.current_kind = r.phonemes ? input_kind::phonemes : input_kind::text;
   // One thread renders in the caller's thread; more are workers of their
   // own, and planning gets a thread of its own too.
   if (r.threads > 1) {
@@ -542,6 +752,12 @@ int32_t *setting_field(parlanox_reader &r, int setting) {
       return &r.prepare;
     case PARLANOX_READER_KEEP_CODES:
       return &r.keep_codes;
+    case PARLANOX_READER_SSML:
+      return &r.ssml;
+    case PARLANOX_READER_SSML_STRICT:
+      return &r.ssml_strict;
+    case PARLANOX_READER_VOLUME:
+      return &r.volume;
     default:
       return nullptr;
   }
@@ -566,7 +782,14 @@ parlanox_reader *parlanox_reader_create(parlanox_reader_callback callback, void 
 void parlanox_reader_destroy(parlanox_reader *reader) { delete reader; }
 
 int parlanox_reader_set(parlanox_reader *reader, int setting, int value) {
-  if (reader == nullptr || reader->started || reader->delivering) return -1;
+  if (reader == nullptr || reader->delivering) return -1;
+  if (setting == PARLANOX_READER_VOLUME) {
+    // Read only where chunks are delivered, on the caller's thread, so it
+    // may change at any time.
+    reader->volume = std::clamp(value, 0, control::MAX_VOLUME);
+    return 0;
+  }
+  if (reader->started) return -1;
   int32_t *field = setting_field(*reader, setting);
   if (field == nullptr) return -1;
   const bool is_level = setting == PARLANOX_READER_RATE || setting == PARLANOX_READER_PITCH;
@@ -578,6 +801,7 @@ int parlanox_reader_set(parlanox_reader *reader, int setting, int value) {
 #ifndef PARLANOX_READER_PREPARE_BUILT
   if (setting == PARLANOX_READER_PREPARE && value != 0) return -1;  // not in this build
 #endif
+  if (setting == PARLANOX_READER_SSML && value != 0 && !control::ssml_available()) return -1;
   if (setting == PARLANOX_READER_THREADS) {
     if (value < 0 || value > MAX_THREADS) return -1;
     if (value == 0) value = static_cast<int>(std::clamp(processor_count(), 1u, 64u));
@@ -627,6 +851,10 @@ int parlanox_reader_flush(parlanox_reader *reader) {
       const int result = hand_over(r, {plan_order::kind::flush, {}});
       return result != 0 ? result : deliver_planned(r, true);
     }
+    if (r.markup) {
+      end_markup(r, false);
+      return pump(r, std::string_view::npos, true);
+    }
     const std::size_t last = r.input.view().find_last_of('\n');
     if (last == std::string_view::npos) return deliver_ready(r, true);
     return pump(r, last + 1, true);
@@ -643,7 +871,11 @@ int parlanox_reader_finish(parlanox_reader *reader) {
       const int result = hand_over(r, {plan_order::kind::finish, {}});
       return result != 0 ? result : deliver_planned(r, true);
     }
-    if (r.prepare) prepare_input(r, true);
+    if (r.markup) {
+      if (!end_markup(r, true)) return -1;
+    } else if (r.prepare) {
+      prepare_input(r, true);
+    }
     return pump(r, std::string_view::npos, true);
   });
   reader->finished = true;
@@ -683,6 +915,12 @@ long long parlanox_reader_prepare_text(const char *text, long long length, int k
   (void)out_size;
   return -1;
 #endif
+}
+
+int parlanox_reader_get_markup(const parlanox_reader *reader, parlanox_reader_markup *markup) {
+  if (reader == nullptr || markup == nullptr) return -1;
+  *markup = reader->markup_report;
+  return 0;
 }
 
 int parlanox_reader_get_report(const parlanox_reader *reader, parlanox_reader_report *report) {

@@ -15,19 +15,35 @@ void control_text::note_last(std::string_view bytes) {
   }
 }
 
-void control_text::append(std::string_view bytes, uint64_t origin, uint64_t step) {
+void control_text::append(std::string_view bytes, uint64_t origin) {
   if (bytes.empty()) return;
   text_.append(bytes);
-  for (std::size_t i = 0; i < bytes.size(); ++i) origins_.push_back(origin + step * i);
+  for (std::size_t i = 0; i < bytes.size(); ++i) origins_.push_back(origin + i);
   note_last(bytes);
 }
 
-void control_text::append_over(std::string_view bytes, uint64_t from, uint64_t to) {
+void control_text::append_for(std::string_view bytes, uint64_t from, uint64_t to) {
   if (bytes.empty()) return;
-  const uint64_t last = to > from ? to - 1 : from;
   text_.append(bytes);
-  for (std::size_t i = 0; i < bytes.size(); ++i) origins_.push_back(std::min(from + i, last));
+  origins_.insert(origins_.end(), bytes.size(), from);
+  if (bytes.size() > 1 && to > from + 1) origins_.back() = to - 1;
   note_last(bytes);
+}
+
+void control_text::append_words(std::string_view words, uint64_t from, uint64_t to) {
+  std::size_t i = 0;
+  while (i < words.size()) {
+    if (words[i] == ' ') {
+      ++i;
+      continue;
+    }
+    std::size_t j = words.find(' ', i);
+    if (j == std::string_view::npos) j = words.size();
+    separate(from);
+    append_for(words.substr(i, j - i), from, to);
+    append_for(" ", to > from ? to - 1 : from, to);
+    i = j;
+  }
 }
 
 void control_text::separate(uint64_t origin) {

@@ -47,11 +47,16 @@ struct control {
 // taken from the front.
 class control_text {
  public:
-  // Bytes that came from input offsets origin, origin + step, ...
-  void append(std::string_view bytes, uint64_t origin, uint64_t step = 1);
-  // Bytes spoken for the input [from, to): byte k from from + k, never past
-  // the span's last byte, so each word made of it covers its part.
-  void append_over(std::string_view bytes, uint64_t from, uint64_t to);
+  // Bytes copied from the input, from offset `origin` on.
+  void append(std::string_view bytes, uint64_t origin);
+  // Bytes that stand for the input [from, to) (an entity, a line end
+  // written as two bytes): the first at `from`, the last at to - 1, so that
+  // a word ending in them ends where they do.
+  void append_for(std::string_view bytes, uint64_t from, uint64_t to);
+  // Words spoken for the input [from, to) (say-as, sub): each of the words
+  // between the blanks of `words` is appended for the whole span, with a
+  // blank after it, so each word's event covers what it says.
+  void append_words(std::string_view words, uint64_t from, uint64_t to);
   // A blank, unless the text so far is empty or ends in whitespace.
   void separate(uint64_t origin);
   void add(control c);

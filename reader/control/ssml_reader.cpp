@@ -166,7 +166,7 @@ struct ssml_reader::state {
   // with the pause the engine makes there.
   void end_sentence(uint64_t at) {
     const char v = out->last_visible();
-    if (v != 0 && v != '.' && v != '!' && v != '?') out->append(".", at, 0);
+    if (v != 0 && v != '.' && v != '!' && v != '?') out->append(".", at);
     out->separate(at);
   }
 
@@ -174,13 +174,20 @@ struct ssml_reader::state {
     if (unspoken_depth > 0 || bytes.empty()) return;
     // Text copied byte for byte maps byte for byte; a reference or a line
     // end written otherwise maps whole to where it was written.
-    const uint64_t step = count == bytes.size() ? 1 : 0;
+    const bool copied = count == bytes.size();
     if (gathering_depth > 0) {
       gathered.text.append(bytes);
-      for (std::size_t i = 0; i < bytes.size(); ++i) gathered.origins.push_back(from + step * i);
+      for (std::size_t i = 0; i < bytes.size(); ++i) {
+        gathered.origins.push_back(copied ? from + i : from);
+      }
+      if (!copied && bytes.size() > 1 && count > 1) gathered.origins.back() = from + count - 1;
       return;
     }
-    out->append(bytes, from, step);
+    if (copied) {
+      out->append(bytes, from);
+    } else {
+      out->append_for(bytes, from, from + count);
+    }
   }
 
   void check_language(const char **attributes) {
@@ -301,13 +308,8 @@ struct ssml_reader::state {
   }
 
   // The words of a say-as or sub, each pointing at what it says.
-  void words(const std::vector<spoken_word> &words, uint64_t end) {
-    for (const spoken_word &w : words) {
-      out->separate(w.from);
-      out->append_over(w.text, w.from, w.to);
-      out->append(" ", w.to);
-    }
-    (void)end;
+  void words(const std::vector<spoken_word> &words) {
+    for (const spoken_word &w : words) out->append_words(w.text, w.from, w.to);
   }
 
   void gathered_as_text() {
@@ -315,8 +317,7 @@ struct ssml_reader::state {
       // Runs of bytes that follow each other in the input stay runs.
       std::size_t j = i + 1;
       while (j < gathered.text.size() && gathered.origins[j] == gathered.origins[j - 1] + 1) ++j;
-      const uint64_t step = j - i > 1 ? 1 : 0;
-      out->append(std::string_view(gathered.text).substr(i, j - i), gathered.origins[i], step);
+      out->append(std::string_view(gathered.text).substr(i, j - i), gathered.origins[i]);
       i = j;
     }
     gathered = {};
@@ -333,7 +334,7 @@ struct ssml_reader::state {
     }
     if (e.kind == element::sub) {
       if (e.alias.empty()) return gathered_as_text();
-      words({{e.alias, from, to}}, to);
+      words({{e.alias, from, to}});
       gathered = {};
       return;
     }
@@ -345,7 +346,7 @@ struct ssml_reader::state {
         }
         return gathered_as_text();
       }
-      words(*said, to);
+      words(*said);
       gathered = {};
       return;
     }
@@ -369,11 +370,11 @@ struct ssml_reader::state {
     begin.source_offset = from;
     begin.source_length = to - from;
     out->add(std::move(begin));
-    out->append_over(phonemes, from, to);
+    out->append_for(phonemes, from, to);
     control end;
     end.kind = control_kind::phonemes_end;
     out->add(std::move(end));
-    out->append(" ", to);
+    out->append_for(" ", to > from ? to - 1 : from, to);
     gathered = {};
   }
 
@@ -513,7 +514,7 @@ struct ssml_reader::state {
         if (c == ';' || entity.size() > 10 || is_blank(c) || c == '<' || c == '&') {
           const std::string decoded = c == ';' ? entity_text(entity) : "";
           if (!decoded.empty()) {
-            out->append(decoded, entity_start, 0);
+            out->append_for(decoded, entity_start, at + i + 1);
           } else {
             out->append("&" + entity, entity_start);
           }
