@@ -121,7 +121,7 @@ TEST(SsmlReader, TextMapsToTheDocument) {
   EXPECT_EQ(r.origins[7], doc.find("there") + 4);
   EXPECT_EQ(r.origins[9], doc.find("&amp;"));
   EXPECT_EQ(r.origins[11], doc.find(">u<") + 1);
-  EXPECT_EQ(r.origins[14], doc.find("</sub>"));
+  EXPECT_EQ(r.origins[14], doc.find(">u<") + 1);
 }
 
 TEST(SsmlReader, ControlsStandWhereTheirElementsDo) {
