@@ -412,10 +412,11 @@ int queue_piece(parlanox_reader &r, std::string_view v, std::size_t length, bool
 
 // The marks and pauses no word followed, at the end of the input or a
 // flush, in a chunk of their own.
-int queue_waiting(parlanox_reader &r) {
+int queue_waiting(parlanox_reader &r, bool finished) {
   if (!r.markup) return 0;
+  // At a flush, what stands just where it stopped waits for the words after.
   while (!r.markup->controls.empty() && !cuts_text(r.markup->controls.front().kind) &&
-         r.markup->controls.front().at <= r.input.consumed()) {
+         (finished || r.markup->controls.front().at < r.input.consumed())) {
     r.waiting.push_back(std::move(r.markup->controls.front()));
     r.markup->controls.pop_front();
   }
@@ -448,24 +449,29 @@ int queue_notes(parlanox_reader &r) {
 // With SSML: the controls that change how the text from here is read.
 void apply_controls(parlanox_reader &r) {
   std::deque<control::control> &controls = r.markup->controls;
-  while (!controls.empty() && controls.front().at <= r.input.consumed()) {
-    const control::control &c = controls.front();
-    if (!cuts_text(c.kind)) {
-      // A mark or a pause here comes before the next piece's first word.
-      r.waiting.push_back(std::move(controls.front()));
-    } else if (c.kind == control::control_kind::prosody) {
-      r.current_rate = control::engine_setting(r.rate, c.prosody.speed);
-      r.current_pitch = control::engine_setting(r.pitch, c.prosody.pitch);
-      r.current_volume = c.prosody.volume;
-    } else if (c.kind == control::control_kind::phonemes_begin) {
+  const uint64_t here = r.input.consumed();
+  for (auto c = controls.begin(); c != controls.end() && c->at <= here;) {
+    if (!cuts_text(c->kind)) {
+      // A mark or a pause passed over comes before the next piece's first
+      // word; one just here may still belong to the words after a flush.
+      if (c->at == here) {
+        ++c;
+        continue;
+      }
+      r.waiting.push_back(std::move(*c));
+    } else if (c->kind == control::control_kind::prosody) {
+      r.current_rate = control::engine_setting(r.rate, c->prosody.speed);
+      r.current_pitch = control::engine_setting(r.pitch, c->prosody.pitch);
+      r.current_volume = c->prosody.volume;
+    } else if (c->kind == control::control_kind::phonemes_begin) {
       r.current_kind = input_kind::phonemes;
       r.phoneme_word = true;
-      r.phoneme_source = {c.source_offset, static_cast<uint32_t>(c.source_length)};
+      r.phoneme_source = {c->source_offset, static_cast<uint32_t>(c->source_length)};
     } else {
       r.current_kind = input_kind::text;
       r.phoneme_word = false;
     }
-    controls.pop_front();
+    c = controls.erase(c);
   }
 }
 
@@ -482,7 +488,7 @@ int pump(parlanox_reader &r, std::size_t limit, bool at_end) {
     // otherwise pieces still being rendered may come with a later call.
     if (v.empty()) {
       if (at_end) {
-        const int result = queue_waiting(r);
+        const int result = queue_waiting(r, limit == std::string_view::npos);
         if (result != 0) return result;
       }
       return deliver_ready(r, at_end || r.threads <= 1);
@@ -622,11 +628,10 @@ int take_input(parlanox_reader &r, const char *text, std::size_t size) {
   }
 }
 
-// With SSML, at the end of the input (finish) or as if there (flush): all
-// the text read so far goes to the planner. False when a strict reading
-// refused the end of the input.
-bool end_markup(parlanox_reader &r, bool finish) {
-  const bool read = !finish || r.markup->finish();
+// With SSML, at the end of the input: all the text read goes to the
+// planner. False when a strict reading refused the end of the input.
+bool end_markup(parlanox_reader &r) {
+  const bool read = r.markup->finish();
   std::vector<control::markup_problem> found = r.markup->take_problems();
   r.markup_notes.insert(r.markup_notes.end(), found.begin(), found.end());
   if (read) r.markup->hand_over(r.input, true);
@@ -641,16 +646,11 @@ int plan(parlanox_reader &r, plan_order &o) {
     if (o.what == plan_order::kind::push) {
       result = take_input(r, o.text.data(), o.text.size());
     } else if (o.what == plan_order::kind::flush) {
-      if (r.markup) {
-        end_markup(r, false);
-        result = pump(r, std::string_view::npos, true);
-      } else {
-        const std::size_t last = r.input.view().find_last_of('\n');
-        if (last != std::string_view::npos) result = pump(r, last + 1, true);
-      }
+      const std::size_t last = r.input.view().find_last_of('\n');
+      if (last != std::string_view::npos) result = pump(r, last + 1, true);
     } else {
       if (r.markup) {
-        if (!end_markup(r, true)) return -1;
+        if (!end_markup(r)) return -1;
       } else if (r.prepare) {
         prepare_input(r, true);
       }
@@ -851,10 +851,6 @@ int parlanox_reader_flush(parlanox_reader *reader) {
       const int result = hand_over(r, {plan_order::kind::flush, {}});
       return result != 0 ? result : deliver_planned(r, true);
     }
-    if (r.markup) {
-      end_markup(r, false);
-      return pump(r, std::string_view::npos, true);
-    }
     const std::size_t last = r.input.view().find_last_of('\n');
     if (last == std::string_view::npos) return deliver_ready(r, true);
     return pump(r, last + 1, true);
@@ -872,7 +868,7 @@ int parlanox_reader_finish(parlanox_reader *reader) {
       return result != 0 ? result : deliver_planned(r, true);
     }
     if (r.markup) {
-      if (!end_markup(r, true)) return -1;
+      if (!end_markup(r)) return -1;
     } else if (r.prepare) {
       prepare_input(r, true);
     }

@@ -398,9 +398,11 @@ struct ssml_reader::state {
       --gathering_depth;
     }
     if (open.empty()) {
-      // The root is closed: the document ends here, and another may follow.
+      // The root is closed: the document ends here, as a line does (so a
+      // flush speaks it), and another may follow.
       root_ended = true;
       root_end = event_end();
+      out->append_for("\n", root_end - 1, root_end);
       XML_StopParser(parser, XML_FALSE);
     }
   }
@@ -502,6 +504,7 @@ struct ssml_reader::state {
           if (t.substr(0, 1) == "/" &&
               local_name(t.substr(1, t.find_first_of(" \t\r\n") - 1)) == "speak") {
             stripping = false;
+            out->append_for("\n", at + i - 1, at + i);
             return i;
           }
           continue;

@@ -357,6 +357,22 @@ TEST(ReaderSsml, MalformedDocumentsAreReportedAndSpokenOrRefused) {
   EXPECT_STREQ(m.warning, "language 'de' is spoken as English");
 }
 
+TEST(ReaderSsml, AFlushSpeaksTheDocumentsThatEnded) {
+  reading out;
+  parlanox_reader *r = parlanox_reader_create(collect, &out);
+  parlanox_reader_set(r, PARLANOX_READER_SSML, 1);
+  ASSERT_EQ(parlanox_reader_push(r, "<speak>First <mark name=\"a\"/>one.</speak>", -1), 0);
+  ASSERT_EQ(parlanox_reader_flush(r), 0);
+  EXPECT_EQ(events_of(out), "S First@7 #a one@29");
+  ASSERT_EQ(parlanox_reader_push(r, "<speak>Second <mark name=\"b\"/>", -1), 0);
+  ASSERT_EQ(parlanox_reader_flush(r), 0);
+  EXPECT_EQ(events_of(out), "S First@7 #a one@29");  // the document goes on
+  ASSERT_EQ(parlanox_reader_push(r, "two.</speak>", -1), 0);
+  ASSERT_EQ(parlanox_reader_finish(r), 0);
+  parlanox_reader_destroy(r);
+  EXPECT_EQ(events_of(out), "S First@7 #a one@29 S Second@48 #b two@71");
+}
+
 TEST(ReaderSsml, SettingsAndTheirLimits) {
   reading out;
   parlanox_reader *r = parlanox_reader_create(collect, &out);

@@ -45,39 +45,41 @@ struct text_case {
 
 TEST(SsmlReader, TextOfEachElement) {
   const text_case cases[] = {
-      {"<speak>Hello world.</speak>", "Hello world."},
+      {"<speak>Hello world.</speak>", "Hello world.\n"},
       {"Plain words", "Plain words"},  // not markup: read without it
       {"<speak>a &amp; b &lt;c&gt; &quot;d&quot; &apos;e&apos; &#8364; &#x41;</speak>",
-       "a & b <c> \"d\" 'e' \xE2\x82\xAC A"},
-      {"<speak><![CDATA[x < y]]> and <!-- not this --> z</speak>", "x < y and  z"},
-      {"<speak><p>One</p><p>Two</p></speak>", "One. Two. "},
-      {"<speak><s>Done.</s><s>Next</s></speak>", "Done. Next. "},
-      {"<speak>Say <sub alias=\"World Wide Web\">WWW</sub> now</speak>", "Say World Wide Web  now"},
-      {"<speak><say-as interpret-as=\"characters\">ab1</say-as></speak>", "Ay B one "},
-      {"<speak><say-as interpret-as=\"spell-out\">Hi</say-as></speak>", "H I "},
-      {"<speak><say-as interpret-as=\"verbatim\">a.b</say-as></speak>", "Ay full stop B "},
-      {"<speak><say-as interpret-as=\"digits\">x42</say-as></speak>", "x four two "},
+       "a & b <c> \"d\" 'e' \xE2\x82\xAC A\n"},
+      {"<speak><![CDATA[x < y]]> and <!-- not this --> z</speak>", "x < y and  z\n"},
+      {"<speak><p>One</p><p>Two</p></speak>", "One. Two. \n"},
+      {"<speak><s>Done.</s><s>Next</s></speak>", "Done. Next. \n"},
+      {"<speak>Say <sub alias=\"World Wide Web\">WWW</sub> now</speak>",
+       "Say World Wide Web  now\n"},
+      {"<speak><say-as interpret-as=\"characters\">ab1</say-as></speak>", "Ay B one \n"},
+      {"<speak><say-as interpret-as=\"spell-out\">Hi</say-as></speak>", "H I \n"},
+      {"<speak><say-as interpret-as=\"verbatim\">a.b</say-as></speak>", "Ay full stop B \n"},
+      {"<speak><say-as interpret-as=\"digits\">x42</say-as></speak>", "x four two \n"},
       {"<speak><say-as interpret-as=\"cardinal\">1,234</say-as></speak>",
-       "one thousand two hundred thirty four "},
-      {"<speak><say-as interpret-as=\"ordinal\">22nd</say-as></speak>", "twenty second "},
+       "one thousand two hundred thirty four \n"},
+      {"<speak><say-as interpret-as=\"ordinal\">22nd</say-as></speak>", "twenty second \n"},
       {"<speak><say-as interpret-as=\"telephone\">555-0123</say-as></speak>",
-       "five five five, zero one two three "},
+       "five five five, zero one two three \n"},
       {"<speak><say-as interpret-as=\"date\" format=\"mdy\">12/18/2026</say-as></speak>",
-       "December eighteenth twenty twenty six "},
-      {"<speak><say-as interpret-as=\"date\" format=\"dm\">3.7</say-as></speak>", "July third "},
-      {"<speak><say-as interpret-as=\"time\">9:05pm</say-as></speak>", "nine oh five P M "},
-      {"<speak><say-as interpret-as=\"time\">12:00</say-as></speak>", "twelve o'clock "},
-      {"<speak><say-as interpret-as=\"unknown\">as is</say-as></speak>", "as is"},
-      {"<speak><say-as interpret-as=\"date\" format=\"mdy\">soon</say-as></speak>", "soon"},
-      {"<speak>a<break time=\"1s\"/>b</speak>", "a b"},
-      {"<speak>a<mark name=\"m\"/>b</speak>", "ab"},
-      {"<speak><voice name=\"x\"><lang xml:lang=\"en-GB\">Cheers</lang></voice></speak>", "Cheers"},
-      {"<speak><audio src=\"x.wav\">fallback<desc>a bell</desc></audio></speak>", "fallback"},
-      {"<speak><metadata>nothing</metadata>said</speak>", "said"},
-      {"<speak><unknown>still spoken</unknown></speak>", "still spoken"},
-      {"<speak><emphasis>very</emphasis> good</speak>", "very good"},
-      {"<speak><ssml:p xmlns:ssml=\"x\">Prefixed</ssml:p></speak>", "Prefixed. "},
-      {"<speak>one</speak>\n<speak>two</speak>", "one two"},
+       "December eighteenth twenty twenty six \n"},
+      {"<speak><say-as interpret-as=\"date\" format=\"dm\">3.7</say-as></speak>", "July third \n"},
+      {"<speak><say-as interpret-as=\"time\">9:05pm</say-as></speak>", "nine oh five P M \n"},
+      {"<speak><say-as interpret-as=\"time\">12:00</say-as></speak>", "twelve o'clock \n"},
+      {"<speak><say-as interpret-as=\"unknown\">as is</say-as></speak>", "as is\n"},
+      {"<speak><say-as interpret-as=\"date\" format=\"mdy\">soon</say-as></speak>", "soon\n"},
+      {"<speak>a<break time=\"1s\"/>b</speak>", "a b\n"},
+      {"<speak>a<mark name=\"m\"/>b</speak>", "ab\n"},
+      {"<speak><voice name=\"x\"><lang xml:lang=\"en-GB\">Cheers</lang></voice></speak>",
+       "Cheers\n"},
+      {"<speak><audio src=\"x.wav\">fallback<desc>a bell</desc></audio></speak>", "fallback\n"},
+      {"<speak><metadata>nothing</metadata>said</speak>", "said\n"},
+      {"<speak><unknown>still spoken</unknown></speak>", "still spoken\n"},
+      {"<speak><emphasis>very</emphasis> good</speak>", "very good\n"},
+      {"<speak><ssml:p xmlns:ssml=\"x\">Prefixed</ssml:p></speak>", "Prefixed. \n"},
+      {"<speak>one</speak>\n<speak>two</speak>", "one\ntwo\n"},
   };
   for (const text_case &c : cases) {
     EXPECT_EQ(read(c.doc).text, c.text) << c.doc;
@@ -113,7 +115,7 @@ TEST(SsmlReader, SlicesNeverChangeTheResult) {
 TEST(SsmlReader, TextMapsToTheDocument) {
   const std::string doc = "<speak>Hi <b>there</b> &amp; <sub alias=\"you\">u</sub></speak>";
   const read_result r = read(doc);
-  ASSERT_EQ(r.text, "Hi there & you ");
+  ASSERT_EQ(r.text, "Hi there & you \n");
   // Copied bytes point at themselves; the entity's byte at the entity; the
   // alias at the element's content.
   EXPECT_EQ(r.origins[0], doc.find("Hi"));
@@ -159,12 +161,12 @@ TEST(SsmlReader, ProblemsAreReportedWithTheirOffsets) {
     const char *text;  // what is spoken all the same
   };
   const problem_case cases[] = {
-      {"<speak>a <b>c</speak> d", true, 15, "a c d"},  // past "</"
-      {"<speak>x &nbsp; y</speak>", true, 9, "x &nbsp; y "},
+      {"<speak>a <b>c</speak> d", true, 15, "a c \nd"},  // past "</"
+      {"<speak>x &nbsp; y</speak>", true, 9, "x &nbsp; y \n"},
       {"<speak>open", true, 11, "open"},
-      {"<speak xml:lang=\"fr-FR\">Bonjour</speak>", false, 0, "Bonjour"},
-      {"<speak><prosody rate=\"zoom\">z</prosody></speak>", false, 7, "z"},
-      {"<speak><phoneme alphabet=\"ipa\" ph=\"\xC3\xA7\">x</phoneme></speak>", false, 7, "x"},
+      {"<speak xml:lang=\"fr-FR\">Bonjour</speak>", false, 0, "Bonjour\n"},
+      {"<speak><prosody rate=\"zoom\">z</prosody></speak>", false, 7, "z\n"},
+      {"<speak><phoneme alphabet=\"ipa\" ph=\"\xC3\xA7\">x</phoneme></speak>", false, 7, "x\n"},
   };
   for (const problem_case &c : cases) {
     const read_result r = read(c.doc);
@@ -180,18 +182,18 @@ TEST(SsmlReader, ProblemsAreReportedWithTheirOffsets) {
 TEST(SsmlReader, StrictRefusesWhatIsNotWellFormed) {
   const read_result r = read("<speak>fine</speak><speak>a <b>c</speak>", 0, true);
   EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.text, "fine a c");  // what came before the error
+  EXPECT_EQ(r.text, "fine\na c");  // what came before the error
   ASSERT_EQ(r.problems.size(), 1u);
   EXPECT_TRUE(r.problems[0].error);
   // A document after a bad one is read again as markup.
   EXPECT_EQ(read("<speak>a <b>c</speak> <speak><sub alias=\"yes\">no</sub></speak>").text,
-            "a c yes ");
+            "a c \nyes \n");
 }
 
 TEST(SsmlReader, AnotherLanguageIsNamedOnce) {
   const read_result r = read("<speak xml:lang=\"de\">Ja <lang xml:lang=\"fr\">oui</lang></speak>");
   EXPECT_EQ(r.problems.size(), 1u);
-  EXPECT_EQ(r.text, "Ja oui");
+  EXPECT_EQ(r.text, "Ja oui\n");
 }
 
 #else
