@@ -291,6 +291,16 @@ std::span<const help_part> help_topics() {
        "phoneme name with an example word, stress digits, length marks, pauses)\n"
        "is described in docs/phonemes.md, installed as\n"
        "share/doc/parlanox/phonemes.md: for example \"/HAXLOW1 WER1LD.\"."},
+      {"SSML", "",
+       "With --ssml the input is SSML: <speak> documents, one after another, with\n"
+       "<p>, <s>, <break time=\"500ms\"/>, <prosody rate=\"50%\" pitch=\"+2st\"\n"
+       "volume=\"-6dB\">, <emphasis>, <say-as interpret-as=\"characters\">, <sub\n"
+       "alias=\"...\">, <phoneme alphabet=\"ipa\" ph=\"...\">, <mark name=\"...\"/>\n"
+       "(in --timings as {\"type\":\"mark\",\"name\":...}) and entities. A document\n"
+       "that is not well-formed is reported with its byte offset, and the rest of\n"
+       "it is spoken without its markup (--ssml-strict refuses it). The elements\n"
+       "and values are described in docs/ssml.md, installed as\n"
+       "share/doc/parlanox/ssml.md."},
       {"LONG INPUT", "",
        "Input of any length is spoken whole: it is cut into pieces at sentences,\n"
        "clauses and, where needed, words, and the audio is written, or played, as\n"

@@ -122,6 +122,8 @@ std::size_t utf8_length(unsigned char c) {
 
 }  // namespace
 
+std::span<const ipa_row> ipa_rows() { return IPA_ROWS; }
+
 ipa_result ipa_to_phonemes(std::string_view ipa) {
   ipa_result out;
   char stress = 0;  // a digit waiting for the next vowel

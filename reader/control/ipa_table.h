@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,9 @@ struct ipa_result {
   std::size_t unmapped_at = std::string_view::npos;
   std::string unmapped;
 };
+
+// Every row, for the documentation's check.
+std::span<const ipa_row> ipa_rows();
 
 // The IPA of a pronunciation in the engine's notation: each symbol by the
 // longest row that matches, a primary stress mark (U+02C8) as the digit 1

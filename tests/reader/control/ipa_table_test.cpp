@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 namespace {
 
+using parlanox::reader::control::ipa_rows;
 using parlanox::reader::control::ipa_to_phonemes;
 
 TEST(IpaTable, EverySymbolOfGeneralAmericanMaps) {
@@ -90,6 +94,25 @@ TEST(IpaTable, UnmappedSymbolsAreReportedNotGuessed) {
   EXPECT_EQ(r.phonemes, "BAA");
   EXPECT_EQ(r.unmapped_at, 2u);
   EXPECT_EQ(r.unmapped, "\u0281");
+}
+
+TEST(IpaTable, TheDocumentationListsEveryRow) {
+  std::ifstream in(SSML_DOC_FILE);
+  ASSERT_TRUE(in) << SSML_DOC_FILE;
+  std::stringstream doc;
+  doc << in.rdbuf();
+  for (const auto &row : ipa_rows()) {
+    // Built up piece by piece: GCC 12 warns wrongly about one long sum.
+    std::string line = "| `";
+    line.append(row.ipa).append("` | ");
+    if (row.phoneme.empty()) {
+      line.append("(dropped)");
+    } else {
+      line.append(1, '`').append(row.phoneme).append(1, '`');
+    }
+    line.append(" |");
+    EXPECT_NE(doc.str().find(line), std::string::npos) << line;
+  }
 }
 
 }  // namespace
