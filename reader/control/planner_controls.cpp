@@ -39,6 +39,8 @@ bool markup_stage::hand_over(input_text &input, bool at_end, std::size_t ahead) 
     while (!text_.controls().empty() && text_.controls().front().at <= text_.taken()) {
       control_record c = text_.take_control();
       c.at = input.appended();
+      if (c.kind == control_kind::phonemes_begin) in_phonemes_ = true;
+      if (c.kind == control_kind::phonemes_end) in_phonemes_ = false;
       controls.push_back(std::move(c));
     }
     const std::string_view t = text_.text();
@@ -54,7 +56,8 @@ bool markup_stage::hand_over(input_text &input, bool at_end, std::size_t ahead) 
     auto end_origin = [&](std::size_t k) {
       return k < t.size() ? origins[k] : origins[t.size() - 1] + 1;
     };
-    if (!prepare_) {
+    // A phoneme span is never prepared: it is not text.
+    if (!prepare_ || in_phonemes_) {
       append(input, t.substr(0, n), origins, end_origin(n));
       text_.take_text(n);
       continue;

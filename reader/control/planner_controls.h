@@ -47,6 +47,7 @@ class markup_stage {
   control::control_text text_;
   bool prepare_;
   bool keep_codes_;
+  bool in_phonemes_ = false;  // the text being handed over is a phoneme span
 };
 
 // Whether a control ends the stretch the planner chooses pieces from.

@@ -114,6 +114,15 @@ TEST(ReaderSsml, WhatEachElementIsHeardAs) {
   }
 }
 
+TEST(ReaderSsml, PreparationLeavesMarkupAndPhonemesAlone) {
+  // The text of a document is prepared; a phoneme span is not text.
+  const reading r =
+      read_text("<speak>Pay $5 now.\n<phoneme ph=\"TAXMEY1TOW\">tomato</phoneme> at 9:30.</speak>",
+                with(SSML, {{PARLANOX_READER_AUDIO, 0}, {PARLANOX_READER_PREPARE, 1}}));
+  EXPECT_EQ(r.report.pieces_skipped, 0);
+  EXPECT_EQ(phonemes_of(r), "PEY1FAY1VDAA1LERZNAW1.|TAXMEY1TOW|AE1TNAY1NTHER1DIY2.|");
+}
+
 TEST(ReaderSsml, PlainTextInSpeakIsSpokenExactlyAsTheText) {
   const std::string texts[] = {
       "Hello, world.",
