@@ -1,5 +1,6 @@
-// The reader's C interface: input pushed in, cut into pieces, each piece
-// spoken with the engine and delivered in order with its events.
+// The reader's C interface: its settings, and the input pushed, flushed
+// and finished through its pipeline, which plans pieces of it
+// (input_planning.cpp) and delivers them (chunk_delivery.cpp).
 #include "parlanox_reader.h"
 
 #include <algorithm>
@@ -8,683 +9,25 @@
 #include <memory>
 #include <new>
 #include <string_view>
-#include <vector>
 
-#include "api/segments.h"
-#include "api/voice.h"
-#include "control/planner_controls.h"
-#include "control/prosody_values.h"
-#include "control/volume.h"
-#include "input_text.h"
-#include "piece_events.h"
-#include "piece_planner.h"
-#include "piece_queue.h"
-#include "resample.h"
-#include "smooth_join.h"
+#include "api/stages.h"
+#include "chunk_delivery.h"
+#include "input_planning.h"
+#include "reader_state.h"
 #include "worker_threads.h"
 #ifdef PARLANOX_READER_PREPARE_BUILT
 #include "prepare_text.h"
 #endif
-#include "synth/render_frames.h"
-#include "synth/render_plan.h"
 
 namespace {
 
 using namespace parlanox::reader;
 
-// Bytes of a stretch looked at when choosing a piece: more than the longest
-// piece, so that the byte after every candidate cut is known.
-constexpr std::size_t PLAN_WINDOW = 2 * static_cast<std::size_t>(parlanox::SEGMENT_TEXT_MAX) + 2;
-// Bytes that must be in sight before a piece is chosen, unless the input
-// ends sooner: the planning window and room to see where a sentence ends.
-// Decisions look no further, so how the input was pushed never matters.
-constexpr std::size_t LOOKAHEAD = 2 * PLAN_WINDOW;
-// Prepared text made ahead of planning, at least, before pieces are planned
-// from it.
-constexpr std::size_t PREPARED_AHEAD = 4 * LOOKAHEAD;
 // Pushed text is taken in slices of this size, so that a huge push is read
 // in bounded memory.
 constexpr std::size_t PUSH_SLICE = 64 * 1024;
 // Worker threads a reader may have.
-constexpr int MAX_THREADS = 256;
-#ifdef PARLANOX_READER_PREPARE_BUILT
-// Input is prepared a line at a time; a line longer than this is prepared
-// in parts that end at a blank where one can be found.
-constexpr std::size_t PREPARE_SLICE = 16 * 1024;
-#endif
-
-bool is_line_end(char c) { return c == '\n' || c == '\r'; }
-
-}  // namespace
-
-struct parlanox_reader {
-  parlanox_reader_callback callback = nullptr;
-  void *user = nullptr;
-
-  // Settings.
-  int32_t rate = parlanox::DEFAULT_RATE;
-  int32_t pitch = parlanox::DEFAULT_PITCH;
-  int32_t monotone = 0;
-  int32_t syllable_pitch = 0;
-  int32_t phonemes = 0;
-  int32_t smooth_joins = 0;
-  int32_t audio = 1;
-  int32_t lines = 0;
-  int32_t threads = 1;
-  int32_t sample_rate = ENGINE_SAMPLE_RATE;
-  int32_t prepare = 0;
-  int32_t keep_codes = 0;
-  int32_t ssml = 0;
-  int32_t ssml_strict = 0;
-  int32_t volume = control::DEFAULT_VOLUME;  // read when delivering
-
-  // State.
-  bool started = false;
-  bool finished = false;
-  bool stopped = false;
-  bool failed = false;
-  bool delivering = false;
-  int32_t current_rate = parlanox::DEFAULT_RATE;
-  int32_t current_pitch = parlanox::DEFAULT_PITCH;
-  int32_t current_volume = 1000;  // of SSML prosody, in thousandths
-  input_kind current_kind = input_kind::text;
-  input_text input;
-  // With SSML: the markup read into text and controls, the marks and
-  // pauses waiting for a word, the phoneme span being read, and what the
-  // markup reading noted (planning's notes, then the caller's report).
-  std::unique_ptr<markup_stage> markup;
-  waiting_controls waiting;
-  bool phoneme_word = false;
-  piece_job::source_span phoneme_source{0, 0};
-  std::vector<control::markup_problem> markup_notes;
-  parlanox_reader_markup markup_report{0, -1, -1, -1, {}, 0, -1, {}};
-  // With preparation: the input as pushed, from the first byte the text
-  // read still points into (raw_base) up to the last pushed; raw_prepared
-  // counts the bytes of it that have been prepared.
-  std::string raw;
-  uint64_t raw_base = 0;
-  std::size_t raw_prepared = 0;
-  sentence_state sentences;
-  int64_t output_samples = 0;
-  int16_t last_sample = 0;  // where the output stands, for smooth joins
-  parlanox_reader_report report = EMPTY_REPORT;
-  // With a planning thread, its notes for the report, not yet handed on
-  // with a job; the report itself is the caller's.
-  parlanox_reader_report notes = EMPTY_REPORT;
-
-  // Working storage, kept between pieces.
-  std::unique_ptr<piece_run> run = std::make_unique<piece_run>();
-  std::vector<parlanox_reader_event> c_events;
-  int64_t planned_samples = 0;         // output length once every planned piece is out
-  std::unique_ptr<piece_queue> queue;  // made at the first push
-  std::unique_ptr<frame_timing> timing = std::make_unique<frame_timing>();
-  chunk_resampler_ptr converter;  // made at the first chunk that needs it
-
-  ~parlanox_reader() {
-    if (!queue) return;
-    // The planning thread works on this reader: it stops before anything
-    // here goes.
-    queue->clear();
-    queue->close();
-  }
-};
-
-namespace {
-
-frame_settings frames_of(const parlanox_reader &r) {
-  return {r.current_kind, r.monotone, r.syllable_pitch};
-}
-
-// Where the stretch at the start of v ends: at the next inline code, at a
-// line end in the phoneme notation, after one with PARLANOX_READER_LINES.
-// PLAN_WINDOW + 1 means "not within the window".
-std::size_t stretch_end(const parlanox_reader &r, std::string_view v) {
-  std::size_t scan = std::min(v.size(), PLAN_WINDOW + 1);
-  // With SSML a stretch ends at a control that changes how it is read; its
-  // text holds no inline codes.
-  if (r.markup) {
-    for (const control::control &c : r.markup->controls) {
-      if (!cuts_text(c.kind)) continue;
-      scan = std::min<std::size_t>(scan, c.at - r.input.consumed());
-      break;
-    }
-  }
-  for (std::size_t i = 0; i < scan; ++i) {
-    if (r.phonemes && is_line_end(v[i])) return i;
-    if (!r.phonemes && r.lines && v[i] == '\n') return i + 1;
-    if (!r.markup &&
-        parlanox::begins_inline_code(v.data() + i, static_cast<int64_t>(v.size() - i))) {
-      return i;
-    }
-  }
-  return scan;
-}
-
-// Markup problems noted, added to what the caller is told.
-void take_markup_notes(parlanox_reader_markup &m, std::vector<control::markup_problem> &notes) {
-  for (const control::markup_problem &p : notes) {
-    if (p.error) {
-      if (m.errors++ == 0) {
-        m.error_offset = static_cast<long long>(p.offset);
-        m.error_line = static_cast<long long>(p.line);
-        m.error_column = static_cast<long long>(p.column);
-        const std::size_t n = std::min(p.what.size(), sizeof m.error - 1);
-        std::memcpy(m.error, p.what.data(), n);
-        m.error[n] = '\0';
-      }
-    } else if (m.warnings++ == 0) {
-      m.warning_offset = static_cast<long long>(p.offset);
-      const std::size_t n = std::min(p.what.size(), sizeof m.warning - 1);
-      std::memcpy(m.warning, p.what.data(), n);
-      m.warning[n] = '\0';
-    }
-  }
-  notes.clear();
-}
-
-// Where planning notes what the report tells: the report itself, or with a
-// planning thread the notes that go with the next job.
-parlanox_reader_report &noted(parlanox_reader &r) { return r.queue->plans() ? r.notes : r.report; }
-
-bool has_notes(const parlanox_reader_report &n) { return n.pieces_skipped > 0 || n.words_cut > 0; }
-
-// Adds the notes a job brings to the report.
-void take_notes(parlanox_reader_report &report, const parlanox_reader_report &n) {
-  report.words_cut += n.words_cut;
-  report.pieces_skipped += n.pieces_skipped;
-  if (n.pieces_skipped == 0 || report.first_skip_offset >= 0) return;
-  report.first_skip_offset = n.first_skip_offset;
-  report.first_skip_line = n.first_skip_line;
-  report.first_skip_column = n.first_skip_column;
-  std::memcpy(report.first_skip_text, n.first_skip_text, sizeof report.first_skip_text);
-  report.first_skip_bad_name = n.first_skip_bad_name;
-}
-
-void note_skip(parlanox_reader &r, std::string_view v, std::size_t at, bool bad_name) {
-  parlanox_reader_report &report = noted(r);
-  ++report.pieces_skipped;
-  if (report.first_skip_offset >= 0) return;
-  const text_position p = r.input.position_of(at);
-  report.first_skip_offset = static_cast<long long>(p.offset);
-  report.first_skip_line = static_cast<long long>(p.line);
-  report.first_skip_column = static_cast<long long>(p.column);
-  const std::string_view shown = v.substr(at, 3);
-  std::memcpy(report.first_skip_text, shown.data(), shown.size());
-  report.first_skip_text[shown.size()] = '\0';
-  report.first_skip_bad_name = bad_name ? 1 : 0;
-}
-
-// Hands one rendered piece to the callback. Returns 0,
-// PARLANOX_READER_STOPPED or -1.
-int deliver(parlanox_reader &r, piece_job &job) {
-  if (job.failed) return -1;
-  take_notes(r.report, job.notes);
-  take_markup_notes(r.markup_report, job.problems);
-  if (!job.speaks) return 0;
-  if (!splice_pauses(job, r.last_sample, r.audio != 0)) return -1;
-  const int32_t count = job.length_samples + job.pause_samples;
-  if (job.samples != nullptr && !job.controls_only) {
-    control::scale_samples(job.samples, count, r.volume, job.volume);
-    if (r.smooth_joins) ease_in(job.samples, count, r.last_sample);
-  }
-
-  r.c_events.clear();
-  for (std::size_t i = 0; i < job.events.size(); ++i) {
-    const piece_event &e = job.events[i];
-    parlanox_reader_event c{};
-    c.type = static_cast<int>(e.type);
-    c.sample = job.first_sample + job.event_samples[i];
-    if (e.type == event_type::phoneme) {
-      c.offset = -1;
-      std::memcpy(c.phoneme, e.phoneme, sizeof c.phoneme);
-      c.stress = e.stress;
-      c.viseme = e.viseme;
-    } else if (e.type == event_type::mark) {
-      const std::string &name = job.mark_names[e.text_start];
-      c.offset = static_cast<long long>(job.mark_offsets[e.text_start]);
-      c.length = static_cast<int>(name.size());
-      c.text = name.data();
-    } else {
-      const piece_job::source_span &from = job.event_sources[i];
-      c.offset = static_cast<long long>(from.offset);
-      c.length = static_cast<int>(from.length);
-      c.text = job.source_text.data() + (from.offset - job.source_offset);
-    }
-    r.c_events.push_back(c);
-  }
-
-  parlanox_reader_chunk chunk{};
-  chunk.samples = job.samples;
-  chunk.sample_count = job.samples != nullptr ? count : 0;
-  chunk.first_sample = job.first_sample;
-  chunk.length_samples = count;
-  chunk.events = r.c_events.data();
-  chunk.event_count = static_cast<int>(r.c_events.size());
-  chunk.phonemes = job.phonemes.c_str();
-  chunk.text = job.text.data();
-  chunk.text_length = static_cast<int>(job.piece_length);
-  chunk.offset = static_cast<long long>(job.offset);
-  chunk.line = static_cast<long long>(job.line);
-  chunk.rate = job.rate;
-  chunk.pitch = job.pitch;
-
-  if (r.sample_rate != ENGINE_SAMPLE_RATE && job.controls_only) {
-    // Silence and marks only: made at the output rate, not resampled.
-    const int64_t first = output_position(job.first_sample, r.sample_rate);
-    const int64_t end = output_position(job.first_sample + count, r.sample_rate);
-    chunk.first_sample = first;
-    chunk.length_samples = static_cast<int>(end - first);
-    if (chunk.samples != nullptr) {
-      std::fill(job.samples, job.samples + std::min<int64_t>(count, end - first), r.last_sample);
-      if (end - first > count) {
-        auto *more = static_cast<int16_t *>(
-            std::realloc(job.samples, static_cast<std::size_t>(end - first) * sizeof(int16_t)));
-        if (more == nullptr) return -1;
-        std::fill(more, more + (end - first), r.last_sample);
-        job.samples = more;
-      }
-      chunk.samples = job.samples;
-      chunk.sample_count = chunk.length_samples;
-    }
-    for (parlanox_reader_event &e : r.c_events) e.sample = output_position(e.sample, r.sample_rate);
-  } else if (r.sample_rate != ENGINE_SAMPLE_RATE &&
-             !resample_chunk(r.converter, r.sample_rate, chunk, r.c_events.data())) {
-    return -1;
-  }
-
-  r.output_samples = job.first_sample + count;
-  r.report.samples = output_position(r.output_samples, r.sample_rate);
-  if (!job.controls_only) ++r.report.pieces_spoken;
-  if (job.samples != nullptr && count > 0) r.last_sample = job.samples[count - 1];
-
-  r.delivering = true;
-  const int verdict = r.callback(r.user, &chunk);
-  r.delivering = false;
-  if (verdict != 0) {
-    r.stopped = true;
-    r.queue->stop();
-    return PARLANOX_READER_STOPPED;
-  }
-  return 0;
-}
-
-// Delivers the rendered pieces in order: all of them, or those the workers
-// have done and then, while the queue has no room for another, the next.
-// With a planning thread the caller delivers, and planning goes on.
-int deliver_ready(parlanox_reader &r, bool all) {
-  if (r.queue->plans()) return 0;
-  while (std::unique_ptr<piece_job> job = r.queue->pop_if_rendered()) {
-    const int result = deliver(r, *job);
-    if (result != 0) return result;
-  }
-  while (r.queue->size() > 0 && (all || r.queue->size() >= r.queue->capacity())) {
-    std::unique_ptr<piece_job> job = r.queue->pop_rendered();
-    const int result = deliver(r, *job);
-    if (result != 0) return result;
-  }
-  return 0;
-}
-
-// Queues a planned job, with the notes planning made since the last.
-int queue_job(parlanox_reader &r, std::unique_ptr<piece_job> job) {
-  job->problems = std::move(r.markup_notes);
-  r.markup_notes.clear();
-  if (r.queue->plans()) {
-    job->notes = r.notes;
-    r.notes = EMPTY_REPORT;
-    return r.queue->push(std::move(job)) ? 0 : PARLANOX_READER_STOPPED;
-  }
-  r.queue->push(std::move(job));
-  return deliver_ready(r, false);
-}
-
-// Plans the piece v[0, length) whose run is in r.run: its timing, events
-// and a copy of what its chunk will show, then queues it for rendering.
-int queue_piece(parlanox_reader &r, std::string_view v, std::size_t length, bool at_end) {
-  const piece_run &run = *r.run;
-  auto job = std::make_unique<piece_job>();
-  job->rate = r.current_rate;
-  job->pitch = r.current_pitch;
-  job->volume = r.current_volume;
-  parlanox::render_plan plan{};
-  if (!parlanox::plan_timing(run.frame_count, job->rate, job->pitch, plan)) return -1;
-  job->length_samples = plan.sample_count;
-
-  // Sentence ends are looked for no further than the look-ahead, so that
-  // they do not depend on how much happened to be pushed.
-  const std::string_view context = v.substr(0, LOOKAHEAD);
-  const bool context_ends = at_end && v.size() <= LOOKAHEAD;
-  piece_events(context, context_ends, frames_of(r).kind, run, r.sentences, job->events);
-  if (r.markup) {
-    // A phoneme span's first piece: its word is the element's.
-    if (r.current_kind == input_kind::phonemes && r.phoneme_word && !job->events.empty()) {
-      const piece_event &first = job->events.front();
-      job->events.insert(job->events.begin(), {event_type::word, first.frame, 0, 0, {}, 0, 0});
-      job->phoneme_word = true;
-      job->phoneme_source = r.phoneme_source;
-      r.phoneme_word = false;
-    }
-    place_controls(*job, r.markup->controls, r.waiting, r.input.consumed(), length);
-  }
-  job->text.assign(v.data(), length);
-  job->piece_length = length;
-  // Each sentence and word in the input as pushed, and a copy of those bytes.
-  job->source_offset = r.input.origin_of(0);
-  uint64_t source_end = job->source_offset;
-  job->event_sources.resize(job->events.size());
-  for (std::size_t i = 0; i < job->events.size(); ++i) {
-    const piece_event &e = job->events[i];
-    if (e.type == event_type::phoneme || e.type == event_type::mark) continue;
-    uint64_t from = r.input.origin_of(e.text_start);
-    // In a document a word ends with its last byte, not where the next
-    // text begins, which may be past markup.
-    uint64_t to = r.markup ? r.input.origin_of(e.text_start + e.text_length - 1) + 1
-                           : r.input.origin_of(e.text_start + e.text_length);
-    if (job->phoneme_word && i == 0) {
-      from = job->phoneme_source.offset;
-      to = from + job->phoneme_source.length;
-    }
-    to = std::max(to, from);
-    job->event_sources[i] = {from, static_cast<uint32_t>(to - from)};
-    job->source_offset = std::min(job->source_offset, from);
-    source_end = std::max(source_end, to);
-  }
-  if (r.prepare || r.markup) {
-    job->source_text =
-        r.raw.substr(job->source_offset - r.raw_base, source_end - job->source_offset);
-  } else {
-    job->source_text.assign(v.data(), source_end - job->source_offset);
-  }
-  job->phonemes = run.trace.phonemes;
-  job->frame_count = run.frame_count;
-  const frame_settings settings = frames_of(r);
-  job->monotone = settings.monotone;
-  job->syllable_pitch = settings.syllable_pitch;
-  job->offset = r.input.offset();
-  job->line = r.input.position_of(0).line;
-  job->make_audio = r.audio != 0;
-  job->first_sample = r.planned_samples;
-  r.timing->time(*job);
-  if (r.markup) time_pauses(*job);
-  r.planned_samples += job->length_samples + job->pause_samples;
-  return queue_job(r, std::move(job));
-}
-
-// The marks and pauses no word followed, at the end of the input or a
-// flush, in a chunk of their own.
-int queue_waiting(parlanox_reader &r, bool finished) {
-  if (!r.markup) return 0;
-  // At a flush, what stands just where it stopped waits for the words after.
-  while (!r.markup->controls.empty() && !cuts_text(r.markup->controls.front().kind) &&
-         (finished || r.markup->controls.front().at < r.input.consumed())) {
-    r.waiting.push_back(std::move(r.markup->controls.front()));
-    r.markup->controls.pop_front();
-  }
-  if (r.waiting.empty()) return 0;
-  std::unique_ptr<piece_job> job = trailing_job(r.waiting);
-  job->rate = r.current_rate;
-  job->pitch = r.current_pitch;
-  job->offset = r.input.offset();
-  job->line = r.input.position_of(0).line;
-  job->first_sample = r.planned_samples;
-  r.planned_samples += job->pause_samples;
-  job->event_sources.resize(job->events.size());
-  return queue_job(r, std::move(job));
-}
-
-// With a planning thread: the notes not yet handed on, in a job of their
-// own, so that the report has them once what came before is delivered.
-int queue_notes(parlanox_reader &r) {
-  if (!has_notes(r.notes) && r.markup_notes.empty()) return 0;
-  auto job = std::make_unique<piece_job>();
-  job->speaks = false;
-  job->make_audio = false;
-  job->notes = r.notes;
-  r.notes = EMPTY_REPORT;
-  job->problems = std::move(r.markup_notes);
-  r.markup_notes.clear();
-  return r.queue->push(std::move(job)) ? 0 : PARLANOX_READER_STOPPED;
-}
-
-// With SSML: the controls that change how the text from here is read.
-void apply_controls(parlanox_reader &r) {
-  std::deque<control::control> &controls = r.markup->controls;
-  const uint64_t here = r.input.consumed();
-  for (auto c = controls.begin(); c != controls.end() && c->at <= here;) {
-    if (!cuts_text(c->kind)) {
-      // A mark or a pause passed over comes before the next piece's first
-      // word; one just here may still belong to the words after a flush.
-      if (c->at == here) {
-        ++c;
-        continue;
-      }
-      r.waiting.push_back(std::move(*c));
-    } else if (c->kind == control::control_kind::prosody) {
-      r.current_rate = control::engine_setting(r.rate, c->prosody.speed);
-      r.current_pitch = control::engine_setting(r.pitch, c->prosody.pitch);
-      r.current_volume = c->prosody.volume;
-    } else if (c->kind == control::control_kind::phonemes_begin) {
-      r.current_kind = input_kind::phonemes;
-      r.phoneme_word = true;
-      r.phoneme_source = {c->source_offset, static_cast<uint32_t>(c->source_length)};
-    } else {
-      r.current_kind = input_kind::text;
-      r.phoneme_word = false;
-    }
-    c = controls.erase(c);
-  }
-}
-
-// Speaks every piece that the input in sight completes: all of it up to
-// `limit` when at_end says the input ends (or is flushed) there, else only
-// as far as the look-ahead allows.
-// `limit` counts from the start of the unconsumed input and shrinks with it.
-int pump(parlanox_reader &r, std::size_t limit, bool at_end) {
-  while (true) {
-    const std::string_view v = r.input.view().substr(0, limit);
-    if (r.markup) apply_controls(r);
-    const frame_settings settings = frames_of(r);
-    // Flushed or finished input is delivered whole before the call returns;
-    // otherwise pieces still being rendered may come with a later call.
-    if (v.empty()) {
-      if (at_end) {
-        const int result = queue_waiting(r, limit == std::string_view::npos);
-        if (result != 0) return result;
-      }
-      return deliver_ready(r, at_end || r.threads <= 1);
-    }
-    if (!at_end && v.size() < LOOKAHEAD) return deliver_ready(r, r.threads <= 1);
-
-    if (!r.markup && parlanox::begins_inline_code(v.data(), static_cast<int64_t>(v.size()))) {
-      const parlanox::inline_code code =
-          parlanox::read_inline_code(v.data(), static_cast<int64_t>(v.size()));
-      (code.sets_rate ? r.current_rate : r.current_pitch) = code.value;
-      r.input.consume(static_cast<std::size_t>(code.length));
-      if (limit != std::string_view::npos) limit -= static_cast<std::size_t>(code.length);
-      continue;
-    }
-    if (r.phonemes && is_line_end(v[0])) {
-      r.input.consume(1);
-      if (limit != std::string_view::npos) limit -= 1;
-      continue;
-    }
-
-    const std::size_t end = stretch_end(r, v);
-    const bool whole = end <= PLAN_WINDOW;
-    const std::string_view stretch = v.substr(0, std::min(end, PLAN_WINDOW));
-    const piece_choice choice = choose_piece(stretch, whole, settings, *r.run);
-    if (choice.inside_word) ++noted(r).words_cut;
-
-    const piece_run &run = *r.run;
-    if (run.frame_count >= 1) {
-      const int result = queue_piece(r, v, choice.length, at_end);
-      if (result != 0) return result;
-    } else if (choice.bad_name) {
-      const int32_t at = run.trace.slots.origins.failed_at;
-      note_skip(r, v, at >= 0 ? static_cast<std::size_t>(at) : 0, true);
-    } else if (settings.kind == input_kind::phonemes || run.trace.phoneme_length >= 1) {
-      // Something to say that gave no speech; a piece of only blanks and
-      // the like has nothing to say and is passed over quietly.
-      note_skip(r, v, 0, false);
-    }
-    r.input.consume(choice.length);
-    if (limit != std::string_view::npos) limit -= choice.length;
-  }
-}
-
-// With preparation: prepares every complete line of the pushed input (a
-// long one in parts), and at the end the rest, appending the prepared text
-// to what the planner reads. Lines are prepared one by one, so how the input
-// was pushed never changes the text read.
-#ifdef PARLANOX_READER_PREPARE_BUILT
-// How much of `rest` is prepared next: one line, or for a line longer than
-// PREPARE_SLICE a part that ends at a blank where one can be found (never
-// inside a UTF-8 sequence); 0 when the line is not complete yet and the
-// input goes on. The reader and parlanox_reader_prepare_text both cut by it,
-// so they give the same text.
-std::size_t next_prepare_chunk(std::string_view rest, bool at_end) {
-  const std::string_view window = rest.substr(0, PREPARE_SLICE);
-  if (const std::size_t line_end = window.find('\n'); line_end != std::string_view::npos) {
-    return line_end + 1;
-  }
-  if (rest.size() >= PREPARE_SLICE) {
-    const std::size_t blank = window.find_last_of(" \t");
-    std::size_t length = blank != std::string_view::npos ? blank + 1 : window.size();
-    while (length > 1 && (static_cast<unsigned char>(rest[length]) & 0xC0) == 0x80) --length;
-    return length;
-  }
-  return at_end ? rest.size() : 0;
-}
-#endif
-
-// Prepares lines until at least `ahead` bytes wait to be planned; true when
-// it stopped there with more to prepare.
-bool prepare_input(parlanox_reader &r, bool at_end, std::size_t ahead = std::string_view::npos) {
-#ifdef PARLANOX_READER_PREPARE_BUILT
-  const prepare_options options{r.keep_codes != 0};
-  while (r.raw_prepared < r.raw.size()) {
-    if (r.input.view().size() >= ahead) return true;
-    const std::string_view rest = std::string_view(r.raw).substr(r.raw_prepared);
-    const std::size_t length = next_prepare_chunk(rest, at_end);
-    if (length == 0) break;
-    const prepared_text prepared = prepare_text(rest.substr(0, length), options);
-    r.input.append(prepared.text.data(), prepared.text.size(), r.raw_base + r.raw_prepared,
-                   prepared.source.data());
-    r.raw_prepared += length;
-  }
-#else
-  (void)r;
-  (void)at_end;
-  (void)ahead;
-#endif
-  return false;
-}
-
-// Drops the pushed bytes that neither the text read nor its events can
-// point into any more.
-void trim_raw(parlanox_reader &r) {
-  uint64_t needed = r.input.origin_of(0);
-  // Words of markup may point back at an element's content.
-  if (r.markup) needed = r.markup->lowest_origin(std::min(needed, r.input.lowest_origin()));
-  const std::size_t drop =
-      static_cast<std::size_t>(std::min<uint64_t>(needed - r.raw_base, r.raw_prepared));
-  if (drop > 0 && drop >= r.raw.size() / 2) {
-    r.raw.erase(0, drop);
-    r.raw_base += drop;
-    r.raw_prepared -= drop;
-  }
-}
-
-// Adds pushed bytes to the input, as they are or through preparation, and
-// plans the pieces they complete. Prepared text is planned as it is made, a
-// few pieces at a time, so that the first piece does not wait for all that
-// was pushed to be prepared.
-int take_input(parlanox_reader &r, const char *text, std::size_t size) {
-  if (r.markup) {
-    // The document's own bytes stay, for the events' text.
-    trim_raw(r);
-    r.raw.append(text, size);
-    r.raw_prepared = r.raw.size();
-    const bool read = r.markup->push(std::string_view(text, size));
-    std::vector<control::markup_problem> found = r.markup->take_problems();
-    r.markup_notes.insert(r.markup_notes.end(), found.begin(), found.end());
-    if (!read) return -1;
-    while (true) {
-      const bool more = r.markup->hand_over(r.input, false, PREPARED_AHEAD);
-      const int result = pump(r, std::string_view::npos, false);
-      if (result != 0 || !more) return result;
-    }
-  }
-  if (!r.prepare) {
-    r.input.append(text, size);
-    return pump(r, std::string_view::npos, false);
-  }
-  trim_raw(r);
-  r.raw.append(text, size);
-  while (true) {
-    const bool more = prepare_input(r, false, PREPARED_AHEAD);
-    const int result = pump(r, std::string_view::npos, false);
-    if (result != 0 || !more) return result;
-  }
-}
-
-// With SSML, at the end of the input: all the text read goes to the
-// planner. False when a strict reading refused the end of the input.
-bool end_markup(parlanox_reader &r) {
-  const bool read = r.markup->finish();
-  std::vector<control::markup_problem> found = r.markup->take_problems();
-  r.markup_notes.insert(r.markup_notes.end(), found.begin(), found.end());
-  if (read) r.markup->hand_over(r.input, true);
-  return read;
-}
-
-// What the planning thread does with an order: as push, flush and finish
-// do without one, short of delivering.
-int plan(parlanox_reader &r, plan_order &o) {
-  try {
-    int result = 0;
-    if (o.what == plan_order::kind::push) {
-      result = take_input(r, o.text.data(), o.text.size());
-    } else if (o.what == plan_order::kind::flush) {
-      const std::size_t last = r.input.view().find_last_of('\n');
-      if (last != std::string_view::npos) result = pump(r, last + 1, true);
-    } else {
-      if (r.markup) {
-        if (!end_markup(r)) return -1;
-      } else if (r.prepare) {
-        prepare_input(r, true);
-      }
-      result = pump(r, std::string_view::npos, true);
-    }
-    return result != 0 ? result : queue_notes(r);
-  } catch (const std::bad_alloc &) {
-    return -1;
-  }
-}
-
-// With a planning thread: hands it an order once there is room, delivering
-// meanwhile the pieces that are done.
-int hand_over(parlanox_reader &r, plan_order o) {
-  const std::size_t bytes = o.text.size();
-  while (std::unique_ptr<piece_job> job = r.queue->take(piece_queue::wait_for::room, bytes)) {
-    const int result = deliver(r, *job);
-    if (result != 0) return result;
-  }
-  if (r.queue->failed()) return -1;
-  r.queue->order(std::move(o));
-  return 0;
-}
-
-// With a planning thread: delivers the pieces done so far, or with `all`
-// every piece of what was ordered.
-int deliver_planned(parlanox_reader &r, bool all) {
-  const auto until = all ? piece_queue::wait_for::all_taken : piece_queue::wait_for::nothing;
-  while (std::unique_ptr<piece_job> job = r.queue->take(until)) {
-    const int result = deliver(r, *job);
-    if (result != 0) return result;
-  }
-  return r.queue->failed() ? -1 : 0;
-}
+constexpr int MAX_THREADS = PARLANOX_READER_MAX_THREADS;
 
 // Runs fn, turning a failure to get memory into the reader's failed state.
 template <typename Fn>
@@ -709,55 +52,52 @@ int guarded(parlanox_reader &r, Fn fn) {
 void start(parlanox_reader &r) {
   if (r.started) return;
   r.started = true;
-  r.current_rate = r.rate;
-  r.current_pitch = r.pitch;
-  if (r.ssml) {
-    r.phonemes = 0;  // the document says where phonemes are
-    r.markup =
-        std::make_unique<markup_stage>(r.ssml_strict != 0, r.prepare != 0, r.keep_codes != 0);
+  r.current_rate = r.settings.rate;
+  r.current_pitch = r.settings.pitch;
+  if (r.settings.ssml) {
+    r.settings.phonemes = 0;  // the document says where phonemes are
+    r.markup = std::make_unique<markup_stage>(r.settings.ssml_strict != 0, r.settings.prepare != 0,
+                                              r.settings.keep_codes != 0);
   }
-  r.current_kind = r.phonemes ? input_kind::phonemes : input_kind::text;
-  // One thread renders in the caller's thread; more are workers of their
-  // own, and planning gets a thread of its own too.
-  if (r.threads > 1) {
-    r.queue = std::make_unique<piece_queue>(r.threads, [&r](plan_order &o) { return plan(r, o); });
-  } else {
-    r.queue = std::make_unique<piece_queue>(0);
-  }
+  r.current_kind = r.settings.phonemes ? input_kind::phonemes : input_kind::text;
+  r.pipeline = std::make_unique<piece_pipeline>(
+      r.settings.threads,
+      [&r](plan_request what, std::string_view text) { return plan_input(r, what, text); },
+      [&r](piece_job &job) { return deliver_piece(r, job); }, r.report);
 }
 
 int32_t *setting_field(parlanox_reader &r, int setting) {
   switch (setting) {
     case PARLANOX_READER_RATE:
-      return &r.rate;
+      return &r.settings.rate;
     case PARLANOX_READER_PITCH:
-      return &r.pitch;
+      return &r.settings.pitch;
     case PARLANOX_READER_MONOTONE:
-      return &r.monotone;
+      return &r.settings.monotone;
     case PARLANOX_READER_SYLLABLE_PITCH:
-      return &r.syllable_pitch;
+      return &r.settings.syllable_pitch;
     case PARLANOX_READER_PHONEMES:
-      return &r.phonemes;
+      return &r.settings.phonemes;
     case PARLANOX_READER_SMOOTH_JOINS:
-      return &r.smooth_joins;
+      return &r.settings.smooth_joins;
     case PARLANOX_READER_AUDIO:
-      return &r.audio;
+      return &r.settings.audio;
     case PARLANOX_READER_LINES:
-      return &r.lines;
+      return &r.settings.lines;
     case PARLANOX_READER_THREADS:
-      return &r.threads;
+      return &r.settings.threads;
     case PARLANOX_READER_SAMPLE_RATE:
-      return &r.sample_rate;
+      return &r.settings.sample_rate;
     case PARLANOX_READER_PREPARE:
-      return &r.prepare;
+      return &r.settings.prepare;
     case PARLANOX_READER_KEEP_CODES:
-      return &r.keep_codes;
+      return &r.settings.keep_codes;
     case PARLANOX_READER_SSML:
-      return &r.ssml;
+      return &r.settings.ssml;
     case PARLANOX_READER_SSML_STRICT:
-      return &r.ssml_strict;
+      return &r.settings.ssml_strict;
     case PARLANOX_READER_VOLUME:
-      return &r.volume;
+      return &r.settings.volume;
     default:
       return nullptr;
   }
@@ -786,7 +126,7 @@ int parlanox_reader_set(parlanox_reader *reader, int setting, int value) {
   if (setting == PARLANOX_READER_VOLUME) {
     // Read only where chunks are delivered, on the caller's thread, so it
     // may change at any time.
-    reader->volume = std::clamp(value, 0, control::MAX_VOLUME);
+    reader->settings.volume = std::clamp(value, 0, control::MAX_VOLUME);
     return 0;
   }
   if (reader->started) return -1;
@@ -827,17 +167,12 @@ int parlanox_reader_push(parlanox_reader *reader, const char *text, long long le
     std::size_t left = length < 0 ? std::strlen(text) : static_cast<std::size_t>(length);
     while (left > 0) {
       const std::size_t n = std::min(left, PUSH_SLICE);
-      int result = 0;
-      if (r.queue->plans()) {
-        result = hand_over(r, {plan_order::kind::push, std::string(text, n)});
-      } else {
-        result = take_input(r, text, n);
-      }
+      const int result = r.pipeline->submit(plan_request::push, std::string_view(text, n));
       text += n;
       left -= n;
       if (result != 0) return result;
     }
-    return r.queue->plans() ? deliver_planned(r, false) : 0;
+    return r.pipeline->collect(false);
   });
 }
 
@@ -847,13 +182,8 @@ int parlanox_reader_flush(parlanox_reader *reader) {
   parlanox_reader &r = *reader;
   return guarded(r, [&] {
     if (!r.started) return 0;
-    if (r.queue->plans()) {
-      const int result = hand_over(r, {plan_order::kind::flush, {}});
-      return result != 0 ? result : deliver_planned(r, true);
-    }
-    const std::size_t last = r.input.view().find_last_of('\n');
-    if (last == std::string_view::npos) return deliver_ready(r, true);
-    return pump(r, last + 1, true);
+    const int result = r.pipeline->submit(plan_request::flush);
+    return result != 0 ? result : r.pipeline->collect(true);
   });
 }
 
@@ -863,16 +193,8 @@ int parlanox_reader_finish(parlanox_reader *reader) {
   parlanox_reader &r = *reader;
   const int result = guarded(r, [&] {
     start(r);
-    if (r.queue->plans()) {
-      const int result = hand_over(r, {plan_order::kind::finish, {}});
-      return result != 0 ? result : deliver_planned(r, true);
-    }
-    if (r.markup) {
-      if (!end_markup(r)) return -1;
-    } else if (r.prepare) {
-      prepare_input(r, true);
-    }
-    return pump(r, std::string_view::npos, true);
+    const int result = r.pipeline->submit(plan_request::finish);
+    return result != 0 ? result : r.pipeline->collect(true);
   });
   reader->finished = true;
   return result;
@@ -886,10 +208,10 @@ long long parlanox_reader_prepare_text(const char *text, long long length, int k
     const std::string_view input(text,
                                  length < 0 ? std::strlen(text) : static_cast<std::size_t>(length));
     const prepare_options options{keep_codes != 0};
-    // Cut as the reader cuts its input, so the text is the same.
+    // Sliced as the reader slices its input, so the text is the same.
     std::string prepared;
     for (std::size_t at = 0; at < input.size();) {
-      const std::size_t length = next_prepare_chunk(input.substr(at), true);
+      const std::size_t length = next_prepare_slice(input.substr(at), true);
       prepared += prepare_text(input.substr(at, length), options).text;
       at += length;
     }

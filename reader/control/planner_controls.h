@@ -12,7 +12,7 @@
 
 #include "control_text.h"
 #include "input_text.h"
-#include "piece_queue.h"
+#include "piece_job.h"
 #include "ssml_reader.h"
 
 namespace parlanox::reader {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "number_words.h"
+#include "prepare/number_words.h"
 
 namespace parlanox::reader::control {
 namespace {
