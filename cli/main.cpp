@@ -237,6 +237,13 @@ int run_speech(const tool_options &o, opened_input &in) {
   setup.threads = o.jobs;
   setup.sample_rate = rate;
   setup.prepare = !o.literal && !o.phoneme_input;
+  setup.ssml = o.ssml || o.ssml_strict;
+  setup.ssml_strict = o.ssml_strict;
+  setup.volume = o.volume.value_or(100);
+  if (setup.ssml && !ssml_available()) {
+    return complain("cannot read SSML: this build of the reader has no XML parser (expat)",
+                    EXIT_FAILED);
+  }
 
   input_source &input = *in.source;
   const std::uint64_t total = input.total_size();
@@ -267,7 +274,8 @@ int run_speech(const tool_options &o, opened_input &in) {
     return true;
   };
   parlanox_reader_report report;
-  const bool read = feed_reader(input, setup, speak, report, error);
+  parlanox_reader_markup markup;
+  const bool read = feed_reader(input, setup, speak, report, error, &markup);
   progress.clear();
 
   auto failed = [&](const std::string &message) {
@@ -303,6 +311,17 @@ int run_speech(const tool_options &o, opened_input &in) {
                  "the first at %s\n",
                  report.pieces_skipped, skip_place(report).c_str());
   }
+  if (!o.quiet && markup.errors > 0) {
+    std::fprintf(stderr,
+                 "parlanox: warning: the SSML is not well-formed: %s; the rest of that document "
+                 "was spoken without its markup\n",
+                 markup_place(markup).c_str());
+  }
+  if (!o.quiet && markup.warnings > 0) {
+    std::fprintf(stderr, "parlanox: warning: %s (byte %lld)%s\n", markup.warning,
+                 markup.warning_offset,
+                 markup.warnings > 1 ? ", and other markup not done as asked" : "");
+  }
   if (!o.quiet && report.words_cut > 0) {
     std::fprintf(stderr,
                  "parlanox: warning: a word too long to speak in one go was cut into parts\n");
@@ -328,7 +347,8 @@ int run(const std::vector<std::string_view> &args) {
   if (!open_input(o, in, error)) return complain(error, EXIT_FAILED);
   if (o.print_text || o.print_phonemes) {
     const bool printed = o.print_text ? print_prepared_text(*in.source, stdout, error)
-                                      : print_phonemes(*in.source, stdout, !o.literal, error);
+                                      : print_phonemes(*in.source, stdout, !o.literal,
+                                                       o.ssml || o.ssml_strict, error);
     return printed ? EXIT_OK : complain(error, EXIT_FAILED);
   }
   return run_speech(o, in);

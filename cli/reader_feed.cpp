@@ -43,8 +43,11 @@ int deliver(void *user, const parlanox_reader_chunk *chunk) {
 }  // namespace
 
 bool feed_reader(input_source &in, const reading_setup &setup, const chunk_sink &sink,
-                 parlanox_reader_report &report, std::string &error) {
+                 parlanox_reader_report &report, std::string &error,
+                 parlanox_reader_markup *markup) {
   report = {};
+  parlanox_reader_markup found{};
+  if (markup != nullptr) *markup = found;
   sink_call call{sink, {}, nullptr};
   reader_handle reader{parlanox_reader_create(deliver, &call)};
   if (reader.r == nullptr) return fail(error, "out of memory");
@@ -58,8 +61,11 @@ bool feed_reader(input_source &in, const reading_setup &setup, const chunk_sink 
   parlanox_reader_set(r, PARLANOX_READER_AUDIO, setup.audio);
   parlanox_reader_set(r, PARLANOX_READER_LINES, setup.lines);
   parlanox_reader_set(r, PARLANOX_READER_THREADS, setup.threads);
+  parlanox_reader_set(r, PARLANOX_READER_VOLUME, setup.volume);
+  parlanox_reader_set(r, PARLANOX_READER_SSML_STRICT, setup.ssml_strict);
   if (parlanox_reader_set(r, PARLANOX_READER_SAMPLE_RATE, setup.sample_rate) != 0 ||
-      (setup.prepare && parlanox_reader_set(r, PARLANOX_READER_PREPARE, 1) != 0)) {
+      (setup.prepare && parlanox_reader_set(r, PARLANOX_READER_PREPARE, 1) != 0) ||
+      (setup.ssml && parlanox_reader_set(r, PARLANOX_READER_SSML, 1) != 0)) {
     return fail(error, "out of memory");
   }
 
@@ -82,12 +88,29 @@ bool feed_reader(input_source &in, const reading_setup &setup, const chunk_sink 
   }
   if (call.thrown) std::rethrow_exception(call.thrown);
   parlanox_reader_get_report(r, &report);
+  parlanox_reader_get_markup(r, &found);
+  if (markup != nullptr) *markup = found;
   if (read_error != 0) {
     return fail(error, "cannot read " + in.name() + ": " + std::strerror(read_error));
   }
   if (status == PARLANOX_READER_STOPPED) return fail(error, call.error);
+  if (status < 0 && setup.ssml_strict && found.errors > 0) {
+    return fail(error, "the SSML is not well-formed: " + markup_place(found));
+  }
   if (status < 0) return fail(error, "out of memory");
   return true;
+}
+
+bool ssml_available() {
+  const chunk_sink none = [](const parlanox_reader_chunk &, std::string &) { return true; };
+  sink_call call{none, {}, nullptr};
+  reader_handle reader{parlanox_reader_create(deliver, &call)};
+  return reader.r != nullptr && parlanox_reader_set(reader.r, PARLANOX_READER_SSML, 1) == 0;
+}
+
+std::string markup_place(const parlanox_reader_markup &m) {
+  return std::string(m.error) + " at byte " + std::to_string(m.error_offset) + " (line " +
+         std::to_string(m.error_line) + ", column " + std::to_string(m.error_column) + ")";
 }
 
 bool sample_rate_available(int rate) {

@@ -22,7 +22,7 @@ bool write_failed(std::string &error, int code) {
 
 }  // namespace
 
-bool print_phonemes(input_source &in, std::FILE *out, bool prepare, std::string &error) {
+bool print_phonemes(input_source &in, std::FILE *out, bool prepare, bool ssml, std::string &error) {
   long long written = 0;
   long long line = 1;
   int rate = PARLANOX_DEFAULT_RATE;
@@ -44,6 +44,7 @@ bool print_phonemes(input_source &in, std::FILE *out, bool prepare, std::string 
   setup.audio = false;
   setup.lines = true;
   setup.prepare = prepare;
+  setup.ssml = ssml;
   parlanox_reader_report report;
   if (!feed_reader(in, setup, print, report, error)) return false;
   if (written > 0) std::fputc('\n', out);

@@ -14,7 +14,7 @@ namespace parlanox_cli {
 // spoken back with the phoneme input. False, with the message in `error`,
 // when the input could not be read, out could not be written or the input
 // gave no phonemes at all.
-bool print_phonemes(input_source &in, std::FILE *out, bool prepare, std::string &error);
+bool print_phonemes(input_source &in, std::FILE *out, bool prepare, bool ssml, std::string &error);
 
 // Writes the prepared text of the input to out, line for line. False, with
 // the message in `error`, as print_phonemes (an input without text is

@@ -63,8 +63,8 @@ endif()
 if(PARLANOX_MAN_PAGE)
   install(FILES "${PARLANOX_MAN_PAGE}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1" COMPONENT tool)
 endif()
-install(FILES "${PROJECT_SOURCE_DIR}/docs/phonemes.md" DESTINATION "${CMAKE_INSTALL_DOCDIR}"
-  COMPONENT tool)
+install(FILES "${PROJECT_SOURCE_DIR}/docs/phonemes.md" "${PROJECT_SOURCE_DIR}/docs/ssml.md"
+  DESTINATION "${CMAKE_INSTALL_DOCDIR}" COMPONENT tool)
 # The licences go with the libraries: the project's, and the dictionary's
 # that every copy of the engine carries.
 install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" "${PROJECT_SOURCE_DIR}/engine/data/pron_dict_LICENSE.txt"

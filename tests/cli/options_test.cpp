@@ -144,4 +144,26 @@ TEST(ParseOptions, NamesWhatIsWrong) {
   }
 }
 
+TEST(ParseOptions, SsmlAndVolume) {
+  // The options given, and the error a bad one gives ("" when they parse).
+  const auto parsed = [](std::vector<const char *> args, std::string *error = nullptr) {
+    tool_options o;
+    std::string message;
+    parse_options(argv_of(args), o, message);
+    if (error != nullptr) *error = message;
+    return o;
+  };
+  std::string error;
+  const tool_options ssml = parsed({"--ssml", "-a", "50", "<speak/>"}, &error);
+  EXPECT_EQ(error, "");
+  EXPECT_TRUE(ssml.ssml);
+  EXPECT_EQ(ssml.volume, 50);
+  EXPECT_TRUE(parsed({"--ssml-strict", "x"}).ssml_strict);
+  EXPECT_EQ(parsed({"--volume=0", "x"}).volume, 0);
+  parsed({"-a", "-1", "x"}, &error);
+  EXPECT_EQ(error, "-a needs a whole number from 0 to 200, not '-1'");
+  parsed({"--ssml", "--phoneme-input", "x"}, &error);
+  EXPECT_EQ(error, "--ssml reads markup; leave out --phoneme-input and --print-text");
+}
+
 }  // namespace
