@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/bytes.h"
+#include "api/stages.h"
 #include "reading_rules.h"
 #include "to_working_text.h"
 
