@@ -32,13 +32,13 @@ class SpeakTest(unittest.TestCase):
         self.assertEqual(self.voice.speak(b"Hello."), self.voice.speak("Hello."))
 
     def test_input_without_speech_raises(self):
-        # HEH1LOW: there is no phoneme H.
-        cases = [("speak", ""), ("speak", "   "), ("speak", "%120"),
-                 ("speak_phonemes", ""), ("speak_phonemes", "HEH1LOW")]
-        for method, given in cases:
+        # HEH1LOW: there is no phoneme H. Unprepared, "%120" is only a rate code.
+        cases = [("speak", "", {}), ("speak", "   ", {}), ("speak", "%120", {"prepare": False}),
+                 ("speak_phonemes", "", {}), ("speak_phonemes", "HEH1LOW", {})]
+        for method, given, options in cases:
             with self.subTest(method=method, given=given):
                 with self.assertRaises(parlanox.ParlanoxError):
-                    getattr(self.voice, method)(given)
+                    getattr(self.voice, method)(given, **options)
 
     def test_a_nul_inside_the_input_is_refused(self):
         with self.assertRaises(ValueError):
@@ -78,14 +78,33 @@ class SpeakTest(unittest.TestCase):
         with self.assertRaisesRegex(parlanox.ParlanoxError, "refused threads = 300"):
             self.voice.speak("Hello.", threads=300)
 
-    def test_preparation_is_asked_of_the_reader_library(self):
-        # Off is the reader's default, so it needs no support.
-        self.assertEqual(self.voice.speak("Hello.", prepare=False), self.voice.speak("Hello."))
+    def test_text_is_prepared_by_default_where_the_reader_can(self):
+        text = "On the 3rd of May, 50% off."
+        default = self.voice.speak(text)
+        self.assertEqual(default, list(self.voice.stream(text))[0].samples)
         if parlanox._reader.reader_supports("prepare"):
-            self.assertTrue(self.voice.speak("Hello.", prepare=True))
+            self.assertEqual(default, self.voice.speak(text, prepare=True))
+            self.assertNotEqual(default, self.voice.speak(text, prepare=False))
         else:
+            self.assertEqual(default, self.voice.speak(text, prepare=False))
             with self.assertRaisesRegex(parlanox.ParlanoxError, "no setting 'prepare'"):
-                self.voice.speak("Hello.", prepare=True)
+                self.voice.speak(text, prepare=True)
+        # Phonemes are never prepared.
+        self.assertEqual(self.voice.speak_phonemes("/HAXLOW1"),
+                         self.voice.speak("/HAXLOW1", phonemes=True, prepare=False))
+        with self.assertRaises(ValueError):
+            self.voice.speak("/HAXLOW1", phonemes=True, prepare=True)
+
+    def test_joins_are_smooth_by_default(self):
+        # Several pieces, so there are joins to smooth.
+        text = "This sentence is one of many. " * 40
+        default = self.voice.speak(text)
+        self.assertEqual(default, self.voice.speak(text, smooth_joins=True))
+        exact = self.voice.speak(text, smooth_joins=False)
+        self.assertEqual(len(default), len(exact))
+        self.assertNotEqual(default, exact)
+        self.assertEqual(b"".join(c.samples.tobytes() for c in self.voice.stream(text)),
+                         default.tobytes())
 
     def test_prepared_text_is_the_readers_and_events_point_into_the_input(self):
         self.assertEqual(parlanox.prepare_text("Caf\u00e9 costs $5.\nDr. Smith"),

@@ -108,3 +108,23 @@ for way in sent shared; do
   fi
   echo "cluster run ($way) equals the local run: $wavs WAV files, their timings and the result manifest"
 done
+
+# A third worker that cannot import the package (no PYTHONPATH) is named
+# before any line is spoken, instead of failing the lines sent to it.
+(cd / && exec env -u PYTHONPATH setsid "$python" "$worker" --scheduler-file "$work/scheduler.json" \
+  --host 127.0.0.1 --nworkers 1 --nthreads 1 --no-dashboard >"$work/worker3.log" 2>&1) &
+groups+=($!)
+"$python" - "$address" <<'PY'
+import sys
+from distributed import Client
+with Client(sys.argv[1], timeout=60) as client:
+    client.wait_for_workers(3, timeout=120)
+PY
+status=0
+"$python" -m parlanox.batch --no-progress --scheduler "$address" "$work/lines.jsonl" "$work/unready" 2>"$work/unready.txt" || status=$?
+if [ "$status" != 2 ] || ! grep -q "cannot import parlanox" "$work/unready.txt" || [ -e "$work/unready/results.jsonl" ]; then
+  echo "FAILED: a worker without the package should stop the batch before it starts (status $status):"
+  cat "$work/unready.txt"
+  exit 1
+fi
+echo "a worker that cannot import parlanox is named: $(grep -o 'tcp://[0-9.:]* cannot import parlanox' "$work/unready.txt")"

@@ -75,10 +75,10 @@ test('speech with preparation is the native reader\'s, sample for sample', async
   const table = preparedSpeech();
   assert.ok(table.length > 0);
   for (const [input, native] of table) {
-    const samples = await speak(input, { prepare: true });
+    const samples = await speak(input, { prepare: true, smoothJoins: false });
     assert.equal(`${samples.length}\t${fnv1a64(samples)}`, native, input);
     // It is the prepared text, read as it is.
-    assert.deepEqual(samples, await speak(await prepareText(input)));
+    assert.deepEqual(samples, await speak(await prepareText(input), { prepare: false, smoothJoins: false }));
   }
 });
 
@@ -109,11 +109,13 @@ test('signs before digits are text unless keepCodes keeps them as codes', async 
   assert.equal(await prepareText('Call !911 now', { keepCodes: true }), 'Call !911 now');
 });
 
-test('phonemes with preparation are those of the prepared text; off is the default', async () => {
+test('phonemes with preparation are those of the prepared text; on is the default', async () => {
   const text = 'Café at 9:30 — 5 €.';
-  assert.equal(await textToPhonemes(text, { prepare: true }), await textToPhonemes(await prepareText(text)));
-  assert.notEqual(await textToPhonemes(text, { prepare: true }), await textToPhonemes(text));
-  assert.deepEqual(await speak(text, { prepare: false }), await speak(text));
+  const prepared = await prepareText(text);
+  assert.equal(await textToPhonemes(text, { prepare: true }), await textToPhonemes(prepared, { prepare: false }));
+  assert.notEqual(await textToPhonemes(text, { prepare: true }), await textToPhonemes(text, { prepare: false }));
+  assert.deepEqual(await textToPhonemes(text), await textToPhonemes(text, { prepare: true }));
+  assert.deepEqual(await speak(text), await speak(text, { prepare: true }));
 });
 
 test('prepareText refuses what is not a text, and stops on its signal', async () => {
@@ -126,6 +128,9 @@ test('prepareText refuses what is not a text, and stops on its signal', async ()
 test('a module without preparation refuses prepare: true and prepareText', async () => {
   const bare = { features: { prepare: false } };
   assert.throws(() => readOptions({ prepare: true }, bare), /no text preparation/);
-  assert.deepEqual(readOptions({ prepare: false }, bare).settings, []);
+  for (const options of [{ prepare: false }, {}]) {
+    const { settings, flags } = readOptions(options, bare);
+    assert.deepEqual([settings.filter(([name]) => name === 'prepare'), flags.prepare], [[], false]);
+  }
   await assert.rejects(collectPreparedText(bare, 'Hi.'), /no text preparation/);
 });
