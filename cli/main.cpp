@@ -75,7 +75,7 @@ bool open_input(const tool_options &o, opened_input &in, std::string &error) {
 }
 
 int run_phonemes(const tool_options &o, opened_input &in) {
-  const long long n = print_phonemes(*in.source, stdout, !o.literal);
+  const long long n = print_phonemes(*in.source, stdout, !o.literal, o.ssml || o.ssml_strict);
   if (n == -2)
     return complain(std::string("cannot write standard output: ") + std::strerror(errno),
                     EXIT_FAILED);
@@ -115,6 +115,12 @@ std::string skip_place(const parlanox_reader_report &r) {
   if (r.first_skip_bad_name)
     return where + shown_chars(r.first_skip_text) + " begins no phoneme name";
   return where + "this part gives no speech";
+}
+
+// Where SSML stopped being well-formed, for messages.
+std::string markup_place(const parlanox_reader_markup &m) {
+  return std::string(m.error) + " at byte " + std::to_string(m.error_offset) + " (line " +
+         std::to_string(m.error_line) + ", column " + std::to_string(m.error_column) + ")";
 }
 
 // The speech comes in blocks of up to about 450 kB, made a batch of four
@@ -217,6 +223,13 @@ int run_speech(const tool_options &o, opened_input &in) {
   setup.threads = o.jobs;
   setup.sample_rate = rate;
   setup.prepare = !o.literal && !o.phoneme_input;
+  setup.ssml = o.ssml || o.ssml_strict;
+  setup.ssml_strict = o.ssml_strict;
+  setup.volume = o.volume.value_or(100);
+  if (setup.ssml && !ssml_available()) {
+    return complain("cannot read SSML: this build of the reader has no XML parser (expat)",
+                    EXIT_FAILED);
+  }
 
   input_source &input = *in.source;
   const std::uint64_t total = input.total_size();
@@ -260,6 +273,8 @@ int run_speech(const tool_options &o, opened_input &in) {
   if (!write_error.empty()) return fail(write_error, EXIT_FAILED);
   if (r.read_failed)
     return fail("cannot read " + in.name + ": " + std::strerror(r.read_error), EXIT_FAILED);
+  if (r.status < 0 && setup.ssml_strict && r.markup.errors > 0)
+    return fail("the SSML is not well-formed: " + markup_place(r.markup), EXIT_FAILED);
   if (r.status < 0) return fail("out of memory", EXIT_FAILED);
   if (report.pieces_spoken == 0) {
     if (report.pieces_skipped > 0)
@@ -276,6 +291,17 @@ int run_speech(const tool_options &o, opened_input &in) {
                  "parlanox: warning: skipped %lld part(s) of the input that gave no speech; "
                  "the first at %s\n",
                  report.pieces_skipped, skip_place(report).c_str());
+  }
+  if (!o.quiet && r.markup.errors > 0) {
+    std::fprintf(stderr,
+                 "parlanox: warning: the SSML is not well-formed: %s; the rest of that document "
+                 "was spoken without its markup\n",
+                 markup_place(r.markup).c_str());
+  }
+  if (!o.quiet && r.markup.warnings > 0) {
+    std::fprintf(stderr, "parlanox: warning: %s (byte %lld)%s\n", r.markup.warning,
+                 r.markup.warning_offset,
+                 r.markup.warnings > 1 ? ", and other markup not done as asked" : "");
   }
   if (!o.quiet && report.words_cut > 0) {
     std::fprintf(stderr,

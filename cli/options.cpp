@@ -9,6 +9,13 @@ namespace {
 constexpr option_def option_table[] = {
     {'f', "file", nullptr, "FILE", option_section::input,
      "read the input from FILE (\"-\": standard input)"},
+    {0, "ssml", &tool_options::ssml, "", option_section::input,
+     "the input is SSML: <speak> documents with <break>,\n"
+     "<prosody>, <say-as>, <sub>, <phoneme>, <mark> ...\n"
+     "(see docs/ssml.md)"},
+    {0, "ssml-strict", &tool_options::ssml_strict, "", option_section::input,
+     "as --ssml, but a document that is not well-formed\n"
+     "is an error instead of being read without markup"},
     {'w', "wav", nullptr, "FILE", option_section::output,
      "write a sound file of the kind its name ends in:\n"
      ".flac, .ogg (Vorbis), .opus or .mp3; WAV (PCM,\n"
@@ -27,7 +34,9 @@ constexpr option_def option_table[] = {
      "write where each sentence, word and phoneme begins as\n"
      "JSON lines: {\"type\":\"word\",\"sample\":...,\"seconds\":...,\n"
      "\"offset\":...,\"length\":...,\"text\":...}; phonemes carry\n"
-     "\"phoneme\", \"stress\" and \"viseme\" (a mouth shape, 0-21)"},
+     "\"phoneme\", \"stress\" and \"viseme\" (a mouth shape, 0-21);\n"
+     "SSML marks are {\"type\":\"mark\",\"name\":...,\"sample\":...,\n"
+     "\"seconds\":...}"},
     {0, "exact-joins", &tool_options::exact_joins, "", option_section::output,
      "join the pieces of a long input exactly as the library\n"
      "speaks them, without easing out the click at each join"},
@@ -42,6 +51,10 @@ constexpr option_def option_table[] = {
     {'p', "pitch", nullptr, "N", option_section::voice,
      "pitch, 20 to 200 (default 77): larger is lower;\n"
      "numbers outside 20..200 are taken as 20 or 200"},
+    {'a', "volume", nullptr, "N", option_section::voice,
+     "volume in percent, 0 to 200 (default 100, the samples\n"
+     "as made): each sample times N/100, rounded, held\n"
+     "within the 16-bit range"},
     {'m', "monotone", &tool_options::monotone, "", option_section::voice,
      "speak on one pitch, without intonation"},
     {0, "syllable-pitch", &tool_options::syllable_pitch, "", option_section::voice,
@@ -100,6 +113,12 @@ std::string apply(tool_options &o, const option_def &s, const std::string &as_wr
              "'";
     }
     o.sample_rate = *v;
+  } else if (s.long_name == "volume") {
+    const std::optional<int> v = parse_setting(value);
+    if (!v || *v < 0 || *v > 200) {
+      return as_written + " needs a whole number from 0 to 200, not '" + std::string(value) + "'";
+    }
+    o.volume = *v;
   } else if (s.long_name == "jobs") {
     const std::optional<int> v = parse_setting(value);
     if (!v || *v < 1 || *v > PARLANOX_READER_MAX_THREADS) {
@@ -135,6 +154,9 @@ std::string check_combination(const tool_options &o) {
            "--phoneme-input";
   }
   if (o.print_phonemes && o.timings_file) return "-x prints phonemes; leave out --timings";
+  if ((o.ssml || o.ssml_strict) && (o.phoneme_input || o.print_text)) {
+    return "--ssml reads markup; leave out --phoneme-input and --print-text";
+  }
   if (o.output_file && o.output_file->empty()) return "-w needs a file name";
   if (o.timings_file && o.timings_file->empty()) return "--timings needs a file name";
   if (o.input_file && o.input_file->empty()) return "-f needs a file name";
@@ -269,6 +291,16 @@ std::span<const help_part> help_topics() {
        "phoneme name with an example word, stress digits, length marks, pauses)\n"
        "is described in docs/phonemes.md, installed as\n"
        "share/doc/parlanox/phonemes.md: for example \"/HAXLOW1 WER1LD.\"."},
+      {"SSML", "",
+       "With --ssml the input is SSML: <speak> documents, one after another, with\n"
+       "<p>, <s>, <break time=\"500ms\"/>, <prosody rate=\"50%\" pitch=\"+2st\"\n"
+       "volume=\"-6dB\">, <emphasis>, <say-as interpret-as=\"characters\">, <sub\n"
+       "alias=\"...\">, <phoneme alphabet=\"ipa\" ph=\"...\">, <mark name=\"...\"/>\n"
+       "(in --timings as {\"type\":\"mark\",\"name\":...}) and entities. A document\n"
+       "that is not well-formed is reported with its byte offset, and the rest of\n"
+       "it is spoken without its markup (--ssml-strict refuses it). The elements\n"
+       "and values are described in docs/ssml.md, installed as\n"
+       "share/doc/parlanox/ssml.md."},
       {"LONG INPUT", "",
        "Input of any length is spoken whole: it is cut into pieces at sentences,\n"
        "clauses and, where needed, words, and the audio is written, or played, as\n"

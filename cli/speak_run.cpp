@@ -42,8 +42,11 @@ reading_result read_aloud(input_source &in, const reading_setup &setup, const ch
   parlanox_reader_set(r, PARLANOX_READER_AUDIO, setup.audio);
   parlanox_reader_set(r, PARLANOX_READER_LINES, setup.lines);
   parlanox_reader_set(r, PARLANOX_READER_THREADS, setup.threads);
+  parlanox_reader_set(r, PARLANOX_READER_VOLUME, setup.volume);
+  parlanox_reader_set(r, PARLANOX_READER_SSML_STRICT, setup.ssml_strict);
   if (parlanox_reader_set(r, PARLANOX_READER_SAMPLE_RATE, setup.sample_rate) != 0 ||
-      (setup.prepare && parlanox_reader_set(r, PARLANOX_READER_PREPARE, 1) != 0)) {
+      (setup.prepare && parlanox_reader_set(r, PARLANOX_READER_PREPARE, 1) != 0) ||
+      (setup.ssml && parlanox_reader_set(r, PARLANOX_READER_SSML, 1) != 0)) {
     result.status = -1;
     return result;
   }
@@ -69,6 +72,7 @@ reading_result read_aloud(input_source &in, const reading_setup &setup, const ch
   }
   result.status = status;
   parlanox_reader_get_report(r, &result.report);
+  parlanox_reader_get_markup(r, &result.markup);
   return result;
 }
 
@@ -79,7 +83,13 @@ bool sample_rate_available(int rate) {
          parlanox_reader_set(reader.r, PARLANOX_READER_SAMPLE_RATE, rate) == 0;
 }
 
-long long print_phonemes(input_source &in, std::FILE *out, bool prepare) {
+bool ssml_available() {
+  const chunk_sink none = [](const parlanox_reader_chunk &) { return true; };
+  reader_handle reader{parlanox_reader_create(deliver, const_cast<chunk_sink *>(&none))};
+  return reader.r != nullptr && parlanox_reader_set(reader.r, PARLANOX_READER_SSML, 1) == 0;
+}
+
+long long print_phonemes(input_source &in, std::FILE *out, bool prepare, bool ssml) {
   long long written = 0;
   long long line = 1;
   int rate = PARLANOX_DEFAULT_RATE;
@@ -108,6 +118,7 @@ long long print_phonemes(input_source &in, std::FILE *out, bool prepare) {
   setup.audio = false;
   setup.lines = true;
   setup.prepare = prepare;
+  setup.ssml = ssml;
   const reading_result r = read_aloud(in, setup, print);
   if (r.read_failed) {
     errno = r.read_error;

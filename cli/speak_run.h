@@ -25,6 +25,9 @@ struct reading_setup {
   int threads = 1;                         // 0: one per processor
   int sample_rate = PARLANOX_SAMPLE_RATE;  // of the audio delivered; others need the resampler
   bool prepare = false;                    // text preparation in front of the engine
+  bool ssml = false;                       // the input is SSML
+  bool ssml_strict = false;                // ... refused when not well-formed
+  int volume = 100;                        // percent
 };
 
 struct reading_result {
@@ -32,6 +35,7 @@ struct reading_result {
   bool read_failed = false;
   int read_error = 0;  // errno of a failed read
   parlanox_reader_report report{};
+  parlanox_reader_markup markup{};  // what SSML reading found
 };
 
 // Called for every chunk in order; false stops the reading.
@@ -47,13 +51,15 @@ reading_result read_aloud(input_source &in, const reading_setup &setup, const ch
 // Whether the reader can deliver at `rate` (a build without its resampler
 // has only the engine's).
 bool sample_rate_available(int rate);
+// Whether the reader reads SSML (a build without expat does not).
+bool ssml_available();
 
 // Writes the phoneme string of every input line to out, one line each, with
 // "%N" and "!N" where the rate or pitch changes, so that the output can be
 // spoken back with the phoneme input. Returns the bytes of phonemes written,
 // -1 when the input could not be read or -2 when out could not be written
 // (errno set either way).
-long long print_phonemes(input_source &in, std::FILE *out, bool prepare);
+long long print_phonemes(input_source &in, std::FILE *out, bool prepare, bool ssml = false);
 
 // Writes the prepared text of the input to out, line for line. Returns the
 // bytes written, -1 when the input could not be read or -2 when out could

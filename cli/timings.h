@@ -2,6 +2,7 @@
 //   {"type":"sentence","sample":0,"seconds":0.000000,"offset":0,"length":13,"text":"Hello, world."}
 //   {"type":"word","sample":0,"seconds":0.000000,"offset":0,"length":5,"text":"Hello"}
 //   {"type":"phoneme","sample":0,"seconds":0.000000,"phoneme":"/H","stress":0,"viseme":12}
+//   {"type":"mark","name":"here","sample":5120,"seconds":0.232200}
 #pragma once
 
 #include <string>

@@ -63,8 +63,8 @@ endif()
 if(PARLANOX_MAN_PAGE)
   install(FILES "${PARLANOX_MAN_PAGE}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1" COMPONENT tool)
 endif()
-install(FILES "${PROJECT_SOURCE_DIR}/docs/phonemes.md" DESTINATION "${CMAKE_INSTALL_DOCDIR}"
-  COMPONENT tool)
+install(FILES "${PROJECT_SOURCE_DIR}/docs/phonemes.md" "${PROJECT_SOURCE_DIR}/docs/ssml.md"
+  DESTINATION "${CMAKE_INSTALL_DOCDIR}" COMPONENT tool)
 
 # pkg-config: the file finds its prefix from its own place, so one tree works
 # wherever `cmake --install --prefix` puts it. An absolute libdir or

@@ -80,6 +80,14 @@ std::uint64_t input_text::origin_of(std::size_t i) const {
   return run->origin + run->step * (at - run->at);
 }
 
+std::uint64_t input_text::lowest_origin() const {
+  std::uint64_t lowest = origin_of(0);
+  auto run = std::upper_bound(runs_.begin(), runs_.end(), consumed_,
+                              [](std::uint64_t a, const origin_run &r) { return a < r.at; });
+  for (; run != runs_.end(); ++run) lowest = std::min(lowest, run->origin);
+  return std::min(lowest, end_origin_);
+}
+
 text_position input_text::position_of(std::size_t i) const {
   text_position p{origin_of(i), line_, column_};
   const std::string_view v = view().substr(0, i);

@@ -36,6 +36,13 @@ class input_text {
   // The input offset view()[i] came from; i may be view().size(), the end.
   std::uint64_t origin_of(std::size_t i) const;
   std::uint64_t offset() const { return origin_of(0); }
+  // Bytes ever appended, and consumed: view()[i] is byte consumed() + i of
+  // all the text.
+  std::uint64_t appended() const { return appended_; }
+  std::uint64_t consumed() const { return consumed_; }
+  // The lowest input offset the bytes not yet consumed point at (with
+  // markup, words may point back at an element's content).
+  std::uint64_t lowest_origin() const;
 
  private:
   // Where a stretch of the text came from: its first byte (counted over all

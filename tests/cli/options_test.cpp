@@ -140,4 +140,18 @@ TEST(ParseOptions, NamesWhatIsWrong) {
   }
 }
 
+TEST(ParseOptions, SsmlAndVolume) {
+  const parlanox_cli::parsed_options ssml =
+      parse_options(argv_of({"--ssml", "-a", "50", "<speak/>"}));
+  EXPECT_EQ(ssml.error, "");
+  EXPECT_TRUE(ssml.options.ssml);
+  EXPECT_EQ(ssml.options.volume, 50);
+  EXPECT_TRUE(parse_options(argv_of({"--ssml-strict", "x"})).options.ssml_strict);
+  EXPECT_EQ(parse_options(argv_of({"--volume=0", "x"})).options.volume, 0);
+  EXPECT_EQ(parse_options(argv_of({"-a", "-1", "x"})).error,
+            "-a needs a whole number from 0 to 200, not '-1'");
+  EXPECT_EQ(parse_options(argv_of({"--ssml", "--phoneme-input", "x"})).error,
+            "--ssml reads markup; leave out --phoneme-input and --print-text");
+}
+
 }  // namespace

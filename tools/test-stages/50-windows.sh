@@ -14,6 +14,9 @@ if ! command -v x86_64-w64-mingw32-g++ >/dev/null 2>&1; then
   exit 77
 fi
 
+# expat from Debian's source package, so the DLL reads SSML (.ci/run has
+# built it already; without the source at hand the build reads no SSML).
+bash tools/build-expat.sh windows || echo "SKIPPED: SSML in the Windows build (expat could not be built)"
 cmake --preset windows >/dev/null
 cmake --build --preset windows
 

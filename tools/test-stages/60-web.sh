@@ -16,6 +16,9 @@ if ! command -v emcc >/dev/null 2>&1 || ! command -v node >/dev/null 2>&1; then
 fi
 
 started=$SECONDS
+# expat from Debian's source package, so the module reads SSML (.ci/run
+# has built it already; without the source at hand it reads no SSML).
+bash tools/build-expat.sh wasm || echo "SKIPPED: SSML in the WebAssembly build (expat could not be built)"
 cmake --preset wasm >/dev/null
 cmake --build --preset wasm
 echo "-- wasm build: $((SECONDS - started)) s"
