@@ -152,7 +152,7 @@ def main():
         marks_reach_the_client()
         cancel_ends_a_long_text()
 
-        word, spelled = spd_say("Parlanox"), spd_say("-s", "on", "Parlanox")
+        word, spelled = spd_say("Parlanox"), spd_say("-s", "Parlanox")
         check("-s spells: the word takes longer letter by letter", len(spelled) > 1.5 * len(word),
               f"{len(word)} and {len(spelled)} samples")
         text = "One, two; three: four (five)."

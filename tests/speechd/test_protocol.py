@@ -123,13 +123,13 @@ class Module:
 
 def tool_audio(ssml, *options):
     """The tool's samples for an SSML document, as raw bytes."""
-    return subprocess.run([TOOL, "--ssml", "--raw", "-q", *options, "-"], input=ssml.encode(),
+    return subprocess.run([TOOL, "--ssml", "--raw", "-q", *options, "-f", "-"], input=ssml.encode(),
                           stdout=subprocess.PIPE, check=True).stdout
 
 
 def tool_marks(ssml, *options):
     import json
-    done = subprocess.run([TOOL, "--ssml", "-q", "--timings", "-", "-w", os.devnull, *options, "-"],
+    done = subprocess.run([TOOL, "--ssml", "-q", "--timings", "-", "-w", os.devnull, *options, "-f", "-"],
                           input=ssml.encode(), stdout=subprocess.PIPE, check=True)
     return [(e["name"], e["sample"]) for e in map(json.loads, done.stdout.splitlines())
             if e["type"] == "mark"]
@@ -158,7 +158,8 @@ class ModuleTest(unittest.TestCase):
 
     def test_speech_is_the_tools_for_the_same_settings(self):
         m = self.module
-        ssml = "<speak>Hello, world.\n.. A line that started with a dot.</speak>"
+        # The second line starts with a dot, which the protocol stuffs.
+        ssml = "<speak>Hello, world.\n. A line that started with a dot.</speak>"
         for settings, options in [
             ([], []),
             (["rate=50", "pitch=-100", "volume=-50"], ["-r", "40", "-p", "154", "-a", "50"]),
@@ -169,7 +170,7 @@ class ModuleTest(unittest.TestCase):
             audio, lines = m.speak(ssml)
             self.assertEqual(lines[0], ("line", b"701 BEGIN"))
             self.assertEqual(lines[-1], ("line", b"702 END"))
-            self.assertEqual(audio, tool_audio(ssml.replace("\n..", "\n."), *options), settings)
+            self.assertEqual(audio, tool_audio(ssml, *options), settings)
 
     def test_marks_come_in_order_where_their_audio_is(self):
         m = self.module
