@@ -20,6 +20,10 @@ set(CPACK_PACKAGE_CONTACT "The Parlanox developers <parlanox@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
+# Installed into the package's root with DESTDIR, so that the module's
+# configuration reaches /etc as the prefix /usr asks (speechd/CMakeLists.txt).
+set(CPACK_SET_DESTDIR ON)
+set(CPACK_INSTALL_PREFIX "/usr")
 if(EXISTS "${PROJECT_SOURCE_DIR}/LICENSE")
   set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 endif()
@@ -65,6 +69,9 @@ if(TARGET sd_parlanox)
   list(APPEND CPACK_COMPONENTS_ALL speechd)
   set(CPACK_DEBIAN_SPEECHD_PACKAGE_NAME "parlanox-speechd")
   set(CPACK_DEBIAN_SPEECHD_PACKAGE_DEPENDS "speech-dispatcher")
+  # The module's configuration is the user's to edit: an upgrade keeps it.
+  file(WRITE "${PROJECT_BINARY_DIR}/speechd-conffiles" "/etc/speech-dispatcher/modules/parlanox.conf\n")
+  set(CPACK_DEBIAN_SPEECHD_PACKAGE_CONTROL_EXTRA "${PROJECT_BINARY_DIR}/speechd-conffiles")
   set(CPACK_COMPONENT_SPEECHD_DESCRIPTION
       "Parlanox text-to-speech engine (Speech Dispatcher module)\n sd_parlanox: Parlanox for Orca and every other Speech Dispatcher client.")
 endif()
