@@ -70,8 +70,8 @@ if(TARGET sd_parlanox)
   set(CPACK_DEBIAN_SPEECHD_PACKAGE_NAME "parlanox-speechd")
   set(CPACK_DEBIAN_SPEECHD_PACKAGE_DEPENDS "speech-dispatcher")
   # The module's configuration is the user's to edit: an upgrade keeps it.
-  file(WRITE "${PROJECT_BINARY_DIR}/speechd-conffiles" "/etc/speech-dispatcher/modules/parlanox.conf\n")
-  set(CPACK_DEBIAN_SPEECHD_PACKAGE_CONTROL_EXTRA "${PROJECT_BINARY_DIR}/speechd-conffiles")
+  file(WRITE "${PROJECT_BINARY_DIR}/packaging/speechd/conffiles" "/etc/speech-dispatcher/modules/parlanox.conf\n")
+  set(CPACK_DEBIAN_SPEECHD_PACKAGE_CONTROL_EXTRA "${PROJECT_BINARY_DIR}/packaging/speechd/conffiles")
   set(CPACK_COMPONENT_SPEECHD_DESCRIPTION
       "Parlanox text-to-speech engine (Speech Dispatcher module)\n sd_parlanox: Parlanox for Orca and every other Speech Dispatcher client.")
 endif()
