@@ -5,6 +5,7 @@
 #   libparlanox-dev    headers, static libraries, pkg-config files, CMake package
 #   parlanox           the command-line tool, its manual page and docs
 #   python3-parlanox   the Python binding
+#   parlanox-server    parlanox-server, Wyoming and HTTP (where built)
 #   parlanox-speechd   sd_parlanox, the Speech Dispatcher module (where built)
 # installed with `apt install ./*parlanox*_VERSION_ARCH.deb`. What the
 # libraries load only when asked (libsndfile, libsoxr, ICU, PulseAudio,
@@ -64,6 +65,14 @@ set(CPACK_DEBIAN_PYTHON_PACKAGE_ARCHITECTURE "all")
 set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "python3, libparlanox${PROJECT_VERSION_MAJOR} ${_plx_same}")
 set(CPACK_COMPONENT_PYTHON_DESCRIPTION
     "Parlanox text-to-speech engine (Python binding)\n The engine and the reader from Python, with a batch runner.")
+
+if(TARGET parlanox_server)
+  list(APPEND CPACK_COMPONENTS_ALL server)
+  set(CPACK_DEBIAN_SERVER_PACKAGE_NAME "parlanox-server")
+  set(CPACK_DEBIAN_SERVER_PACKAGE_DEPENDS "libparlanox${PROJECT_VERSION_MAJOR} ${_plx_same}")
+  set(CPACK_COMPONENT_SERVER_DESCRIPTION
+      "Parlanox text-to-speech engine (network server)\n parlanox-server: Wyoming for Home Assistant and an OpenAI-style HTTP API.")
+endif()
 
 if(TARGET sd_parlanox)
   list(APPEND CPACK_COMPONENTS_ALL speechd)
