@@ -81,6 +81,9 @@ if [ -e build/release/parlanox-speechd_"$version"_*.deb ]; then
   check "the installed module answers the server" \
     bash -c "printf 'INIT\nQUIT\n' | '$usr/lib/speech-dispatcher-modules/sd_parlanox' | grep -q '^299 OK'"
 fi
+if [ -e build/release/parlanox-server_"$version"_*.deb ]; then
+  check "the installed server starts" bash -c "'$usr/bin/parlanox-server' --help >/dev/null"
+fi
 if command -v man >/dev/null 2>&1; then
   check "the installed manual page reads" \
     bash -c "MANWIDTH=80 man -l '$usr/share/man/man1/parlanox.1' 2>/dev/null | grep -q parlanox"
