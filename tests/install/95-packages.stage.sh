@@ -74,6 +74,16 @@ check "Python imports the installed binding and speaks" \
   env -u PARLANOX_LIBRARY -u PARLANOX_READER_LIBRARY PYTHONPATH="$usr/lib/python3/dist-packages" \
     LD_LIBRARY_PATH="$usr/lib" python3 -c \
     'import parlanox; v = parlanox.Voice(); assert len(v.speak("From Python.", prepare=False)) > 1000'
+if [ -e build/release/parlanox-speechd_"$version"_*.deb ]; then
+  check "the Speech Dispatcher module is installed where the server looks, with its configuration" \
+    test -x "$usr/lib/speech-dispatcher-modules/sd_parlanox" -a \
+      -f "$root/etc/speech-dispatcher/modules/parlanox.conf"
+  check "the installed module answers the server" \
+    bash -c "printf 'INIT\nQUIT\n' | '$usr/lib/speech-dispatcher-modules/sd_parlanox' | grep -q '^299 OK'"
+fi
+if [ -e build/release/parlanox-server_"$version"_*.deb ]; then
+  check "the installed server starts" bash -c "'$usr/bin/parlanox-server' --help >/dev/null"
+fi
 if command -v man >/dev/null 2>&1; then
   check "the installed manual page reads" \
     bash -c "MANWIDTH=80 man -l '$usr/share/man/man1/parlanox.1' 2>/dev/null | grep -q parlanox"
@@ -81,7 +91,7 @@ fi
 
 dpkg --root="$root" --force-depends --force-script-chrootless -P $names >"$work/remove.log" 2>&1 ||
   { echo "dpkg could not remove the packages:"; cat "$work/remove.log"; exit 1; }
-left=$( (find "$usr" -type f 2>/dev/null || true) | head -5)
+left=$( (find "$usr" "$root/etc" -type f 2>/dev/null || true) | head -5)
 check "removing the packages leaves none of their files" test -z "$left"
 [ -z "$left" ] || echo "left behind: $left"
 
