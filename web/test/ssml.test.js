@@ -26,8 +26,11 @@ test('a mark comes where the next word starts, with its name', async () => {
 test('a document sounds as its text, and volume scales the samples', async () => {
   const plain = await speak(TEXT);
   assert.deepEqual(await speak(`<speak>${TEXT}</speak>`, { ssml: true }), plain);
-  const half = await speak(TEXT, { volume: 50 });
-  assert.deepEqual(half, Int16Array.from(plain, (s) => (s >= 0 ? (s + 1) >> 1 : -((-s + 1) >> 1))));
+  // Halved as made: the joins' easing follows the level where each piece
+  // starts, so it is left out here and every sample is the full one's.
+  const exact = await speak(TEXT, { smoothJoins: false });
+  const half = await speak(TEXT, { volume: 50, smoothJoins: false });
+  assert.deepEqual(half, Int16Array.from(exact, (s) => (s >= 0 ? (s + 1) >> 1 : -((-s + 1) >> 1))));
   await assert.rejects(speak(TEXT, { ssml: 'yes' }), /ssml must be true or false/);
   await assert.rejects(speak(TEXT, { volume: 'loud' }), /volume must be a finite number/);
 });
