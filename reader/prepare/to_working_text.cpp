@@ -40,17 +40,18 @@ struct builder {
   void put_word(const std::string &word, uint32_t offset) {
     if (word.empty()) return;
     if (!w.text.empty() && is_alnum_byte(w.text.back())) push(' ', offset);
-    for (const char c : word) push(c, offset);
+    for (const char c : word) push(c, offset, true);
     space_before_alnum = true;
   }
   char last() const { return w.text.empty() ? ' ' : w.text.back(); }
 
  private:
-  void push(char c, uint32_t offset) {
+  void push(char c, uint32_t offset, bool named = false) {
     if (!w.source.empty() && offset < w.source.back())
       offset = w.source.back();  // offsets never go back
     w.text.push_back(c);
     w.source.push_back(offset);
+    w.named.push_back(named);
   }
 };
 
