@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "api/segments.h"
@@ -270,8 +271,12 @@ int queue_piece(parlanox_reader &r, std::string_view v, std::size_t length, bool
   for (std::size_t i = 0; i < job->events.size(); ++i) {
     const piece_event &e = job->events[i];
     if (e.type == event_type::phoneme) continue;
-    const uint64_t from = r.input.origin_of(e.text_start);
-    const uint64_t to = r.input.origin_of(e.text_start + e.text_length);
+    // A prepared word points at all of the written token it was said for.
+    uint64_t from = r.input.origin_of(e.text_start);
+    uint64_t to = r.input.origin_of(e.text_start + e.text_length);
+    if (r.prepare && e.type == event_type::word) {
+      std::tie(from, to) = r.input.said_for(e.text_start, e.text_start + e.text_length);
+    }
     job->event_sources[i] = {from, static_cast<uint32_t>(to - from)};
     source_end = std::max(source_end, to);
   }
@@ -400,7 +405,7 @@ bool prepare_input(parlanox_reader &r, bool at_end, std::size_t ahead = std::str
     if (length == 0) break;
     const prepared_text prepared = prepare_text(rest.substr(0, length), options);
     r.input.append(prepared.text.data(), prepared.text.size(), r.raw_base + r.raw_prepared,
-                   prepared.source.data());
+                   prepared.source.data(), prepared.said_begin.data(), prepared.said_end.data());
     r.raw_prepared += length;
   }
 #else

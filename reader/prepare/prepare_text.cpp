@@ -60,6 +60,26 @@ size_t blank_length(std::string_view in, size_t pos) {
   return 0;
 }
 
+// Opening brackets and quotes: their length at in[pos], or 0.
+size_t opening_length(std::string_view in, size_t pos) {
+  if (std::string_view("([{\"'").find(in[pos]) != std::string_view::npos) return 1;
+  for (const std::string_view mark : {"\u201c", "\u2018", "\u00ab", "\u00bf", "\u00a1"}) {
+    if (in.substr(pos, mark.size()) == mark) return mark.size();
+  }
+  return 0;
+}
+
+// Closing brackets, quotes and marks ending at in[end - 1]: their length,
+// or 0.
+size_t closing_length(std::string_view in, size_t end) {
+  if (end == 0) return 0;
+  if (std::string_view(".,;:!?)]}\"'").find(in[end - 1]) != std::string_view::npos) return 1;
+  for (const std::string_view mark : {"\u201d", "\u2019", "\u00bb", "\u2026"}) {
+    if (end >= mark.size() && in.substr(end - mark.size(), mark.size()) == mark) return mark.size();
+  }
+  return 0;
+}
+
 // The written tokens of the input (runs between blanks), found in the
 // order the prepared bytes ask for them.
 class input_tokens {
@@ -99,12 +119,41 @@ void find_said(prepared_text &p, std::string_view in, const preparation::working
     char_end[k] = next;
   }
   input_tokens tokens(in);
-  std::vector<std::pair<uint32_t, uint32_t>> read;  // tokens with a made word, in order
+  // Tokens with a made word, in order, and the input their made words came
+  // from; the full stops copied as a sentence's mark.
+  std::vector<std::pair<uint32_t, uint32_t>> read, made_from;
+  std::vector<uint32_t> copied_stops;
   for (size_t i = 0; i < p.text.size(); ++i) {
     const uint32_t k = spoken.from[i];
-    if (!spoken.made[i] && !w.named[k]) continue;
+    if (!spoken.made[i] && !w.named[k]) {
+      if (p.text[i] == '.') copied_stops.push_back(w.source[k]);
+      continue;
+    }
     const auto token = tokens.around(w.source[k]);
-    if (read.empty() || read.back() != token) read.push_back(token);
+    if (read.empty() || read.back() != token) {
+      read.push_back(token);
+      made_from.emplace_back(w.source[k], char_end[k]);
+    }
+    made_from.back().second = std::max(made_from.back().second, char_end[k]);
+  }
+  // A token's brackets, quotes and the marks after it belong to the
+  // sentence, unless a made word reads them.
+  for (size_t t = 0; t < read.size(); ++t) {
+    auto &[begin, end] = read[t];
+    while (begin < made_from[t].first) {
+      const size_t n = opening_length(in, begin);
+      if (n == 0 || begin + n >= end) break;
+      begin += static_cast<uint32_t>(n);
+    }
+    while (end > made_from[t].second) {
+      const size_t n = closing_length(in, end);
+      if (end - n <= begin) break;
+      const bool copied_stop =
+          n == 1 && in[end - 1] == '.' &&
+          std::binary_search(copied_stops.begin(), copied_stops.end(), end - 1);
+      if (n == 0 || (in[end - 1] == '.' && !copied_stop)) break;
+      end -= static_cast<uint32_t>(n);
+    }
   }
   p.said_begin.resize(p.text.size());
   p.said_end.resize(p.text.size());

@@ -40,7 +40,7 @@ void spoken_output::word(std::string_view said, uint32_t position) {
 
 void spoken_output::mark(char c, uint32_t position) {
   code_digits_ = -1;
-  push(c, position);
+  push(c, position, true);
 }
 
 void spoken_output::code(std::string_view written, uint32_t position) {

@@ -12,7 +12,7 @@ namespace parlanox::reader::preparation {
 struct spoken_output {
   std::string text;
   std::vector<uint32_t> from;  // working-text position of each byte
-  std::vector<bool> made;      // each byte: of a word the rules made, not copied as written
+  std::vector<bool> made;      // each byte: of a word or mark the rules made, not copied
 
   // Copies text as it was written. A blank goes in first only where two
   // letters or digits would otherwise run together, or where a "!" would

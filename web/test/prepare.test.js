@@ -93,8 +93,8 @@ test('with preparation, word events still point into the text as given', async (
     }
   }
   // As the native reader's own test has them: "$5" is two words, "five
-  // dollars", that both come from it; the closing quote goes with its word.
-  assert.deepEqual(words, ['Café', 'au', 'lait', 'costs', '$', '5', 'The', 'best”', 'in', 'town']);
+  // dollars", that both point at all of it; quotes and marks are not words'.
+  assert.deepEqual(words, ['Café', 'au', 'lait', 'costs', '$5', '$5', 'The', 'best', 'in', 'town']);
 });
 
 test('signs before digits are text unless keepCodes keeps them as codes', async () => {
