@@ -104,6 +104,70 @@ size_t read_day_month(reading &r, size_t i) {
   return end;
 }
 
+namespace {
+
+// A weekday's short form at atom k, with its full stop: the atom after it,
+// or k.
+size_t match_weekday(const reading &r, size_t k, int &day) {
+  day = r.is(k, atom_kind::letters) ? weekday_number(r.text(k)) : 0;
+  if (day == 0 || !word_starts_at(r, k)) return k;
+  size_t end = k + 1;
+  if (r.is_symbol(end, '.')) ++end;
+  if (r.is_alnum(end) || r.is_symbol(end, '\'')) return k;
+  return end;
+}
+
+}  // namespace
+
+// Mon, Tue., Thurs, and ranges of them ("Tue-Thu"). "Sat", "Sun" and "Wed"
+// are words too: they are days only in a range, before a number, with a
+// full stop or beside another day.
+size_t read_weekday(reading &r, size_t i) {
+  int day, other;
+  const size_t end = match_weekday(r, i, day);
+  if (end == i) return i;
+  const bool dotted = r.is_symbol(end - 1, '.');
+  const size_t after = r.is_gap(end) ? end + 1 : end;
+  size_t range_end = 0;
+  if (r.is_symbol(end, '-') || (r.is_gap(end) && r.is_word(end + 1, "to") && r.is_gap(end + 2))) {
+    const size_t second = r.is_symbol(end, '-') ? end + 1 : end + 3;
+    range_end = match_weekday(r, second, other);
+    if (range_end == second) range_end = 0;
+  }
+  if (is_worded_weekday(r.text(i)) && range_end == 0 && !dotted &&
+      !r.is(after, atom_kind::digits) &&
+      !(r.is_symbol(end, ',') && r.is_gap(end + 1) &&
+        match_weekday(r, end + 2, other) != end + 2)) {
+    const bool listed =
+        weekday_number(r.word_before(i)) != 0 ||
+        (i >= 2 && r.is_gap(i - 1) && (r.is_word(i - 2, "and") || r.is_word(i - 2, "or")) &&
+         weekday_number(r.word_before(i - 2)) != 0);
+    if (!listed) return i;
+  }
+  if (r.word_before(i) == "the" || r.word_before(i) == "The") return i;  // "the Sun"
+  r.out.word(weekday_name(day), r.at(i));
+  if (range_end != 0) {
+    r.out.word("to", r.at(end));
+    r.out.word(weekday_name(other), r.at(range_end - 1));
+    if (r.is_symbol(range_end - 1, '.') && r.sentence_ends_after(range_end - 1, true))
+      r.out.mark('.', r.at(range_end - 1));
+    return range_end;
+  }
+  if (dotted && r.sentence_ends_after(end - 1, true)) r.out.mark('.', r.at(end - 1));
+  return end;
+}
+
+// A month's short form with its full stop and no day after it: "in Sept."
+size_t read_month_alone(reading &r, size_t i) {
+  const int month = r.is(i, atom_kind::letters) ? month_number(r.text(i)) : 0;
+  if (month == 0 || r.text(i) == month_name(month) || !word_starts_at(r, i) ||
+      !r.is_symbol(i + 1, '.') || r.is_alnum(i + 2))
+    return i;
+  r.out.word(month_name(month), r.at(i));
+  if (r.sentence_ends_after(i + 1, true)) r.out.mark('.', r.at(i + 1));
+  return i + 2;
+}
+
 size_t read_month_date(reading &r, size_t i) {
   const int month = r.is(i, atom_kind::letters) ? month_number(r.text(i)) : 0;
   if (month == 0 || !word_starts_at(r, i)) return i;

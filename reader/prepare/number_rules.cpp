@@ -114,22 +114,47 @@ bool match_unit(const reading &r, size_t k, bool attached, measure &m) {
     m = {k + 2, "micro" + std::string(u->one), "micro" + std::string(u->many), r.at(k)};
     return true;
   }
+  if (r.is_marker(k, MARK_MICRO) && r.is_word(k + 1, "A") && !r.is_alnum(k + 2)) {
+    m = {k + 2, "microamp", "microamps", r.at(k)};
+    return true;
+  }
   if (!r.is(k, atom_kind::letters)) return false;
+  std::string prefix;
+  // "sq ft", "sq. m": square measures.
+  if ((r.is_word(k, "sq") || r.is_word(k, "Sq")) &&
+      (r.is_gap(k + 1) || (r.is_symbol(k + 1, '.') && r.is_gap(k + 2)))) {
+    const size_t next = r.is_gap(k + 1) ? k + 2 : k + 3;
+    if (r.is(next, atom_kind::letters) && find_unit(r.text(next)) != nullptr) {
+      prefix = "square ";
+      k = next;
+    }
+  }
   const unit *u = find_unit(r.text(k));
   if (u == nullptr || (u->attached_only && !attached)) return false;
   size_t end = k + 1;
-  std::string prefix;
   if (r.is_marker(end, MARK_SQUARED))
     prefix = "square ", ++end;
   else if (r.is_marker(end, MARK_CUBED))
     prefix = "cubic ", ++end;
   m = {end, prefix + std::string(u->one), prefix + std::string(u->many), r.at(k)};
-  // "km/h": per the second unit.
-  if (r.is_symbol(end, '/') && r.is(end + 1, atom_kind::letters) && !r.is_alnum(end + 2)) {
+  // "2 tsp. sugar": the full stop of a short form ends no sentence unless
+  // one starts after it.
+  if (r.is_symbol(end, '.') && !r.is(end + 1, atom_kind::digits) &&
+      !r.sentence_ends_after(end, true) && u->written.size() <= 4) {
+    m.last = ++end;
+  }
+  // "km/h", "km/h²": per the second unit, squared or cubed.
+  if (r.is_symbol(end, '/') && r.is(end + 1, atom_kind::letters)) {
     if (const unit *per = find_unit(r.text(end + 1))) {
-      m.one += " per " + std::string(per->one);
-      m.many += " per " + std::string(per->one);
-      m.last = end + 2;
+      std::string per_words = " per " + std::string(per->one);
+      size_t last = end + 2;
+      if (r.is_marker(last, MARK_SQUARED)) per_words += " squared", ++last;
+      if (r.is_marker(last, MARK_CUBED)) per_words += " cubed", ++last;
+      if (!r.is_alnum(last)) {
+        m.one += per_words;
+        m.many += per_words;
+        m.last = last;
+      }
     }
   }
   if (r.is_alnum(m.last) || (r.is_symbol(m.last, '\'') && r.is_alnum(m.last + 1))) return false;
@@ -177,6 +202,31 @@ bool follows_year(const reading &r, size_t i) {
          (joining == "to" || joining == "and" || joining == "or" || joining == "through" ||
           joining == "until") &&
          !year_words(r.text(i - 4)).empty();
+}
+
+// "a 60 W bulb", "a 5 km run": a measure between "a" and the noun it
+// describes takes the singular.
+bool describes_noun(const reading &r, size_t i, size_t last) {
+  const std::string_view article = r.word_before(i);
+  if (article != "a" && article != "an" && article != "A" && article != "An") return false;
+  if (!r.is_gap(last) || !r.is(last + 1, atom_kind::letters)) return false;
+  const std::string_view w = r.text(last + 1);
+  static constexpr std::string_view not_nouns[] = {"of",   "per", "or", "and", "to", "in", "from",
+                                                   "away", "an",  "a",  "the", "at", "by", "for"};
+  for (const std::string_view n : not_nouns) {
+    if (w == n) return false;
+  }
+  return !is_upper_byte(w.front());
+}
+
+// A plural noun after the number at j ("1850 runners", "1500 words"): a
+// word in small letters that ends in "s".
+bool counts_plural_noun(const reading &r, size_t j) {
+  if (!r.is_gap(j) || !r.is(j + 1, atom_kind::letters)) return false;
+  const std::string_view w = r.text(j + 1);
+  return w.size() >= 3 && w.back() == 's' && !is_upper_byte(w.front()) && w != "was" && w != "is" &&
+         w != "has" && w != "as" && w != "its" && w != "this" && w != "thus" && w != "plus" &&
+         w != "minus" && w != "versus";
 }
 
 // A number with what follows it, or nothing when it is a plain integer the
@@ -298,7 +348,7 @@ size_t read_general(reading &r, size_t i) {
   measure m;
   if (match_measure(r, j, m)) {
     say_number(say, n);
-    say(n.is_one() ? m.one : m.many, m.at);
+    say(n.is_one() || describes_noun(r, i, m.last) ? m.one : m.many, m.at);
     return m.last;
   }
   if (r.is(j, atom_kind::letters) && n.plain()) return read_mixed(r, i);
@@ -321,12 +371,23 @@ size_t read_general(reading &r, size_t i) {
     say(spelled(r.text(era)), r.at(era));
     return era + 1;
   }
+  const bool cued =
+      is_year_cue(r.word_before(i)) || (follows_year(r, i) && !counts_plural_noun(r, j));
   if (!year.empty()) {
     const unsigned long long value = digits_value(digits);
-    if (value < 2000 || (value >= 2010 && (is_year_cue(r.word_before(i)) || follows_year(r, i)))) {
+    // A count before a plural noun ("1850 runners") is a quantity.
+    if ((value < 2000 && (cued || !counts_plural_noun(r, j))) || (value >= 2010 && cued)) {
       say(year, r.at(i));
       return j;
     }
+  }
+  // "in 1066": a year of the eleventh century where the words say so.
+  if (cued && digits.size() == 4 && digits[0] == '1' && digits[1] == '0' && digits != "1000" &&
+      !counts_plural_noun(r, j)) {
+    say("ten " + (digits[2] == '0' ? "oh " + number_words(digits.substr(3))
+                                   : number_words(digits.substr(2))),
+        r.at(i));
+    return j;
   }
   return i;
 }

@@ -78,6 +78,10 @@ size_t read_number(reading &r, size_t i);
 size_t read_word(reading &r, size_t i);
 // A month's name and a day: "December 18, 2026", "Dec. 18th".
 size_t read_month_date(reading &r, size_t i);
+// "Sept." with no day after it.
+size_t read_month_alone(reading &r, size_t i);
+// A weekday's short form, or a range of them: "Tue-Thu", "Sat.".
+size_t read_weekday(reading &r, size_t i);
 // Letters and digits run together ("MP3", "B2B", "3D"), read part by part.
 size_t read_mixed(reading &r, size_t i);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace parlanox::reader::preparation {
 namespace {
@@ -49,6 +50,22 @@ constexpr abbreviation ABBREVIATIONS[] = {
     {"Ph.D.", "P H D", use::anywhere}, {"w/o", "without", use::leading}, {"w/", "with", use::leading},
     {"n/a", "not applicable", use::anywhere}, {"N/A", "not applicable", use::anywhere},
     {"and/or", "and or", use::anywhere},
+    // Letters, forms and recipes.
+    {"ext.", "extension", use::before_number}, {"Ext.", "extension", use::before_number},
+    {"incl.", "including", use::leading}, {"Incl.", "Including", use::leading},
+    {"excl.", "excluding", use::leading}, {"para.", "paragraph", use::before_number},
+    {"Para.", "paragraph", use::before_number}, {"paras.", "paragraphs", use::before_number},
+    {"art.", "article", use::before_number}, {"pg.", "page", use::before_number},
+    {"est.", "established", use::before_number}, {"Est.", "established", use::before_number},
+    {"tel.", "telephone", use::leading}, {"Tel.", "telephone", use::leading},
+    {"Re:", "regarding", use::leading}, {"RE:", "regarding", use::leading},
+    {"misc.", "miscellaneous", use::anywhere}, {"govt.", "government", use::anywhere},
+    {"Govt.", "Government", use::anywhere}, {"max.", "maximum", use::leading},
+    {"min.", "minimum", use::leading}, {"Ave", "Avenue", use::after_name},
+    {"Blvd", "Boulevard", use::after_name}, {"Rd", "Road", use::after_name},
+    {"Ct.", "Court", use::after_name}, {"Pl.", "Place", use::after_name},
+    {"Pkwy.", "Parkway", use::after_name}, {"Univ.", "University", use::anywhere},
+    {"Assn.", "Association", use::anywhere}, {"Intl.", "International", use::anywhere},
 };
 // clang-format on
 
@@ -90,6 +107,25 @@ constexpr unit UNITS[] = {
     {"psi", "pound per square inch", "pounds per square inch", false},
     {"ppm", "part per million", "parts per million", false},
     {"tsp", "teaspoon", "teaspoons", false}, {"tbsp", "tablespoon", "tablespoons", false},
+    {"Tbsp", "tablespoon", "tablespoons", false}, {"pt", "pint", "pints", false},
+    {"qt", "quart", "quarts", false}, {"pts", "point", "points", false},
+    {"s", "second", "seconds", false}, {"mmol", "millimole", "millimoles", false},
+    {"mol", "mole", "moles", false}, {"mg/dL", "milligram per deciliter", "milligrams per deciliter", false},
+    {"dL", "deciliter", "deciliters", false}, {"N", "newton", "newtons", false},
+    {"Nm", "newton meter", "newton meters", false}, {"Pa", "pascal", "pascals", false},
+    {"kPa", "kilopascal", "kilopascals", false}, {"hPa", "hectopascal", "hectopascals", false},
+    {"A", "amp", "amps", false}, {"kV", "kilovolt", "kilovolts", false},
+    {"mV", "millivolt", "millivolts", false}, {"kJ", "kilojoule", "kilojoules", false},
+    {"J", "joule", "joules", false}, {"MWh", "megawatt hour", "megawatt hours", false},
+    {"GWh", "gigawatt hour", "gigawatt hours", false}, {"Wh", "watt hour", "watt hours", false},
+    {"ha", "hectare", "hectares", false}, {"ac", "acre", "acres", false},
+    {"pp", "percentage point", "percentage points", false},
+    {"ohm", "ohm", "ohms", false}, {"kohm", "kilohm", "kilohms", false},
+    {"Mohm", "megohm", "megohms", false},
+    {"wk", "week", "weeks", false}, {"wks", "week", "weeks", false},
+    {"mo", "month", "months", false}, {"mos", "month", "months", false},
+    {"d", "day", "days", true},
+    {"mcg", "microgram", "micrograms", false}, {"IU", "international unit", "international units", false},
 };
 // clang-format on
 
@@ -155,6 +191,26 @@ int month_number(std::string_view word) {
 
 std::string_view month_name(int month) { return MONTHS[static_cast<size_t>(month - 1)]; }
 
+int weekday_number(std::string_view word) {
+  static constexpr std::pair<std::string_view, int> days[] = {
+      {"Mon", 1},  {"Tue", 2},   {"Tues", 2}, {"Wed", 3}, {"Thu", 4},
+      {"Thur", 4}, {"Thurs", 4}, {"Fri", 5},  {"Sat", 6}, {"Sun", 7}};
+  for (const auto &[w, d] : days) {
+    if (w == word) return d;
+  }
+  return 0;
+}
+
+std::string_view weekday_name(int day) {
+  static constexpr std::array<std::string_view, 7> names = {
+      "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+  return names[static_cast<size_t>(day - 1)];
+}
+
+bool is_worded_weekday(std::string_view word) {
+  return word == "Wed" || word == "Sat" || word == "Sun";
+}
+
 bool is_year_cue(std::string_view word) {
   static constexpr std::array<std::string_view, 25> cues = {
       "in",   "In",     "since",  "Since",  "by",     "from",   "From",   "until", "till",
@@ -169,6 +225,27 @@ bool counts_roman_numeral(std::string_view word) {
       "Section", "Article",  "Type",  "Class",  "Stage", "Level",   "Season", "Episode",
       "Title",   "Appendix", "Round", "Step",   "Grade", "Category"};
   return contains(counters, word);
+}
+
+bool is_regnal_name(std::string_view word) {
+  static constexpr std::array<std::string_view, 64> names = {
+      "Henry",       "Elizabeth", "Charles",   "George",   "Edward",    "William",   "James",
+      "Louis",       "Pius",      "John",      "Paul",     "Benedict",  "Gregory",   "Leo",
+      "Innocent",    "Clement",   "Richard",   "Mary",     "Alexander", "Peter",     "Nicholas",
+      "Frederick",   "Philip",    "Ferdinand", "Isabella", "Catherine", "Ivan",      "Napoleon",
+      "Constantine", "Justinian", "Ramesses",  "Otto",     "Rudolf",    "Boniface",  "Urban",
+      "Sixtus",      "Felix",     "Francis",   "Joseph",   "Wilhelm",   "Friedrich", "Carlos",
+      "Juan",        "Alfonso",   "Umberto",   "Victor",   "Haakon",    "Olav",      "Harald",
+      "Gustav",      "Christian", "Frederik",  "Willem",   "Albert",    "Ptolemy",   "Cleopatra",
+      "Darius",      "Mehmed",    "Selim",     "Murad",    "David",     "Robert",    "Malcolm",
+      "Stephen"};
+  return contains(names, word);
+}
+
+bool is_ruler_title(std::string_view word) {
+  static constexpr std::array<std::string_view, 10> titles = {
+      "King", "Queen", "Pope", "Emperor", "Empress", "Tsar", "Czar", "Sultan", "Pharaoh", "Prince"};
+  return contains(titles, word);
 }
 
 bool is_consonant_word(std::string_view upper) {

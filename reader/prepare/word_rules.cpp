@@ -166,11 +166,29 @@ size_t read_acronym(reading &r, size_t i) {
   return i + 1;
 }
 
-int roman_value(char c) { return c == 'I' ? 1 : c == 'V' ? 5 : c == 'X' ? 10 : 0; }
+// L and C count only in numerals of three letters or more: "XL" is a
+// size, "CV" a résumé. D and M are left to acronyms ("DC", "MD").
+int roman_value(char c) {
+  switch (c) {
+    case 'I':
+      return 1;
+    case 'V':
+      return 5;
+    case 'X':
+      return 10;
+    case 'L':
+      return 50;
+    case 'C':
+      return 100;
+    default:
+      return 0;
+  }
+}
 
 std::string to_roman(int value) {
-  static constexpr std::pair<int, const char *> parts[] = {
-      {10, "X"}, {9, "IX"}, {5, "V"}, {4, "IV"}, {1, "I"}};
+  static constexpr std::pair<int, const char *> parts[] = {{100, "C"}, {90, "XC"}, {50, "L"},
+                                                           {40, "XL"}, {10, "X"},  {9, "IX"},
+                                                           {5, "V"},   {4, "IV"},  {1, "I"}};
   std::string out;
   for (const auto &[v, s] : parts) {
     while (value >= v) out += s, value -= v;
@@ -178,10 +196,25 @@ std::string to_roman(int value) {
   return out;
 }
 
-// Henry VIII ("the eighth"), World War II ("two").
+// Words after which "I" is the pronoun, even after a ruler's name
+// ("Elizabeth I think").
+bool pronoun_follows(const reading &r, size_t i) {
+  static constexpr std::string_view verbs[] = {
+      "am",   "think",   "know",  "have", "will", "would", "can",  "had", "said",  "do",
+      "feel", "believe", "guess", "want", "love", "hope",  "mean", "was", "could", "should"};
+  if (!r.is_gap(i + 1) || !r.is(i + 2, atom_kind::letters)) return false;
+  for (const std::string_view v : verbs) {
+    if (r.text(i + 2) == v) return true;
+  }
+  return false;
+}
+
+// Numerals after a name: ordinals after rulers and popes ("Elizabeth II",
+// "Pope Pius XII": "the second", "the twelfth"), cardinals after anything
+// else that is numbered ("World War II", "Apollo XIII", "Super Bowl LIX").
 size_t read_roman_numeral(reading &r, size_t i) {
   const std::string_view t = r.text(i);
-  if (t.size() < 2 || t.size() > 7 || !word_starts_at(r, i) || r.is_alnum(i + 1) ||
+  if (t.empty() || t.size() > 7 || !word_starts_at(r, i) || r.is_alnum(i + 1) ||
       r.is_symbol(i + 1, '\''))
     return i;
   if (i < 2 || !r.is_gap(i - 1) || !r.is(i - 2, atom_kind::letters)) return i;
@@ -195,15 +228,25 @@ size_t read_roman_numeral(reading &r, size_t i) {
   }
   const bool counts = counts_roman_numeral(counter);
   if (is_all_upper(before) && !counts) return i;
+  const bool ruler = !counts && (is_regnal_name(before) ||
+                                 (i >= 4 && r.is_gap(i - 3) && r.is(i - 4, atom_kind::letters) &&
+                                  is_ruler_title(r.text(i - 4))));
+  // A lone "I" is the pronoun but after a counting word or a ruler.
+  // "Henry I of England", "Queen Elizabeth I": not "Mary I think".
+  const bool titled = i >= 4 && r.is_gap(i - 3) && is_ruler_title(r.text(i - 4));
+  const bool of_after = r.is_gap(i + 1) && r.is_word(i + 2, "of");
+  if (t.size() == 1 &&
+      (t != "I" || !(counts || (ruler && (titled || of_after))) || pronoun_follows(r, i)))
+    return i;
   int value = 0;
   for (size_t k = 0; k < t.size(); ++k) {
     const int v = roman_value(t[k]);
-    if (v == 0) return i;
+    if (v == 0 || (v >= 50 && t.size() < 3)) return i;
     value += k + 1 < t.size() && v < roman_value(t[k + 1]) ? -v : v;
   }
-  if (value < 2 || to_roman(value) != t) return i;
+  if (value < 1 || to_roman(value) != t) return i;
   const std::string digits = std::to_string(value);
-  r.out.word(counts ? number_words(digits) : "the " + ordinal_words(digits), r.at(i));
+  r.out.word(ruler ? "the " + ordinal_words(digits) : number_words(digits), r.at(i));
   return i + 1;
 }
 
@@ -252,12 +295,14 @@ size_t read_word(reading &r, size_t i) {
   if (!r.is(i, atom_kind::letters)) return i;
   size_t next = read_abbreviation(r, i);
   if (next == i) next = read_month_date(r, i);
+  if (next == i) next = read_month_alone(r, i);
+  if (next == i) next = read_weekday(r, i);
   if (next == i) next = read_dotted_letters(r, i);
   if (next == i) next = read_letters_and_letters(r, i);
   if (next == i) next = read_sharp(r, i);
   if (next == i && r.is(i + 1, atom_kind::digits)) next = read_mixed(r, i);
-  if (next == i) next = read_acronym(r, i);
   if (next == i) next = read_roman_numeral(r, i);
+  if (next == i) next = read_acronym(r, i);
   return next;
 }
 
