@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,9 @@ struct reading {
   const working_text &w;
   const std::vector<atom> &atoms;
   spoken_output &out;
+  // A Markdown link being read: at atom link_end (its "]") the reading
+  // goes on at link_after, past the address.
+  size_t link_end = SIZE_MAX, link_after = 0;
 
   size_t size() const { return atoms.size(); }
   std::string_view text(size_t i) const {
@@ -59,6 +63,8 @@ struct reading {
   // True when the full stop at atom i ends a sentence: nothing, a line end,
   // or (when capitals count) a gap and a capitalised word follow.
   bool sentence_ends_after(size_t i, bool capital_counts) const;
+  // True when only blanks stand between atom i and the start of its line.
+  bool at_line_start(size_t i) const;
 };
 
 bool is_capitalised(std::string_view word);

@@ -2,6 +2,7 @@
 // and markers.
 #include "reading_rules.h"
 
+#include <algorithm>
 #include <string>
 
 #include "reading_context.h"
@@ -68,7 +69,70 @@ bool reading::sentence_ends_after(size_t i, bool capital_counts) const {
   return false;
 }
 
+bool reading::at_line_start(size_t i) const {
+  if (i == 0) return true;
+  if (!is(i - 1, atom_kind::space)) return false;
+  return i == 1 || text(i - 1).find('\n') != std::string_view::npos;
+}
+
 namespace {
+
+// The atom that ends the line atom i is on (a line end, or the end).
+size_t line_end(const reading &r, size_t i) {
+  while (i < r.size() && !(r.is(i, atom_kind::space) && !r.is_gap(i))) ++i;
+  return i;
+}
+
+// Markdown, which marks text up with signs that are not read: a heading's
+// "#", a list's "-", "*" or "+", a quotation's ">", and a rule ("----",
+// "===="), all at the start of a line; a link "[text](address)", whose
+// text is read. Returns the atom after what it left out, or i.
+size_t read_markdown(reading &r, size_t i) {
+  const char c = r.w.text[r.at(i)];
+  if (c == '[') {
+    // The text up to "]", then "(", an address without blanks, and ")".
+    size_t close = i + 1;
+    while (close < r.size() && !r.is_symbol(close, ']') && !r.is_symbol(close, '[') &&
+           !(r.is(close, atom_kind::space) && !r.is_gap(close)))
+      ++close;
+    if (close == i + 1 || !r.is_symbol(close, ']') || !r.is_symbol(close + 1, '(')) return i;
+    size_t end = close + 2;
+    while (end < r.size() && !r.is_symbol(end, ')') && !r.is(end, atom_kind::space)) ++end;
+    if (!r.is_symbol(end, ')')) return i;
+    r.link_end = close, r.link_after = end + 1;
+    return i + 1;
+  }
+  if (c == '!' && r.is_symbol(i + 1, '[')) {
+    const size_t link = read_markdown(r, i + 1);
+    return link == i + 1 ? i : link;  // an image: its description is read
+  }
+  if (!r.at_line_start(i)) return i;
+  // A rule: three or more of one sign, alone on the line.
+  if (c == '-' || c == '=' || c == '*' || c == '_') {
+    const size_t end = line_end(r, i);
+    size_t count = 0;
+    bool only = true;
+    for (size_t k = i; k < end && only; ++k) {
+      if (r.is_symbol(k, c)) {
+        ++count;
+      } else if (!r.is_gap(k)) {
+        only = false;
+      }
+    }
+    if (only && count >= 3) return end;
+  }
+  size_t k = i;
+  if (c == '#') {
+    while (r.is_symbol(k, '#')) ++k;
+    if (k - i > 6) return i;
+  } else if (c == '-' || c == '*' || c == '+' || c == '>') {
+    ++k;
+  } else {
+    return i;
+  }
+  if (!r.is_gap(k)) return i;
+  return k + 1;
+}
 
 // Marker bytes never reach the output: each is said or dropped.
 size_t read_marker(reading &r, size_t i) {
@@ -232,6 +296,11 @@ spoken_output read_aloud(const working_text &w) {
   out.from.reserve(w.text.size() + w.text.size() / 4);
   reading r{w, atoms, out};
   for (size_t i = 0; i < atoms.size();) {
+    if (i >= r.link_end) {
+      i = std::max(i, r.link_after);  // a link's address is not read
+      r.link_end = SIZE_MAX;
+      continue;
+    }
     size_t next = i;
     switch (atoms[i].kind) {
       case atom_kind::space:
@@ -251,8 +320,9 @@ spoken_output read_aloud(const working_text &w) {
         if (next == i) next = read_word(r, i);
         break;
       case atom_kind::symbol:
-        next = read_number(r, i);  // a sign, a currency or a decimal point before digits
-        if (next == i) next = read_word(r, i);  // written forms that start with a mark ("'90s")
+        next = read_markdown(r, i);
+        if (next == i) next = read_number(r, i);  // a sign, a currency or a decimal point
+        if (next == i) next = read_word(r, i);    // written forms that start with a mark ("'90s")
         if (next == i) next = read_symbol(r, i);
         break;
     }

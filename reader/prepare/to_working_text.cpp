@@ -7,6 +7,7 @@
 
 #include "common/bytes.h"
 #include "inline_codes.h"
+#include "markup.h"
 #include "script_to_ascii.h"
 #include "utf8_reader.h"
 
@@ -27,10 +28,23 @@ struct builder {
   bool space_before_alnum =
       false;  // a word was written: the next letter or digit needs a blank first
 
+  bool pause_before_alnum = false;  // a block of markup ended: a pause before more words
+
   void put(char c, uint32_t offset) {
+    if (pause_before_alnum && !is_space_byte(c)) {
+      if (is_alnum_byte(c) && !w.text.empty() && is_alnum_byte(last_not_blank())) push(',', offset);
+      if (is_alnum_byte(c) && !w.text.empty() && !is_space_byte(w.text.back())) push(' ', offset);
+      pause_before_alnum = false;
+    }
     if (space_before_alnum && is_alnum_byte(c)) push(' ', offset);
     space_before_alnum = false;
     push(c, offset);
+  }
+  char last_not_blank() const {
+    for (size_t k = w.text.size(); k-- > 0;) {
+      if (!is_space_byte(w.text[k])) return w.text[k];
+    }
+    return ' ';
   }
   void put_marker(char marker, uint32_t value, uint32_t offset) {
     w.mark_values.emplace_back(static_cast<uint32_t>(w.text.size()), value);
@@ -217,7 +231,26 @@ working_text to_working_text(std::string_view in, bool keep_inline_codes) {
   while (pos < in.size()) {
     const auto offset = static_cast<uint32_t>(pos);
     const auto byte = static_cast<unsigned char>(in[pos]);
-    if (byte < 0x80) {
+    // Markup: tags are left out (blocks with a pause), character
+    // references read as the characters they stand for.
+    bool block = false;
+    if (const size_t tag = byte == '<' ? html_tag(in, pos, block) : 0; tag > 0) {
+      flush();
+      flag_first = 0;
+      if (block) b.pause_before_alnum = true;
+      pos += tag;
+      continue;
+    }
+    char32_t referenced = 0;
+    const size_t entity = byte == '&' ? html_entity(in, pos, referenced) : 0;
+    if (entity > 0 && referenced < 0x80) {
+      flush();
+      flag_first = 0;
+      b.put(referenced < 0x20 || referenced == 0x7F ? ' ' : static_cast<char>(referenced), offset);
+      pos += entity;
+      continue;
+    }
+    if (byte < 0x80 && entity == 0) {
       flush();
       flag_first = 0;
       const char c = static_cast<char>(byte);
@@ -236,9 +269,9 @@ working_text to_working_text(std::string_view in, bool keep_inline_codes) {
       continue;
     }
 
-    const utf8_char u = read_utf8(in, pos);
-    const char32_t c = u.length > 0 ? u.code_point : legacy_byte(byte);
-    pos += u.length > 0 ? u.length : 1;
+    const utf8_char u = entity > 0 ? utf8_char{referenced, 0} : read_utf8(in, pos);
+    const char32_t c = entity > 0 ? referenced : u.length > 0 ? u.code_point : legacy_byte(byte);
+    pos += entity > 0 ? entity : u.length > 0 ? u.length : 1;
     const char_kind kind = classify(c);
     // A flag is two regional indicators with nothing said between them.
     if (kind != char_kind::flag_letter && kind != char_kind::ignorable) flag_first = 0;
