@@ -123,6 +123,16 @@ std::pair<std::uint64_t, std::uint64_t> input_text::said_for(std::size_t i, std:
   return {begin, end};
 }
 
+std::uint64_t input_text::said_start() const {
+  const std::string_view v = view();
+  for (std::size_t k = 0; k < v.size(); ++k) {
+    if (std::isalnum(static_cast<unsigned char>(v[k]))) {
+      return std::min(origin_of(0), said_for(k, k + 1).first);
+    }
+  }
+  return origin_of(0);
+}
+
 std::uint64_t input_text::origin_of(std::size_t i) const {
   const std::uint64_t at = consumed_ + i;
   if (at >= appended_ || runs_.empty()) return end_origin_;

@@ -45,6 +45,9 @@ class input_text {
   // union over its letters and digits of what each was said for, or from
   // origin_of(i) to origin_of(j) where that was not given.
   std::pair<std::uint64_t, std::uint64_t> said_for(std::size_t i, std::size_t j) const;
+  // The earliest input offset a word of the view may point at: a word cut
+  // from the ones before it may be said for a token that started there.
+  std::uint64_t said_start() const;
 
  private:
   // Where a stretch of the text came from: its first byte (counted over all

@@ -265,7 +265,7 @@ int queue_piece(parlanox_reader &r, std::string_view v, std::size_t length, bool
   job->text.assign(v.data(), length);
   job->piece_length = length;
   // Each sentence and word in the input as pushed, and a copy of those bytes.
-  job->source_offset = r.input.origin_of(0);
+  job->source_offset = r.prepare ? r.input.said_start() : r.input.origin_of(0);
   uint64_t source_end = job->source_offset;
   job->event_sources.resize(job->events.size());
   for (std::size_t i = 0; i < job->events.size(); ++i) {
@@ -419,7 +419,7 @@ bool prepare_input(parlanox_reader &r, bool at_end, std::size_t ahead = std::str
 // Drops the pushed bytes that neither the text read nor its events can
 // point into any more.
 void trim_raw(parlanox_reader &r) {
-  const uint64_t needed = r.input.origin_of(0);
+  const uint64_t needed = r.input.said_start();
   const std::size_t drop =
       static_cast<std::size_t>(std::min<uint64_t>(needed - r.raw_base, r.raw_prepared));
   if (drop > 0 && drop >= r.raw.size() / 2) {
