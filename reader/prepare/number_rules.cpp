@@ -58,20 +58,47 @@ void say_number(sayer &say, const number &n) {
 namespace {
 
 // Groups of digits joined by dashes, read digit by digit with a pause
-// between groups: 555-1234, 1-800-555-0199. Returns the atoms of the
-// groups, or none when the digits are no phone number.
-std::vector<size_t> phone_groups(const reading &r, size_t i, size_t &end) {
+// between groups: 555-1234, 1-800-555-0199; joined by dots or blanks when
+// they are grouped as telephone numbers are (555.010.2000, 555 010 2000),
+// or anyhow after "+" (`international`: +44 20 7946 0000). Returns the
+// atoms of the groups, or none when the digits are no phone number.
+std::vector<size_t> phone_groups(const reading &r, size_t i, size_t &end,
+                                 bool international = false, bool area_code = false) {
   std::vector<size_t> groups{i};
   size_t k = i + 1;
-  while (r.is_symbol(k, '-') && r.is(k + 1, atom_kind::digits)) {
+  // One kind of separator throughout.
+  const bool dash = r.is_symbol(k, '-'), dot = r.is_symbol(k, '.'), gap = r.is_gap(k);
+  size_t digits = r.text(i).size();
+  while (((dash && r.is_symbol(k, '-')) || (dot && r.is_symbol(k, '.')) || (gap && r.is_gap(k))) &&
+         r.is_digits(k + 1, 1, 4)) {
+    if (gap && !international && groups.size() >= 3) break;
     groups.push_back(k + 1);
+    digits += r.text(k + 1).size();
     k += 2;
   }
   end = k;
-  const bool local = groups.size() == 2 && r.text(groups[0]).size() == 3 &&
-                     r.text(groups[1]).size() == 4 &&
-                     !(r.text(groups[0]).back() == '0' && r.text(groups[1]).back() == '0');
-  if (r.is_alnum(k) || (groups.size() < 3 && !local)) groups.clear();
+  const auto sizes = [&](std::initializer_list<size_t> want) {
+    if (groups.size() != want.size()) return false;
+    size_t g = 0;
+    for (const size_t w : want) {
+      if (r.text(groups[g++]).size() != w) return false;
+    }
+    return true;
+  };
+  bool phone;
+  if (international) {
+    phone = groups.size() >= 2 && digits >= 8 && digits <= 15;
+  } else if (area_code) {
+    phone = sizes({3, 4});
+  } else if (dash) {
+    const bool local =
+        sizes({3, 4}) && !(r.text(groups[0]).back() == '0' && r.text(groups[1]).back() == '0');
+    phone = groups.size() >= 3 || local;
+  } else {
+    phone = sizes({3, 3, 4});  // 555.010.2000, 555 010 2000
+  }
+  if (r.is_alnum(k) || (r.is_symbol(k, '.') && r.is(k + 1, atom_kind::digits)) || !phone)
+    groups.clear();
   return groups;
 }
 
@@ -204,6 +231,67 @@ bool follows_year(const reading &r, size_t i) {
          !year_words(r.text(i - 4)).empty();
 }
 
+bool counts_plural_noun(const reading &r, size_t j);
+
+// Words before a version number: "version", and software that people name
+// with one ("Python 3.10").
+bool is_version_cue(std::string_view w) {
+  static constexpr std::string_view cues[] = {
+      "version", "Version",  "v",          "release", "Release", "Python",   "Java",
+      "Ubuntu",  "Windows",  "Node",       "Android", "iOS",     "macOS",    "Firefox",
+      "Chrome",  "PHP",      "Perl",       "Ruby",    "Rust",    "GCC",      "gcc",
+      "Linux",   "kernel",   "Debian",     "Fedora",  "Kotlin",  "Swift",    "Django",
+      "Rails",   "Qt",       "OpenSSL",    "LLVM",    "Clang",   "CUDA",     "Bluetooth",
+      "USB",     "HTTP",     "Unicode",    "Emacs",   "Vim",     "Go",       "Lua",
+      "Scala",   "Electron", "Angular",    "React",   "Vue",     "Postgres", "PostgreSQL",
+      "MySQL",   "Redis",    "Kubernetes", "Docker",  "TLS",     "SSL",      "OpenGL"};
+  for (const std::string_view c : cues) {
+    if (w == c) return true;
+  }
+  return false;
+}
+
+// The word that says what the number at atom i is, passing over "is",
+// "was", "number", a colon or "#": "PIN is 4821", "code: 3307".
+std::string_view cue_before(const reading &r, size_t i) {
+  size_t k = i;
+  if (k > 0 && r.is_gap(k - 1)) --k;
+  if (k > 0 && (r.is_symbol(k - 1, ':') || r.is_symbol(k - 1, '#'))) --k;
+  if (k > 0 && r.is_gap(k - 1)) --k;
+  if (k == 0 || !r.is(k - 1, atom_kind::letters)) return {};
+  const std::string_view w = r.text(k - 1);
+  if ((w == "is" || w == "was" || w == "number" || w == "no") && k >= 3 && r.is_gap(k - 2) &&
+      r.is(k - 3, atom_kind::letters))
+    return r.text(k - 3);
+  return w;
+}
+
+// Digits that are not a quantity, read digit by digit: emergency and other
+// numbers to call ("call 911"), codes ("PIN 4821", "flight 93"), and the
+// ZIP code after a state ("IL 62704").
+bool said_as_digits(const reading &r, size_t i, size_t j) {
+  if (counts_plural_noun(r, j) || r.is_symbol(j, '%')) return false;
+  static constexpr std::string_view calls[] = {"call",  "Call", "dial", "Dial", "phone",
+                                               "Phone", "text", "Text", "ring", "Ring"};
+  static constexpr std::string_view codes[] = {
+      "PIN",     "pin",     "code",     "Code",         "passcode",  "OTP",
+      "ZIP",     "zip",     "postcode", "extension",    "Extension", "flight",
+      "Flight",  "serial",  "Serial",   "confirmation", "reference", "Reference",
+      "account", "Account", "tracking", "order",        "Order",     "ticket",
+      "invoice", "Invoice", "ID",       "model",        "Model",     "badge"};
+  const std::string_view cue = cue_before(r, i);
+  for (const std::string_view c : codes) {
+    if (cue == c) return true;
+  }
+  for (const std::string_view c : calls) {
+    if (cue == c && r.text(i).size() <= 4) return true;
+  }
+  // A state's two letters, then five digits: "Springfield, IL 62704".
+  return r.text(i).size() == 5 && i >= 2 && r.is_gap(i - 1) && r.is(i - 2, atom_kind::letters) &&
+         r.text(i - 2).size() == 2 && is_all_upper(r.text(i - 2)) && i >= 3 &&
+         (r.is_gap(i - 3) || r.is_symbol(i - 3, ','));
+}
+
 // "a 60 W bulb", "a 5 km run": a measure between "a" and the noun it
 // describes takes the singular.
 bool describes_noun(const reading &r, size_t i, size_t last) {
@@ -224,6 +312,11 @@ bool describes_noun(const reading &r, size_t i, size_t last) {
 bool counts_plural_noun(const reading &r, size_t j) {
   if (!r.is_gap(j) || !r.is(j + 1, atom_kind::letters)) return false;
   const std::string_view w = r.text(j + 1);
+  static constexpr std::string_view irregular[] = {"people", "men",  "women", "children", "feet",
+                                                   "teeth",  "mice", "geese", "staff",    "police"};
+  for (const std::string_view p : irregular) {
+    if (w == p) return true;
+  }
   return w.size() >= 3 && w.back() == 's' && !is_upper_byte(w.front()) && w != "was" && w != "is" &&
          w != "has" && w != "as" && w != "its" && w != "this" && w != "thus" && w != "plus" &&
          w != "minus" && w != "versus";
@@ -353,6 +446,17 @@ size_t read_general(reading &r, size_t i) {
   }
   if (r.is(j, atom_kind::letters) && n.plain()) return read_mixed(r, i);
   if (!n.plain()) {
+    // "Python 3.10", "Ubuntu 22.04": a version's parts are numbers.
+    if (n.decimal && n.sign == 0 && !n.grouped && n.fraction.size() <= 2 &&
+        is_version_cue(r.word_before(i))) {
+      say(number_words(n.integer), n.integer_at);
+      say("point", n.point_at);
+      say(n.fraction.size() == 2 && n.fraction[0] == '0'
+              ? "oh " + number_words(n.fraction.substr(1))
+              : number_words(n.fraction),
+          n.fraction_at);
+      return j;
+    }
     say_number(say, n);  // "1.5x": the letters follow as a word of their own
     return j;
   }
@@ -370,6 +474,10 @@ size_t read_general(reading &r, size_t i) {
     say(year.empty() ? number_words(digits) : year, r.at(i));
     say(spelled(r.text(era)), r.at(era));
     return era + 1;
+  }
+  if (digits.size() >= 3 && said_as_digits(r, i, j)) {
+    say(digit_words(digits), r.at(i));
+    return j;
   }
   const bool cued =
       is_year_cue(r.word_before(i)) || (follows_year(r, i) && !counts_plural_noun(r, j));
@@ -402,7 +510,7 @@ size_t read_number(reading &r, size_t i) {
     // (555) 123-4567
     if (r.is_symbol(i, '(') && r.is_digits(i + 1, 3, 3) && r.is_symbol(i + 2, ')') &&
         r.is_gap(i + 3) && r.is(i + 4, atom_kind::digits)) {
-      const std::vector<size_t> groups = phone_groups(r, i + 4, end);
+      const std::vector<size_t> groups = phone_groups(r, i + 4, end, false, true);
       if (!groups.empty()) {
         sayer say{r, r.at(i + 1)};
         r.out.pause_after_last_word(r.at(i));
@@ -413,7 +521,7 @@ size_t read_number(reading &r, size_t i) {
       }
     }
     if (r.is_symbol(i, '+') && r.starts_token(i) && r.is(i + 1, atom_kind::digits)) {
-      const std::vector<size_t> groups = phone_groups(r, i + 1, end);
+      const std::vector<size_t> groups = phone_groups(r, i + 1, end, true);
       if (!groups.empty()) {
         sayer say{r, r.at(i)};
         say("plus", r.at(i));

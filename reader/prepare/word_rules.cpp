@@ -1,6 +1,7 @@
 // Words that are not said as written: abbreviations, letters said one by
 // one, Roman numerals, and letters run together with digits.
 #include <string>
+#include <vector>
 
 #include "number_words.h"
 #include "reading_context.h"
@@ -250,6 +251,50 @@ size_t read_roman_numeral(reading &r, size_t i) {
   return i + 1;
 }
 
+// Prefixes of numbered documents and identifiers, whose numbers are
+// codes: "RFC 9110", "ISO 8601".
+bool is_identifier_prefix(std::string_view t) {
+  static constexpr std::string_view prefixes[] = {"RFC",  "ISO",  "CVE",  "IEC",  "IEEE", "EN",
+                                                  "DIN",  "ANSI", "PEP",  "JSR",  "KB",   "ISBN",
+                                                  "ISSN", "NIST", "FIPS", "ECMA", "CWE",  "GHSA"};
+  for (const std::string_view p : prefixes) {
+    if (t == p) return true;
+  }
+  return false;
+}
+
+// Identifiers in their written groups: the letters one by one, each group
+// of digits digit by digit ("CVE-2023-4863", "RFC 9110", "flight UA 93").
+size_t read_identifier(reading &r, size_t i) {
+  const std::string_view t = r.text(i);
+  if (!word_starts_at(r, i) || !is_all_upper(t) || t.size() < 2 || t.size() > 5) return i;
+  std::vector<size_t> groups;
+  size_t k = i + 1;
+  const std::string_view before = r.word_before(i);
+  const bool flight = (before == "flight" || before == "Flight") && t.size() == 2;
+  if (r.is_gap(k) && r.is_digits(k + 1, flight ? 1 : 3, 8) && !r.is_alnum(k + 2) &&
+      (is_identifier_prefix(t) || flight)) {
+    groups.push_back(k + 1);
+    k += 2;
+  } else {
+    while (r.is_symbol(k, '-') && r.is(k + 1, atom_kind::digits)) {
+      groups.push_back(k + 1);
+      k += 2;
+    }
+    bool long_group = false;
+    for (const size_t g : groups) long_group = long_group || r.text(g).size() >= 3;
+    if (groups.empty() || !long_group || r.is_alnum(k) ||
+        !(is_identifier_prefix(t) || groups.size() >= 2))
+      return i;
+  }
+  r.out.word(spelled(t), r.at(i));
+  for (const size_t g : groups) {
+    if (g != groups.front() || r.is_symbol(g - 1, '-')) r.out.mark(',', r.at(g - 1));
+    r.out.word(digit_words(r.text(g)), r.at(g));
+  }
+  return k;
+}
+
 }  // namespace
 
 size_t read_mixed(reading &r, size_t i) {
@@ -257,10 +302,14 @@ size_t read_mixed(reading &r, size_t i) {
   bool letters = false, digits = false;
   for (; r.is_alnum(k); ++k) (r.is(k, atom_kind::letters) ? letters : digits) = true;
   if (!letters || !digits || !word_starts_at(r, i)) return i;
+  // "BA117", "A380": a code of capitals and three or more digits, read
+  // digit by digit.
+  const bool code = k == i + 2 && is_all_upper(r.text(i)) && r.text(i).size() <= 3 &&
+                    r.is(i + 1, atom_kind::digits) && r.text(i + 1).size() >= 3;
   for (size_t p = i; p < k; ++p) {
     const std::string_view t = r.text(p);
     if (r.is(p, atom_kind::digits)) {
-      r.out.word(t.size() <= 4 && t[0] != '0' ? number_words(t) : digit_words(t), r.at(p));
+      r.out.word(t.size() <= 4 && t[0] != '0' && !code ? number_words(t) : digit_words(t), r.at(p));
     } else if (t.size() == 1 || (t.size() <= 3 && (is_all_upper(t) || !has_vowel(t)))) {
       r.out.word(spelled(t), r.at(p));
     } else {
@@ -300,6 +349,7 @@ size_t read_word(reading &r, size_t i) {
   if (next == i) next = read_dotted_letters(r, i);
   if (next == i) next = read_letters_and_letters(r, i);
   if (next == i) next = read_sharp(r, i);
+  if (next == i) next = read_identifier(r, i);
   if (next == i && r.is(i + 1, atom_kind::digits)) next = read_mixed(r, i);
   if (next == i) next = read_roman_numeral(r, i);
   if (next == i) next = read_acronym(r, i);
