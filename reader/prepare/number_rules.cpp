@@ -233,6 +233,22 @@ bool follows_year(const reading &r, size_t i) {
 
 bool counts_plural_noun(const reading &r, size_t j);
 
+// A rating's words in the two words before atom i: "rated 8/10", "I give
+// it 4/5".
+bool rating_before(const reading &r, size_t i) {
+  static constexpr std::string_view cues[] = {"rate",   "rated",  "rating", "score",
+                                              "scored", "scores", "gave",   "give",
+                                              "gives",  "got",    "Rating", "Score"};
+  std::string_view words[2] = {r.word_before(i), {}};
+  if (i >= 2 && r.is_gap(i - 1) && r.is(i - 2, atom_kind::letters)) words[1] = r.word_before(i - 2);
+  for (const std::string_view w : words) {
+    for (const std::string_view c : cues) {
+      if (w == c) return true;
+    }
+  }
+  return false;
+}
+
 // Words before a version number: "version", and software that people name
 // with one ("Python 3.10").
 bool is_version_cue(std::string_view w) {
@@ -351,7 +367,22 @@ size_t read_general(reading &r, size_t i) {
       }
     }
   }
-  // Dimensions and multiples: 4x4, 1920x1080, 2x.
+  // Dimensions and multiples: 4x4, 1920x1080, 10 x 12 ft, 2x.
+  if (n.plain() && r.is_gap(j) && r.is_word(j + 1, "x") && r.is_gap(j + 2) &&
+      r.is(j + 3, atom_kind::digits)) {
+    number to;
+    if (parse_number(r, j + 3, false, to) && !r.is_alnum(to.last)) {
+      say(number_words(n.integer), r.at(i));
+      say("by", r.at(j + 1));
+      say_number(say, to);
+      measure m;
+      if (match_measure(r, to.last, m)) {
+        say(m.many, m.at);
+        return m.last;
+      }
+      return to.last;
+    }
+  }
   if (n.plain() && (r.is_word(j, "x") || r.is_word(j, "X"))) {
     if (r.is(j + 1, atom_kind::digits)) {
       say(number_words(n.integer), r.at(i));
@@ -367,6 +398,25 @@ size_t read_general(reading &r, size_t i) {
       say(number_words(n.integer) + " times", r.at(i));
       return j + 1;
     }
+  }
+  // Scientific notation: 3e-4, 6.02E23.
+  if ((r.is_word(j, "e") || r.is_word(j, "E")) && n.sign == 0 && !n.grouped) {
+    size_t k = j + 1;
+    const bool minus = r.is_symbol(k, '-');
+    if (minus || r.is_symbol(k, '+')) ++k;
+    if (r.is_digits(k, 1, 3) && !r.is_alnum(k + 1)) {
+      say_number(say, n);
+      say("times ten to the power of", r.at(j));
+      say((minus ? "minus " : "") + number_words(r.text(k)), r.at(k));
+      return k + 1;
+    }
+  }
+  // A ratio: 4:1, 16:9 (not a time of day: minutes have two digits).
+  if (n.plain() && r.is_symbol(j, ':') && r.is_digits(j + 1, 1, 2) && !r.is_alnum(j + 2) &&
+      !r.is_symbol(j + 2, ':') && (r.text(j + 1).size() == 1 || digits_value(n.integer) > 24)) {
+    say(number_words(n.integer), r.at(i));
+    say("to " + number_words(r.text(j + 1)), r.at(j + 1));
+    return j + 2;
   }
   // Ranges: 3-5, 1990-95, 10-20%, 5-10 km.
   if (r.is_symbol(j, '-') && r.is(j + 1, atom_kind::digits)) {
@@ -398,6 +448,11 @@ size_t read_general(reading &r, size_t i) {
       !r.is_symbol(j + 2, '/')) {
     const std::string_view den = r.text(j + 1);
     const unsigned long long a = digits_value(n.integer), b = digits_value(den);
+    if ((b == 5 || b == 10 || b == 100) && a <= b && rating_before(r, i)) {
+      say(number_words(n.integer), r.at(i));  // "I rate it 8/10"
+      say("out of " + number_words(den), r.at(j + 1));
+      return j + 2;
+    }
     if (a >= b || !is_fraction_denominator(b)) {
       // "24/7", "50/50", "9/11": two numbers; "3/2000": "over".
       say(number_words(n.integer), r.at(i));

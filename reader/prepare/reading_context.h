@@ -25,6 +25,8 @@ struct reading {
   // A Markdown link being read: at atom link_end (its "]") the reading
   // goes on at link_after, past the address.
   size_t link_end = SIZE_MAX, link_after = 0;
+  // The ">" closing a type's parameter ("vector<int>"), which is not read.
+  size_t angle_close = SIZE_MAX;
 
   size_t size() const { return atoms.size(); }
   std::string_view text(size_t i) const {

@@ -179,6 +179,14 @@ bool between_numbers(const reading &r, size_t i) {
   return before > 0 && r.is(before - 1, atom_kind::digits) && r.is(after, atom_kind::digits);
 }
 
+// "8 - 3 = 5": the line is an equation.
+bool in_equation(const reading &r, size_t i) {
+  for (size_t k = i; k < r.size() && !(r.is(k, atom_kind::space) && !r.is_gap(k)); ++k) {
+    if (r.is_symbol(k, '=')) return true;
+  }
+  return false;
+}
+
 bool between_words(const reading &r, size_t i) {
   size_t before = i, after = i + 1;
   if (before > 0 && r.is_gap(before - 1)) --before;
@@ -198,6 +206,12 @@ size_t read_symbol(reading &r, size_t i) {
     case '(':
     case '[':
     case '{':
+      // "f(x)": a function of its argument.
+      if (c == '(' && i > 0 && r.is(i - 1, atom_kind::letters) && r.text(i - 1).size() == 1 &&
+          word_starts_at(r, i - 1) && r.is_alnum(i + 1) && r.is_symbol(i + 2, ')')) {
+        r.out.word("of", pos);
+        return i + 1;
+      }
       // "friend(s)" reads as "friends".
       if (c == '(' && i > 0 && r.is(i - 1, atom_kind::letters) && r.is_word(i + 1, "s") &&
           r.is_symbol(i + 2, ')')) {
@@ -223,6 +237,14 @@ size_t read_symbol(reading &r, size_t i) {
       return i + 1;
     case '&':
       r.out.word("and", pos);
+      return next_is('&') ? i + 2 : i + 1;  // "&&" in code
+    case ':':
+      // "std::vector": the scope of a name in code.
+      if (next_is(':') && i > 0 && r.is_alnum(i - 1) && r.is_alnum(i + 2)) {
+        r.out.word("colon colon", pos);
+        return i + 2;
+      }
+      r.out.copy(":", pos);
       return i + 1;
     case '@':
       r.out.word("at", pos);
@@ -240,14 +262,30 @@ size_t read_symbol(reading &r, size_t i) {
     }
     case '<':
       if (next_is('=')) return r.out.word("less than or equal to", pos), i + 2;
+      // "vector<int>", "List<String>": a type's parameter in code.
+      if (i > 0 && r.is(i - 1, atom_kind::letters) && r.is(i + 1, atom_kind::letters)) {
+        size_t close = i + 2;
+        while (r.is_alnum(close) || r.is_symbol(close, ',') || r.is_symbol(close, ':')) ++close;
+        if (r.is_symbol(close, '>')) {
+          r.out.word("of", pos);
+          r.angle_close = close;
+          return i + 1;
+        }
+      }
       if (between_words(r, i)) r.out.word("less than", pos);
       return i + 1;
     case '>':
+      if (i == r.angle_close) return i + 1;
       if (next_is('=')) return r.out.word("greater than or equal to", pos), i + 2;
       if (between_words(r, i)) r.out.word("greater than", pos);
       return i + 1;
     case '-':
       if (next_is('>')) return r.out.word("to", pos), i + 2;
+      if (r.is_gap(i + 1) && i > 0 && r.is_gap(i - 1) && between_numbers(r, i) &&
+          in_equation(r, i)) {
+        r.out.word("minus", pos);
+        return i + 1;
+      }
       r.out.copy("-", pos);
       return i + 1;
     case '!':
@@ -279,6 +317,8 @@ size_t read_symbol(reading &r, size_t i) {
     case '_':
     case '\\':
     case '|':
+      if (next_is('|')) return r.out.word("or", pos), i + 2;  // "||" in code
+      return i + 1;
     case '`':
       return i + 1;
     default:

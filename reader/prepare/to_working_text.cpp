@@ -51,6 +51,22 @@ struct builder {
     space_before_alnum = false;
     push(marker, offset);
   }
+  // Chemical formulas: the letters of the elements before a subscript
+  // ("SO" of "SO4") apart, so that they are read as letters.
+  void part_elements(uint32_t offset) {
+    size_t start = w.text.size();
+    while (start > 0 && is_letter_byte(w.text[start - 1])) --start;
+    std::string letters = w.text.substr(start);
+    if (letters.size() < 2 || !is_upper_byte(letters[0])) return;
+    std::vector<uint32_t> sources(w.source.begin() + static_cast<std::ptrdiff_t>(start),
+                                  w.source.end());
+    w.text.resize(start), w.source.resize(start), w.named.resize(start);
+    for (size_t k = 0; k < letters.size(); ++k) {
+      if (k > 0 && is_upper_byte(letters[k])) push(' ', sources[k]);
+      push(letters[k], sources[k]);
+    }
+    (void)offset;
+  }
   void put_word(const std::string &word, uint32_t offset) {
     if (word.empty()) return;
     if (!w.text.empty() && is_alnum_byte(w.text.back())) push(' ', offset);
@@ -155,6 +171,40 @@ bool separates_thousands(const builder &b, std::string_view in, size_t after) {
   return after + 3 == in.size() || !is_digit_byte(in[after + 3]);
 }
 
+// Superscripts: their digit, sign or letter, or 0.
+char superscript(char32_t c) {
+  switch (c) {
+    case 0x00B9:
+      return '1';
+    case 0x00B2:
+      return '2';
+    case 0x00B3:
+      return '3';
+    case 0x2070:
+      return '0';
+    case 0x207A:
+      return '+';
+    case 0x207B:
+      return '-';
+    case 0x207F:
+      return 'n';
+    default:
+      return c >= 0x2074 && c <= 0x2079 ? static_cast<char>('4' + (c - 0x2074)) : 0;
+  }
+}
+
+// Subscript digits: their digit, or 0.
+char subscript(char32_t c) {
+  return c >= 0x2080 && c <= 0x2089 ? static_cast<char>('0' + (c - 0x2080)) : 0;
+}
+
+// The character that starts at in[pos], or 0.
+char32_t peek(std::string_view in, size_t pos) {
+  if (pos >= in.size()) return 0;
+  const utf8_char u = read_utf8(in, pos);
+  return u.length > 0 ? u.code_point : 0;
+}
+
 // Characters whose reading the rules need, on every platform.
 bool is_reading_character(char32_t c) {
   switch (c) {
@@ -200,8 +250,8 @@ void put_reading_character(builder &b, char32_t c, uint32_t offset) {
       b.put_marker(MARK_DIVIDE, 0, offset);
       break;
     case 0x00D7:
-      b.put('x', offset);
-      break;  // multiplication sign, read as the rules read "4x4"
+      b.put_word("times", offset);  // the multiplication sign; "x" is read "by"
+      break;
     case 0x00A7:
       b.put_word("section", offset);
       break;
@@ -222,6 +272,7 @@ working_text to_working_text(std::string_view in, bool keep_inline_codes) {
   std::vector<located> run;  // letters waiting for the transliterator
   char32_t flag_first = 0;   // a regional indicator waiting for its pair
   uint32_t flag_offset = 0;
+  bool in_power = false;  // superscripts go on: one "to the power of" for all
   const auto flush = [&] {
     if (!run.empty()) put_run(b, run);
     run.clear();
@@ -253,6 +304,7 @@ working_text to_working_text(std::string_view in, bool keep_inline_codes) {
     if (byte < 0x80 && entity == 0) {
       flush();
       flag_first = 0;
+      in_power = false;
       const char c = static_cast<char>(byte);
       if (const size_t code = keep_inline_codes ? inline_code_length(in, pos) : 0; code > 0) {
         const size_t end = pos + code;
@@ -273,6 +325,33 @@ working_text to_working_text(std::string_view in, bool keep_inline_codes) {
     const char32_t c = entity > 0 ? referenced : u.length > 0 ? u.code_point : legacy_byte(byte);
     pos += entity > 0 ? entity : u.length > 0 ? u.length : 1;
     const char_kind kind = classify(c);
+    // Superscripts are powers ("10⁶", "x²ⁿ"; a lone "²" or "³" is squared
+    // or cubed), subscripts the digits of a formula ("H₂SO₄").
+    if (const char sup = superscript(c); sup != 0) {
+      flush();
+      flag_first = 0;
+      const bool run_on = superscript(peek(in, pos)) != 0;
+      if (!in_power && !run_on && (sup == '2' || sup == '3')) {
+        b.put_marker(sup == '2' ? MARK_SQUARED : MARK_CUBED, 0, offset);
+        continue;
+      }
+      if (!in_power) b.put_word("to the power of", offset);
+      in_power = run_on;
+      if (sup == '-' || sup == '+') {
+        b.put_word(sup == '-' ? "minus" : "plus", offset);
+      } else {
+        b.put_word(std::string(1, sup), offset);
+      }
+      continue;
+    }
+    in_power = false;
+    if (const char sub = subscript(c); sub != 0) {
+      flush();
+      flag_first = 0;
+      b.part_elements(offset);
+      b.put_word(std::string(1, sub), offset);
+      continue;
+    }
     // A flag is two regional indicators with nothing said between them.
     if (kind != char_kind::flag_letter && kind != char_kind::ignorable) flag_first = 0;
     if (kind == char_kind::other && is_reading_character(c)) {
