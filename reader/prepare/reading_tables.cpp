@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <utility>
 
 namespace parlanox::reader::preparation {
@@ -262,6 +263,50 @@ bool is_spelled_acronym(std::string_view upper) {
       "US",  "UN",   "UAE", "AI",  "ID",  "IQ",  "OS",  "UX",   "FAQ",  "DIY",
       "ICU", "NCAA", "EA",  "IMF", "UTC", "USD", "EUR", "ACLU", "USSR", "BCE"};
   return contains(words, upper);
+}
+
+bool is_capital_word(std::string_view upper) {
+  static constexpr std::string_view words[] = {
+      "A",   "I",   "AM",  "AN",  "AS",  "AT",  "BE",  "DO",  "GO",  "HE",  "HI",  "IF",  "IN",
+      "IS",  "IT",  "ME",  "NO",  "OF",  "OH",  "OK",  "ON",  "OR",  "OX",  "SO",  "TO",  "UP",
+      "WE",  "AH",  "EH",  "HA",  "LO",  "YA",  "YO",  "ADD", "AGE", "AGO", "AID", "AIM", "AIR",
+      "ALL", "AND", "ANY", "APE", "ARE", "ARK", "ARM", "ART", "ASH", "ASK", "ATE", "AWE", "AXE",
+      "BAD", "BAG", "BAN", "BAR", "BAT", "BED", "BEE", "BET", "BID", "BIG", "BIN", "BIT", "BOB",
+      "BOW", "BOX", "BOY", "BUD", "BUG", "BUN", "BUS", "BUT", "BUY", "CAB", "CAN", "CAP", "CAR",
+      "CAT", "COP", "COW", "CUP", "CUT", "DAD", "DAY", "DEN", "DID", "DIE", "DIG", "DIM", "DOG",
+      "DOT", "DUE", "DUG", "EAR", "EAT", "EGG", "EGO", "ELF", "END", "ERA", "EVE", "EYE", "FAN",
+      "FAR", "FAT", "FED", "FEE", "FEW", "FIG", "FIN", "FIT", "FIX", "FOE", "FOG", "FOR", "FOX",
+      "FUN", "FUR", "GAP", "GAS", "GET", "GOD", "GOT", "GUM", "GUN", "GUT", "GUY", "HAD", "HAM",
+      "HAS", "HAT", "HEN", "HER", "HEY", "HID", "HIM", "HIP", "HIS", "HIT", "HOG", "HOP", "HOT",
+      "HOW", "HUB", "HUE", "HUG", "HUT", "ICE", "ILL", "INK", "INN", "ION", "ITS", "JAM", "JAR",
+      "JAW", "JET", "JOB", "JOG", "JOY", "JUG", "KEG", "KEY", "KID", "KIN", "KIT", "LAB", "LAD",
+      "LAP", "LAW", "LAY", "LED", "LEG", "LET", "LID", "LIE", "LIP", "LIT", "LOG", "LOT", "LOW",
+      "MAD", "MAN", "MAP", "MAT", "MAY", "MEN", "MET", "MIX", "MOB", "MOM", "MUD", "MUG", "NAP",
+      "NET", "NEW", "NOD", "NOR", "NOT", "NOW", "NUT", "OAK", "ODD", "OFF", "OFT", "OIL", "OLD",
+      "ONE", "OPT", "ORE", "OUR", "OUT", "OWE", "OWL", "OWN", "PAD", "PAN", "PAT", "PAW", "PAY",
+      "PEA", "PEN", "PER", "PET", "PIE", "PIG", "PIN", "PIT", "POP", "POT", "PUT", "RAG", "RAM",
+      "RAN", "RAT", "RAW", "RAY", "RED", "RIB", "RID", "RIG", "RIM", "RIP", "ROB", "ROD", "ROT",
+      "ROW", "RUB", "RUG", "RUN", "SAD", "SAT", "SAW", "SAY", "SEA", "SEE", "SET", "SEW", "SHE",
+      "SIN", "SIP", "SIR", "SIS", "SIT", "SIX", "SON", "SOY", "SUE", "SUM", "SUN", "TAB", "TAG",
+      "TAN", "TAP", "TAR", "TAX", "TEA", "TEN", "THE", "TIE", "TIN", "TIP", "TOE", "TON", "TOO",
+      "TOP", "TOY", "TUB", "TUG", "TWO", "USE", "VAN", "VAT", "VET", "VIA", "WAR", "WAS", "WAX",
+      "WAY", "WEB", "WED", "WET", "WHO", "WIG", "WIN", "WIT", "WON", "WOO", "YAK", "YAM", "YAP",
+      "YES", "YET", "YEW", "YOU", "ZAP", "ZEN", "ZIP", "ZOO", "GIF", "SIM", "ROM", "LOL", "OMG",
+      "BOT", "APP", "DEV", "PUB", "GIG", "POD", "SUB", "TEE", "TOW", "VOW", "HAY", "RYE"};
+  return std::find(std::begin(words), std::end(words), upper) != std::end(words);
+}
+
+bool is_file_extension(std::string_view ext) {
+  static constexpr std::string_view exts[] = {
+      "cfg",  "txt",  "md",  "py",    "js",   "ts",    "tsx", "jsx", "json", "yaml",  "yml",
+      "toml", "ini",  "am",  "ac",    "c",    "h",     "cpp", "hpp", "cc",   "rs",    "java",
+      "rb",   "sh",   "bat", "exe",   "dll",  "so",    "pdf", "doc", "docx", "xls",   "xlsx",
+      "ppt",  "pptx", "csv", "png",   "jpg",  "jpeg",  "gif", "svg", "mp3",  "mp4",   "wav",
+      "zip",  "tar",  "gz",  "xz",    "html", "css",   "xml", "log", "conf", "lock",  "cmake",
+      "mk",   "o",    "lib", "dylib", "wasm", "sql",   "db",  "tex", "rst",  "ipynb", "env",
+      "mjs",  "cjs",  "vue", "php",   "pl",   "swift", "kt",  "go",  "lua",  "r",     "iso",
+      "img",  "dmg",  "apk", "deb",   "rpm",  "bak",   "tmp", "ttf", "woff", "ico",   "webp"};
+  return std::find(std::begin(exts), std::end(exts), ext) != std::end(exts);
 }
 
 bool is_web_domain(std::string_view tld) {

@@ -66,6 +66,12 @@ bool is_ruler_title(std::string_view word);
 bool is_consonant_word(std::string_view upper);
 // Capital-letter words with vowels that are said letter by letter ("US", "AI").
 bool is_spelled_acronym(std::string_view upper);
+// Short words in capitals that are English words ("THE", "CAT") or
+// acronyms said as words ("RAM", "GIF"), not spelled letter by letter.
+bool is_capital_word(std::string_view upper);
+// File name extensions ("cfg", "tsx") after a name and a dot.
+bool is_file_extension(std::string_view ext);
+
 // Top-level domains that mark a bare word.word as a web address.
 bool is_web_domain(std::string_view tld);
 

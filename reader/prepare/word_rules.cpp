@@ -158,12 +158,23 @@ size_t read_acronym(reading &r, size_t i) {
   const bool plural = t.size() >= 3 && t.back() == 's' && is_all_upper(t.substr(0, t.size() - 1));
   const std::string_view stem = plural ? t.substr(0, t.size() - 1) : t;
   if (stem.size() < 2 || stem.size() > 6 || !is_all_upper(stem)) return i;
-  const bool spell = has_vowel(stem) ? is_spelled_acronym(stem) && !shouted_around(r, i)
-                                     : !is_consonant_word(stem) && !has_triple_letter(stem);
+  // Two or three capitals are letters ("GPU", "NSA") unless they make a
+  // word ("THE", "RAM"); longer ones with vowels are words ("NASA") but for
+  // the few known to be spelled.
+  const bool short_letters = stem.size() <= 3 && !is_capital_word(stem);
+  const bool spell = has_vowel(stem)
+                         ? (is_spelled_acronym(stem) || short_letters) && !shouted_around(r, i)
+                         : !is_consonant_word(stem) && !has_triple_letter(stem);
   // "AD 79": the era before a year.
   const bool era = stem == "AD" && r.is_gap(i + 1) && r.is_digits(i + 2, 1, 4);
   if (!spell && !era) return i;
   r.out.word(spelled(stem) + (plural ? "'s" : ""), r.at(i));
+  // "UTF-16", "MP-40": the number after the letters is a name's part.
+  if (!plural && r.is_symbol(i + 1, '-') && r.is_digits(i + 2, 1, 3) && !r.is_alnum(i + 3) &&
+      !r.is_symbol(i + 3, '-')) {
+    r.out.word(number_words(r.text(i + 2)), r.at(i + 2));
+    return i + 3;
+  }
   return i + 1;
 }
 
@@ -295,6 +306,87 @@ size_t read_identifier(reading &r, size_t i) {
   return k;
 }
 
+// Small letters without a vowel, not even "y", are letters: "gcc", "std",
+// "npm"; "usr" too. Not "hmm" or "shh".
+size_t read_lower_letters(reading &r, size_t i) {
+  const std::string_view t = r.text(i);
+  if (t.size() < 2 || t.size() > 4 || !word_starts_at(r, i) || r.is_alnum(i + 1) ||
+      r.is_symbol(i + 1, '\'') || (r.is_symbol(i + 1, '.') && r.is(i + 2, atom_kind::letters)))
+    return i;
+  for (const char c : t) {
+    if (!is_lower_byte(c)) return i;
+  }
+  if (t != "usr" && (t.find_first_of("aeiouy") != std::string_view::npos)) return i;
+  std::string upper(t);
+  for (char &c : upper) c = static_cast<char>(upper_byte(c));
+  if (is_consonant_word(upper) || has_triple_letter(upper)) return i;
+  r.out.word(spelled(t), r.at(i));
+  return i + 1;
+}
+
+// Words joined with capitals inside ("SpringBreak", "JavaScript"), and a
+// word with letters in capitals at its end ("macOS", "iOS"): read part by
+// part, the capitals one by one.
+size_t read_camel_case(reading &r, size_t i) {
+  const std::string_view t = r.text(i);
+  if (t.size() < 3 || !word_starts_at(r, i) || r.is_alnum(i + 1) || is_all_upper(t)) return i;
+  // Names with a capital inside them are left whole.
+  for (const std::string_view prefix :
+       {"Mc", "Mac", "De", "Di", "Da", "Du", "La", "Le", "Van", "Von", "O"}) {
+    if (t.substr(0, prefix.size()) == prefix && t.size() > prefix.size() &&
+        is_upper_byte(t[prefix.size()]))
+      return i;
+  }
+  std::vector<std::string_view> parts;
+  size_t start = 0;
+  for (size_t k = 1; k < t.size(); ++k) {
+    const bool lower_to_upper = is_lower_byte(t[k - 1]) && is_upper_byte(t[k]);
+    if (lower_to_upper) {
+      parts.push_back(t.substr(start, k - start));
+      start = k;
+    }
+  }
+  parts.push_back(t.substr(start));
+  if (parts.size() < 2) return i;
+  // A single capital at the end ("PhD") is no part of its own.
+  if (parts.back().size() == 1) return i;
+  uint32_t at = r.at(i);
+  for (const std::string_view p : parts) {
+    if (is_all_upper(p) || p.size() == 1) {
+      r.out.word(spelled(p), at);
+    } else if (p.size() > 1 && is_all_upper(p.substr(0, p.size() - 1))) {
+      // "HTMLElement": the capitals before the next word are letters.
+      r.out.word(spelled(p.substr(0, p.size() - 1)), at);
+      r.out.word(p.substr(p.size() - 1), at);
+    } else {
+      r.out.word(p, at);
+    }
+    at += static_cast<uint32_t>(p.size());
+  }
+  return i + 1;
+}
+
+// File names: "setup.cfg", "index.tsx", "Makefile.am": the name, "dot",
+// and the extension, spelled when short.
+size_t read_file_name(reading &r, size_t i) {
+  if (!word_starts_at(r, i)) return i;
+  size_t k = i + 1;
+  std::vector<size_t> exts;
+  while (r.is_symbol(k, '.') && r.is(k + 1, atom_kind::letters) &&
+         is_file_extension(r.text(k + 1))) {
+    exts.push_back(k + 1);
+    k += 2;
+  }
+  if (exts.empty() || r.is_alnum(k) || (r.is_symbol(k, '.') && r.is_alnum(k + 1))) return i;
+  if (read_camel_case(r, i) == i) r.out.word(r.text(i), r.at(i));
+  for (const size_t e : exts) {
+    const std::string_view ext = r.text(e);
+    r.out.word("dot", r.at(e - 1));
+    r.out.word(ext.size() <= 3 || !has_vowel(ext) ? spelled(ext) : std::string(ext), r.at(e));
+  }
+  return k;
+}
+
 }  // namespace
 
 size_t read_mixed(reading &r, size_t i) {
@@ -310,8 +402,10 @@ size_t read_mixed(reading &r, size_t i) {
     const std::string_view t = r.text(p);
     if (r.is(p, atom_kind::digits)) {
       r.out.word(t.size() <= 4 && t[0] != '0' && !code ? number_words(t) : digit_words(t), r.at(p));
-    } else if (t.size() == 1 || (t.size() <= 3 && (is_all_upper(t) || !has_vowel(t)))) {
-      r.out.word(spelled(t), r.at(p));
+    } else if (t.size() == 1 || (t.size() <= 3 && (is_all_upper(t) || !has_vowel(t))) ||
+               (t.size() <= 4 && is_upper_byte(t[0]) && is_lower_byte(t.back()) &&
+                is_all_upper(t.substr(0, t.size() - 1)))) {
+      r.out.word(spelled(t), r.at(p));  // "IPv4": "I P V four"
     } else {
       r.out.word(t, r.at(p));
     }
@@ -351,8 +445,11 @@ size_t read_word(reading &r, size_t i) {
   if (next == i) next = read_sharp(r, i);
   if (next == i) next = read_identifier(r, i);
   if (next == i && r.is(i + 1, atom_kind::digits)) next = read_mixed(r, i);
+  if (next == i) next = read_file_name(r, i);
   if (next == i) next = read_roman_numeral(r, i);
   if (next == i) next = read_acronym(r, i);
+  if (next == i) next = read_lower_letters(r, i);
+  if (next == i) next = read_camel_case(r, i);
   return next;
 }
 
