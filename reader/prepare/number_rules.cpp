@@ -24,6 +24,18 @@ bool parse_number(const reading &r, size_t i, bool allow_sign, number &n) {
     n.integer_at = r.at(i);
     n.integer = std::string(r.text(i));
     ++i;
+    // Indian grouping: 3,40,000 and 1,00,00,000 (lakhs and crores).
+    if (n.integer.size() <= 2 && r.is_symbol(i, ',') && r.is_digits(i + 1, 2, 2)) {
+      size_t k = i;
+      std::string digits = n.integer;
+      while (r.is_symbol(k, ',') && r.is_digits(k + 1, 2, 2)) digits += r.text(k + 1), k += 2;
+      if (r.is_symbol(k, ',') && r.is_digits(k + 1, 3, 3) && !r.is_alnum(k + 2) &&
+          !(r.is_symbol(k + 2, ',') && r.is(k + 3, atom_kind::digits))) {
+        n.integer = digits + std::string(r.text(k + 1));
+        n.grouped = n.indian = true;
+        i = k + 2;
+      }
+    }
     if (n.integer.size() <= 3) {
       while (r.is_symbol(i, ',') && r.is_digits(i + 1, 3, 3)) {
         n.integer += r.text(i + 1);
@@ -46,9 +58,28 @@ bool parse_number(const reading &r, size_t i, bool allow_sign, number &n) {
   return true;
 }
 
+// A number grouped in lakhs and crores, said in them: "three lakh forty
+// thousand".
+std::string indian_words(std::string_view digits) {
+  const unsigned long long v = digits_value(digits);
+  std::string out;
+  const auto add = [&](unsigned long long part, std::string_view name) {
+    if (part == 0) return;
+    if (!out.empty()) out += ' ';
+    out += number_words(std::to_string(part));
+    if (!name.empty()) out += ' ', out += name;
+  };
+  add(v / 10000000, "crore");
+  add(v / 100000 % 100, "lakh");
+  add(v % 100000, "");
+  return out.empty() ? number_words(digits) : out;
+}
+
 void say_number(sayer &say, const number &n) {
   if (n.sign != 0) say(n.sign == '-' ? "minus" : "plus", n.sign_at);
-  if (!n.integer.empty()) say(number_words(n.integer), n.integer_at);
+  if (!n.integer.empty())
+    say(n.indian && n.integer.size() <= 12 ? indian_words(n.integer) : number_words(n.integer),
+        n.integer_at);
   if (n.decimal) {
     say("point", n.point_at);
     say(digit_words(n.fraction), n.fraction_at);

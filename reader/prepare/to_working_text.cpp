@@ -9,6 +9,7 @@
 #include "inline_codes.h"
 #include "markup.h"
 #include "script_to_ascii.h"
+#include "sign_names.h"
 #include "utf8_reader.h"
 
 namespace parlanox::reader::preparation {
@@ -198,6 +199,20 @@ char subscript(char32_t c) {
   return c >= 0x2080 && c <= 0x2089 ? static_cast<char>('0' + (c - 0x2080)) : 0;
 }
 
+// True when the text ends in a number, perhaps with a blank and a unit
+// prefix after it ("10", "10 ", "10 M", "5k").
+bool after_number(std::string_view t) {
+  if (!t.empty() && (t.back() == 'k' || t.back() == 'M' || t.back() == 'G')) t.remove_suffix(1);
+  if (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+  return !t.empty() && is_digit_byte(t.back());
+}
+
+// Greek letters and their marks, accented ones too.
+bool is_greek(char32_t c) {
+  return (c >= 0x0370 && c <= 0x03FF) || (c >= 0x1F00 && c <= 0x1FFF) ||
+         (c >= 0x0300 && c <= 0x036F);
+}
+
 // The character that starts at in[pos], or 0.
 char32_t peek(std::string_view in, size_t pos) {
   if (pos >= in.size()) return 0;
@@ -279,7 +294,10 @@ working_text to_working_text(std::string_view in, bool keep_inline_codes) {
   };
 
   size_t pos = 0;
+  char32_t current = 0, previous = 0;  // the character at pos, and the one before it
   while (pos < in.size()) {
+    previous = current;
+    current = peek(in, pos);
     const auto offset = static_cast<uint32_t>(pos);
     const auto byte = static_cast<unsigned char>(in[pos]);
     // Markup: tags are left out (blocks with a pause), character
@@ -345,6 +363,29 @@ working_text to_working_text(std::string_view in, bool keep_inline_codes) {
       continue;
     }
     in_power = false;
+    // Ohms: "10 MΩ", "5Ω", read as the units "Mohm", "ohm".
+    if ((c == 0x2126 || c == 0x03A9) && !is_greek(peek(in, pos)) && after_number(b.w.text)) {
+      flush();
+      flag_first = 0;
+      for (const char o : std::string_view("ohm")) b.put(o, offset);
+      continue;
+    }
+    // A Greek letter on its own in Latin text is said by its name ("γ
+    // rays", "Δx"); Greek words are transliterated.
+    if (const std::string_view greek = greek_letter_name(c);
+        !greek.empty() && !is_greek(previous) && !is_greek(peek(in, pos))) {
+      flush();
+      flag_first = 0;
+      b.put_word(std::string(greek), offset);
+      continue;
+    }
+    // Symbols, signs and emoji of the name table, alike on every platform.
+    if (const std::string_view name = sign_name(c); !name.empty()) {
+      flush();
+      flag_first = 0;
+      b.put_word(std::string(name), offset);
+      continue;
+    }
     if (const char sub = subscript(c); sub != 0) {
       flush();
       flag_first = 0;
@@ -384,8 +425,11 @@ working_text to_working_text(std::string_view in, bool keep_inline_codes) {
         if (flag_first == 0) {
           flag_first = c, flag_offset = offset;
         } else {
-          const std::string country = country_name(static_cast<char>('A' + (flag_first - 0x1F1E6)),
-                                                   static_cast<char>('A' + (c - 0x1F1E6)));
+          const char first = static_cast<char>('A' + (flag_first - 0x1F1E6));
+          const char second = static_cast<char>('A' + (c - 0x1F1E6));
+          const std::string_view known = flag_country(first, second);
+          const std::string country =
+              known.empty() ? country_name(first, second) : std::string(known);
           if (!country.empty()) b.put_word("flag of " + country, flag_offset);
           flag_first = 0;
         }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "number_reading.h"
 #include "number_words.h"
 #include "reading_context.h"
 #include "reading_tables.h"
@@ -436,7 +437,8 @@ size_t read_word(reading &r, size_t i) {
     return i;
   }
   if (!r.is(i, atom_kind::letters)) return i;
-  size_t next = read_abbreviation(r, i);
+  size_t next = read_money_code(r, i);
+  if (next == i) next = read_abbreviation(r, i);
   if (next == i) next = read_month_date(r, i);
   if (next == i) next = read_month_alone(r, i);
   if (next == i) next = read_weekday(r, i);
