@@ -39,13 +39,18 @@ bool valid_day(std::string_view digits) {
 
 }  // namespace
 
-// 2026-12-18
+// 2026-12-18, 2023/11/05, 2023.11.05: the year first, one separator.
 size_t read_iso_date(reading &r, size_t i) {
-  if (!(r.is_digits(i, 4, 4) && r.is_symbol(i + 1, '-') && r.is_digits(i + 2, 2, 2) &&
-        r.is_symbol(i + 3, '-') && r.is_digits(i + 4, 2, 2)) ||
-      r.is_alnum(i + 5) || (r.is_symbol(i + 5, '-') && r.is(i + 6, atom_kind::digits))) {
+  const char separator = r.is(i + 1, atom_kind::symbol) ? r.w.text[r.at(i + 1)] : '\0';
+  if (separator != '-' && separator != '/' && separator != '.') return i;
+  if (!(r.is_digits(i, 4, 4) && r.is_digits(i + 2, 1, 2) && r.is_symbol(i + 3, separator) &&
+        r.is_digits(i + 4, 1, 2)) ||
+      r.is_alnum(i + 5) ||
+      ((r.is_symbol(i + 5, '-') || r.is_symbol(i + 5, separator)) &&
+       r.is(i + 6, atom_kind::digits))) {
     return i;
   }
+  if (separator == '-' && (r.text(i + 2).size() != 2 || r.text(i + 4).size() != 2)) return i;
   const unsigned long long month = digits_value(r.text(i + 2));
   if (month < 1 || month > 12 || !valid_day(r.text(i + 4))) return i;
   sayer say{r, r.at(i)};
@@ -57,20 +62,49 @@ size_t read_iso_date(reading &r, size_t i) {
 // 12/18/2026 (month first, as in American English) or 18/12/2026 when the
 // first number cannot be a month.
 size_t read_numeric_date(reading &r, size_t i) {
-  if (!(r.is_digits(i, 1, 2) && r.is_symbol(i + 1, '/') && r.is_digits(i + 2, 1, 2) &&
-        r.is_symbol(i + 3, '/') && (r.is_digits(i + 4, 2, 2) || r.is_digits(i + 4, 4, 4))) ||
-      r.is_alnum(i + 5) || r.is_symbol(i + 5, '/')) {
+  // With full stops the day comes first, as where they are written
+  // (05.11.2023), and the year has four digits.
+  const bool dots = r.is_symbol(i + 1, '.');
+  const char separator = dots ? '.' : '/';
+  if (!(r.is_digits(i, 1, 2) && r.is_symbol(i + 1, separator) && r.is_digits(i + 2, 1, 2) &&
+        r.is_symbol(i + 3, separator) &&
+        ((!dots && r.is_digits(i + 4, 2, 2)) || r.is_digits(i + 4, 4, 4))) ||
+      r.is_alnum(i + 5) || r.is_symbol(i + 5, separator) ||
+      (dots && r.is_symbol(i + 5, '.') && r.is(i + 6, atom_kind::digits))) {
     return i;
   }
+  if (dots && (i > 0 && r.is_symbol(i - 1, '.'))) return i;
   const unsigned long long a = digits_value(r.text(i)), b = digits_value(r.text(i + 2));
   size_t month_atom = i, day_atom = i + 2;
-  if (a > 12 && b >= 1 && b <= 12) std::swap(month_atom, day_atom);
+  if (dots ? !(b > 12 && a <= 12) : (a > 12 && b >= 1 && b <= 12)) std::swap(month_atom, day_atom);
   const unsigned long long month = digits_value(r.text(month_atom));
   if (month < 1 || month > 12 || !valid_day(r.text(day_atom))) return i;
   sayer say{r, r.at(i)};
   say_date(say, r, static_cast<int>(month), r.text(day_atom), r.at(i), r.at(i + 2), r.text(i + 4),
            r.at(i + 4));
   return i + 5;
+}
+
+// A month and a day without a year where the words before say it is a
+// date: "on Tue 11/7", "due 3/15", "by 6/30" (but "by 1/2" is a half).
+size_t read_short_date(reading &r, size_t i) {
+  if (!r.is_digits(i, 1, 2) || !r.is_symbol(i + 1, '/') || !r.is_digits(i + 2, 1, 2) ||
+      r.is_alnum(i + 3) || r.is_symbol(i + 3, '/'))
+    return i;
+  const unsigned long long month = digits_value(r.text(i)), day = digits_value(r.text(i + 2));
+  if (month < 1 || month > 12 || !valid_day(r.text(i + 2))) return i;
+  const std::string_view before = r.word_before(i);
+  static constexpr std::string_view cues[] = {
+      "on",  "On",       "until",   "till",   "from", "since", "before", "after", "due",
+      "Due", "starting", "through", "ending", "thru", "by",    "By",     "of"};
+  bool cued = weekday_number(before) != 0;
+  for (size_t d = 1; d <= 7 && !cued; ++d) cued = before == weekday_name(static_cast<int>(d));
+  for (const std::string_view c : cues) cued = cued || before == c;
+  if (!cued) return i;
+  if ((before == "by" || before == "By" || before == "of") && day <= 10 && month < day) return i;
+  sayer say{r, r.at(i)};
+  say_date(say, r, static_cast<int>(month), r.text(i + 2), r.at(i), r.at(i + 2), {}, 0);
+  return i + 3;
 }
 
 // 18 December [2026], 18th of Dec. 2026: "the eighteenth of December ...".

@@ -60,6 +60,7 @@ size_t read_time(reading &r, size_t i);
 // 2026-12-18, 12/18/2026, 18 December 2026.
 size_t read_iso_date(reading &r, size_t i);
 size_t read_numeric_date(reading &r, size_t i);
+size_t read_short_date(reading &r, size_t i);
 size_t read_day_month(reading &r, size_t i);
 
 }  // namespace parlanox::reader::preparation

@@ -624,6 +624,7 @@ size_t read_number(reading &r, size_t i) {
   size_t next = read_time(r, i);
   if (next == i) next = read_iso_date(r, i);
   if (next == i) next = read_numeric_date(r, i);
+  if (next == i) next = read_short_date(r, i);
   if (next == i && r.starts_token(i)) {
     size_t end;
     const std::vector<size_t> groups = phone_groups(r, i, end);
