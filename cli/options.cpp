@@ -102,7 +102,7 @@ std::string apply(tool_options &o, const option_def &s, const std::string &as_wr
     o.sample_rate = *v;
   } else if (s.long_name == "jobs") {
     const std::optional<int> v = parse_setting(value);
-    if (!v || *v < 1 || *v > 256) {
+    if (!v || *v < 1 || *v > PARLANOX_READER_MAX_THREADS) {
       return as_written + " needs a number of threads from 1 to 256, not '" + std::string(value) +
              "'";
     }

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "parlanox_reader.h"
+
 namespace parlanox_cli {
 
 struct tool_options {
@@ -54,8 +56,8 @@ parsed_options parse_options(const std::vector<std::string_view> &args);
 std::optional<int> parse_setting(std::string_view text);
 
 // Samples per second that --sample-rate accepts.
-inline constexpr int MIN_SAMPLE_RATE = 8000;
-inline constexpr int MAX_SAMPLE_RATE = 96000;
+inline constexpr int MIN_SAMPLE_RATE = PARLANOX_READER_MIN_SAMPLE_RATE;
+inline constexpr int MAX_SAMPLE_RATE = PARLANOX_READER_MAX_SAMPLE_RATE;
 
 // The option table, which the parser, --help and the man page all read.
 enum class option_section { input, output, voice, other };

@@ -14,8 +14,8 @@
 namespace parlanox_cli {
 
 struct reading_setup {
-  int rate = 79;
-  int pitch = 77;
+  int rate = PARLANOX_DEFAULT_RATE;
+  int pitch = PARLANOX_DEFAULT_PITCH;
   bool monotone = false;
   bool syllable_pitch = false;
   bool phoneme_input = false;

@@ -15,8 +15,8 @@ install(TARGETS parlanox parlanox_reader EXPORT ParlanoxTargets
   LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}"
   ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}"
   INCLUDES DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}")
-install(FILES "${PROJECT_SOURCE_DIR}/engine/api/parlanox.h"
-              "${PROJECT_SOURCE_DIR}/reader/parlanox_reader.h"
+install(FILES "${PROJECT_SOURCE_DIR}/include/parlanox.h"
+              "${PROJECT_SOURCE_DIR}/include/parlanox_reader.h"
   DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}")
 
 # The static libraries are built as NAME_static so they cannot clash with

@@ -37,7 +37,7 @@ LIBRARIES = [(_library._FILE_NAMES[0], _library.ENV_VAR),
 def source_tree():
     """The project's top folder, or None when this is not inside one."""
     tree = os.environ.get("PARLANOX_SOURCE_DIR") or os.path.dirname(HERE)
-    marker = os.path.join(tree, "engine", "api", "parlanox.h")
+    marker = os.path.join(tree, "include", "parlanox.h")
     return tree if os.path.isfile(marker) else None
 
 
@@ -73,7 +73,7 @@ def version():
     """The engine's version, from its header or from the library given."""
     tree = source_tree()
     if tree is not None:
-        with open(os.path.join(tree, "engine", "api", "parlanox.h"), encoding="utf-8") as header:
+        with open(os.path.join(tree, "include", "parlanox.h"), encoding="utf-8") as header:
             found = dict(re.findall(r"#define PARLANOX_VERSION_(MAJOR|MINOR) (\d+)", header.read()))
         return f"{found['MAJOR']}.{found['MINOR']}"
     given = os.environ.get(_library.ENV_VAR)

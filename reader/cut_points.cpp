@@ -4,11 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "api/segments.h"
-#include "common/bytes.h"
-#include "data/phoneme_table.h"
-#include "phonemes/parse_phonemes.h"
-#include "text/text_to_phonemes.h"
+#include "api/stages.h"
 
 namespace parlanox::reader {
 namespace {

@@ -1,10 +1,7 @@
 #include "piece_events.h"
 
-#include "common/bytes.h"
+#include "api/stages.h"
 #include "cut_points.h"
-#include "data/phoneme_table.h"
-#include "data/visemes.h"
-#include "frames/slot_frames.h"
 
 namespace parlanox::reader {
 namespace {

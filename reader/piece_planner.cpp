@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "api/voice.h"
-#include "frames/slot_frames.h"
+#include "api/stages.h"
 
 namespace parlanox::reader {
 namespace {
@@ -28,9 +27,10 @@ std::size_t last_ok(std::size_t lo, std::size_t hi, const Ok &ok) {
 }
 
 constexpr std::size_t TEXT_MAX = static_cast<std::size_t>(parlanox::SEGMENT_TEXT_MAX);
-// A word's pronunciation that reaches this length may have been cut: the
-// engine cuts at the room's end, or a byte earlier rather than split a name.
-constexpr int32_t WORD_PHONEMES_MAX = parlanox::STRESSED_TEXT_SIZE - 2;
+
+int32_t mode_of(const frame_settings &settings) {
+  return settings.kind == input_kind::text ? parlanox::INPUT_TEXT : parlanox::INPUT_PHONEMES;
+}
 
 }  // namespace
 
@@ -41,39 +41,14 @@ void run_piece(std::string_view text, const frame_settings &settings, piece_run 
                                      parlanox::DEFAULT_PITCH,
                                      settings.monotone,
                                      settings.syllable_pitch};
-  const int32_t mode =
-      settings.kind == input_kind::text ? parlanox::INPUT_TEXT : parlanox::INPUT_PHONEMES;
-  run.frame_count = parlanox::segment_frames(seg, mode, nullptr, &run.trace, &run.memo);
+  run.frame_count =
+      parlanox::segment_frames(seg, mode_of(settings), nullptr, &run.trace, &run.memo);
   run.length = text.size();
 }
 
 bool lost_nothing(std::string_view text, const frame_settings &settings, const piece_run &run) {
-  if (text.size() > TEXT_MAX) return false;
-  const parlanox::segment_trace &t = run.trace;
-  // A string that filled the buffer, or all but its last byte, may have
-  // been cut.
-  if (settings.kind == input_kind::text && t.phoneme_length >= parlanox::PHONEME_BUFFER_SIZE - 2) {
-    return false;
-  }
-  // A word past 127 bytes is read from its first 127 only, and a word's
-  // rule-made pronunciation past 255 bytes is cut short: such a word is cut
-  // into parts the engine reads whole.
-  if (settings.kind == input_kind::text) {
-    const parlanox::token_trace &tokens = t.tokens;
-    if (!tokens.complete) return false;
-    for (int32_t i = 0; i < tokens.count; ++i) {
-      const parlanox::text_token &k = tokens.tokens[i];
-      if (k.text_end - k.text_start > parlanox::WORD_MAX_LENGTH ||
-          k.phonemes_end - k.phonemes_start >= WORD_PHONEMES_MAX) {
-        return false;
-      }
-    }
-  }
-  if (run.frame_count < 1) return true;
-  // Insertions stop once the count reaches MAX_SLOTS - 1, and a parse that
-  // filled the array may have dropped names: below that, nothing was lost.
-  if (t.slots.slot_count >= parlanox::MAX_SLOTS - 1) return false;
-  return t.slots.frames_wanted <= parlanox::MAX_FRAMES;
+  return parlanox::segment_lost_nothing(static_cast<int64_t>(text.size()), mode_of(settings),
+                                        run.frame_count, run.trace);
 }
 
 namespace {
@@ -86,41 +61,22 @@ namespace {
 std::size_t guess_fitting(const std::vector<cut_point> &cuts, std::size_t n, std::size_t tried,
                           bool fitted, const frame_settings &settings, const piece_run &run) {
   const parlanox::segment_trace &t = run.trace;
-  const parlanox::slot_trace &slots = t.slots;
   const std::size_t length = cuts[tried - 1].pos;
   std::size_t end = length;
   if (fitted) {
-    double share = 4.0;
-    if (slots.frames_wanted > 0) {
-      share = std::min(share, static_cast<double>(parlanox::MAX_FRAMES) / slots.frames_wanted);
-    }
-    if (slots.slot_count > 0)
-      share = std::min(share, (parlanox::MAX_SLOTS - 2.0) / slots.slot_count);
-    if (settings.kind == input_kind::text && t.phoneme_length > 0) {
-      share = std::min(share, (parlanox::PHONEME_BUFFER_SIZE - 3.0) / t.phoneme_length);
-    }
+    const double share = parlanox::segment_room_share(mode_of(settings), t, 4.0);
     end = static_cast<std::size_t>(static_cast<double>(length) * share);
   } else {
     // Where the first limit is crossed, in the phoneme string.
-    int32_t at = -1;
-    int32_t frames = 0;
-    const int32_t used = parlanox::slots_in_use(slots.slots, slots.slot_count);
-    for (int32_t i = 0; i < used && at < 0; ++i) {
-      if (parlanox::lays_out_frames(slots.slots[i]))
-        frames += parlanox::slot_frame_count(slots.slots[i]);
-      if (frames > parlanox::MAX_FRAMES || i >= parlanox::MAX_SLOTS - 3) {
-        at = slots.origins.name_offset[i];
-      }
-    }
+    const int32_t at = parlanox::segment_overflow_at(t.slots);
     if (settings.kind == input_kind::phonemes) {
       if (at >= 0) end = static_cast<std::size_t>(at);
     } else {
       const parlanox::token_trace &tokens = t.tokens;
       for (int32_t i = 0; i < tokens.count; ++i) {
         const parlanox::text_token &k = tokens.tokens[i];
-        const bool too_long = k.text_end - k.text_start > parlanox::WORD_MAX_LENGTH ||
-                              k.phonemes_end - k.phonemes_start >= WORD_PHONEMES_MAX;
-        if (too_long || (at >= 0 && k.phonemes_end > at) || i == tokens.count - 1) {
+        if (!parlanox::word_read_whole(k) || (at >= 0 && k.phonemes_end > at) ||
+            i == tokens.count - 1) {
           end = std::min(end, static_cast<std::size_t>(k.text_start));
           break;
         }
@@ -136,6 +92,33 @@ std::size_t guess_fitting(const std::vector<cut_point> &cuts, std::size_t n, std
 constexpr int GUESSES = 5;
 
 }  // namespace
+
+bool cut_trial::fits(std::size_t k) const {
+  const std::string_view piece = stretch.substr(0, cuts[k - 1].pos);
+  run_piece(piece, settings, run);
+  return lost_nothing(piece, settings, run);
+}
+
+std::size_t guess_last_fit(const cut_trial &trial) {
+  const std::vector<cut_point> &cuts = trial.cuts;
+  const std::size_t n = cuts.size();
+  // Between the last cut known to fit and the first known not to, each
+  // run's trace guesses the next cut to try; a guess that does not close in
+  // soon gives way to halving.
+  std::size_t fit = 0, misfit = n + 1;
+  // Pieces of one text are much alike: the first guess is the cut nearest
+  // the length the last search found.
+  std::size_t next = 0;
+  while (next < n && cuts[next].pos <= trial.run.last_fit) ++next;
+  for (int guesses = 0; misfit - fit > 1; ++guesses) {
+    if (guesses >= GUESSES) next = fit + (misfit - fit) / 2;
+    next = std::clamp(next, fit + 1, misfit - 1);
+    const bool fitted = trial.fits(next);
+    (fitted ? fit : misfit) = next;
+    if (misfit - fit > 1) next = guess_fitting(cuts, n, next, fitted, trial.settings, trial.run);
+  }
+  return fit;
+}
 
 piece_choice choose_piece(std::string_view stretch, bool whole, const frame_settings &settings,
                           piece_run &run, fit_search search) {
@@ -161,29 +144,7 @@ piece_choice choose_piece(std::string_view stretch, bool whole, const frame_sett
   std::erase_if(cuts, [](const cut_point &c) { return c.pos > TEXT_MAX; });
 
   if (!cuts.empty()) {
-    const std::size_t n = cuts.size();
-    auto ok = [&](std::size_t k) { return fits(cuts[k - 1].pos); };
-    std::size_t best = 0;
-    if (search == fit_search::halve) {
-      best = last_ok(1, n, ok);
-    } else {
-      // Between the last cut known to fit and the first known not to, each
-      // run's trace guesses the next cut to try; a guess that does not
-      // close in soon gives way to halving.
-      std::size_t fit = 0, misfit = n + 1;
-      // Pieces of one text are much alike: the first guess is the cut
-      // nearest the length the last search found.
-      std::size_t next = 0;
-      while (next < n && cuts[next].pos <= run.last_fit) ++next;
-      for (int guesses = 0; misfit - fit > 1; ++guesses) {
-        if (guesses >= GUESSES) next = fit + (misfit - fit) / 2;
-        next = std::clamp(next, fit + 1, misfit - 1);
-        const bool fitted = ok(next);
-        (fitted ? fit : misfit) = next;
-        if (misfit - fit > 1) next = guess_fitting(cuts, n, next, fitted, settings, run);
-      }
-      best = fit;
-    }
+    const std::size_t best = search({stretch, cuts, settings, run});
     if (best >= 1) {
       run.last_fit = cuts[best - 1].pos;
       // The strongest cut among those that fit, the latest among equals.

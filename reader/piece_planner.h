@@ -6,10 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
-#include "api/pipeline.h"
+#include "api/stages.h"
 #include "cut_points.h"
-#include "frames/speech_frame.h"
 
 namespace parlanox::reader {
 
@@ -51,16 +51,31 @@ struct piece_choice {
   bool bad_name;
 };
 
-// How the last cut that fits is looked for. Either way it is the cut after
-// which fits turn to misfits: a guess from one run over all the cuts,
-// checked and moved by one cut at a time, needs fewer runs than halving
-// the cuts, which is kept to check the guess against.
-enum class fit_search { guess, halve };
+// The cuts of a stretch while the last that fits is looked for.
+struct cut_trial {
+  std::string_view stretch;
+  const std::vector<cut_point> &cuts;
+  const frame_settings &settings;
+  piece_run &run;
+  // Runs the piece up to cuts[k - 1] into `run`: true when it lost nothing.
+  bool fits(std::size_t k) const;
+};
+
+// A search for the last cut that fits: the largest k in [1, cuts.size()]
+// with fits(k), which holds up to some cut and fails after it; 0 when not
+// even the first fits.
+using fit_search = std::size_t (*)(const cut_trial &trial);
+
+// The planner's search: a guess from one run over all the cuts, checked
+// and moved by one cut at a time, starting near where the last search
+// found its cut; it needs fewer runs than halving the cuts (the tests hold
+// it to halving).
+std::size_t guess_last_fit(const cut_trial &trial);
 
 // The next piece of `stretch`; `whole` says the stretch ends within it (so
 // all of it may be one piece). `run` is scratch, left holding the run of
 // the chosen piece.
 piece_choice choose_piece(std::string_view stretch, bool whole, const frame_settings &settings,
-                          piece_run &run, fit_search search = fit_search::guess);
+                          piece_run &run, fit_search search = guess_last_fit);
 
 }  // namespace parlanox::reader

@@ -12,11 +12,12 @@
 namespace parlanox::reader {
 
 inline constexpr int32_t ENGINE_SAMPLE_RATE = PARLANOX_SAMPLE_RATE;
-inline constexpr int32_t MIN_OUTPUT_RATE = 8000;
-inline constexpr int32_t MAX_OUTPUT_RATE = 96000;
+inline constexpr int32_t MIN_OUTPUT_RATE = PARLANOX_READER_MIN_SAMPLE_RATE;
+inline constexpr int32_t MAX_OUTPUT_RATE = PARLANOX_READER_MAX_SAMPLE_RATE;
 
 // Whether the reader may be set to deliver at `rate`: the engine's own
-// rate always, another from 8000 to 96000 when the build has a resampler.
+// rate always, another from MIN_OUTPUT_RATE to MAX_OUTPUT_RATE when the
+// build has a resampler.
 bool output_rate_allowed(int32_t rate);
 
 // Where sample s of the engine's output stands at `rate`:

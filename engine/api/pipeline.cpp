@@ -1,8 +1,10 @@
 #include "api/pipeline.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
+#include "frames/slot_frames.h"
 #include "synth/render_batch.h"
 #include "synth/render_plan.h"
 #include "text/phoneme_cut.h"
@@ -117,6 +119,53 @@ int32_t synthesize_segments(const speech_segment *segs, int32_t count, int32_t m
   *samples = output;
   *num_samples = output_count;
   return 0;
+}
+
+bool word_read_whole(const text_token &token) {
+  return token.text_end - token.text_start <= WORD_MAX_LENGTH &&
+         token.phonemes_end - token.phonemes_start < STRESSED_TEXT_SIZE - 2;
+}
+
+bool segment_lost_nothing(int64_t text_length, int32_t mode, int32_t frame_count,
+                          const segment_trace &trace) {
+  if (text_length > SEGMENT_TEXT_MAX) return false;
+  if (mode == INPUT_TEXT) {
+    // A string that filled the buffer, or all but its last byte, may have
+    // been cut.
+    if (trace.phoneme_length >= PHONEME_BUFFER_SIZE - 2) return false;
+    if (!trace.tokens.complete) return false;
+    for (int32_t i = 0; i < trace.tokens.count; ++i) {
+      if (!word_read_whole(trace.tokens.tokens[i])) return false;
+    }
+  }
+  if (frame_count < 1) return true;
+  // Insertions stop once the count reaches MAX_SLOTS - 1, and a parse that
+  // filled the array may have dropped names: below that, nothing was lost.
+  if (trace.slots.slot_count >= MAX_SLOTS - 1) return false;
+  return trace.slots.frames_wanted <= MAX_FRAMES;
+}
+
+double segment_room_share(int32_t mode, const segment_trace &trace, double most) {
+  double share = most;
+  const slot_trace &slots = trace.slots;
+  if (slots.frames_wanted > 0) {
+    share = std::min(share, static_cast<double>(MAX_FRAMES) / slots.frames_wanted);
+  }
+  if (slots.slot_count > 0) share = std::min(share, (MAX_SLOTS - 2.0) / slots.slot_count);
+  if (mode == INPUT_TEXT && trace.phoneme_length > 0) {
+    share = std::min(share, (PHONEME_BUFFER_SIZE - 3.0) / trace.phoneme_length);
+  }
+  return share;
+}
+
+int32_t segment_overflow_at(const slot_trace &slots) {
+  int32_t frames = 0;
+  const int32_t used = slots_in_use(slots.slots, slots.slot_count);
+  for (int32_t i = 0; i < used; ++i) {
+    if (lays_out_frames(slots.slots[i])) frames += slot_frame_count(slots.slots[i]);
+    if (frames > MAX_FRAMES || i >= MAX_SLOTS - 3) return slots.origins.name_offset[i];
+  }
+  return -1;
 }
 
 }  // namespace parlanox

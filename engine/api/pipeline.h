@@ -44,4 +44,32 @@ struct segment_trace {
 int32_t segment_frames(const speech_segment &seg, int32_t mode, speech_frame *frames,
                        segment_trace *trace, pronunciation_memo *memo = nullptr);
 
+// Whether a run lost nothing to the limits above and those of the stages:
+// a front end that cuts long input into segments asks these of its traced
+// runs (segment_frames with a trace) rather than redo the limits' arithmetic.
+
+// True when the traced run of text_length bytes, which gave frame_count,
+// lost nothing: the text within the characters a call reads, the phoneme
+// string within its buffer, every word read whole (word_read_whole), every
+// slot (inserted ones too) within the array, every frame within the frame
+// buffer. A run that gives no speech loses nothing either.
+bool segment_lost_nothing(int64_t text_length, int32_t mode, int32_t frame_count,
+                          const segment_trace &trace);
+
+// True when a word was read whole: a word past WORD_MAX_LENGTH bytes is
+// read from its first bytes only, and a pronunciation that reaches the
+// room's end, or a byte short of it, may have been cut (the engine cuts a
+// byte earlier rather than split a name).
+bool word_read_whole(const text_token &token);
+
+// How many times the run's text would go into the room of the limit it
+// used most (frames, slots short of the inserted ones, and in text mode the
+// phoneme buffer short of the bytes that may be cut), at most `most`.
+double segment_room_share(int32_t mode, const segment_trace &trace, double most);
+
+// The offset in the phoneme string of the first slot that takes the frames
+// past MAX_FRAMES or the slots past the room insertions leave; -1 when no
+// slot does.
+int32_t segment_overflow_at(const slot_trace &slots);
+
 }  // namespace parlanox

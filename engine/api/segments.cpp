@@ -2,26 +2,7 @@
 
 #include <cstdint>
 
-#include "api/voice.h"
-#include "common/bytes.h"
-
 namespace parlanox {
-
-bool begins_inline_code(const char *text, int64_t available) {
-  return available >= 2 && (text[0] == '%' || text[0] == '!') &&
-         is_digit_byte(static_cast<uint8_t>(text[1]));
-}
-
-inline_code read_inline_code(const char *text, int64_t available) {
-  int32_t value = 0;
-  int32_t length = 1;
-  for (; length <= CODE_MAX_DIGITS && length < available &&
-         is_digit_byte(static_cast<uint8_t>(text[length]));
-       ++length) {
-    value = value * 10 + (text[length] - '0');
-  }
-  return inline_code{text[0] == '%', clamp_setting(value), length};
-}
 
 int32_t split_segments(const char *input, int32_t rate, int32_t pitch, speech_segment *segs,
                        int32_t capacity) {

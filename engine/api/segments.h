@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "api/voice.h"
+#include "common/bytes.h"
 #include "parlanox.h"
 
 namespace parlanox {
@@ -32,12 +34,25 @@ struct inline_code {
 };
 
 // True when text[0] and text[1] begin an inline code (text holds at least
-// `available` bytes; fewer than 2 never begin one).
-bool begins_inline_code(const char *text, int64_t available);
+// `available` bytes; fewer than 2 never begin one). Inline, so that text
+// preparation reads the codes as the engine does without linking it.
+inline bool begins_inline_code(const char *text, int64_t available) {
+  return available >= 2 && (text[0] == '%' || text[0] == '!') &&
+         is_digit_byte(static_cast<uint8_t>(text[1]));
+}
 
 // Reads the code at text, which begins_inline_code accepted; it reads at most
 // `available` bytes, so a code whose last digits are not there yet reads short.
-inline_code read_inline_code(const char *text, int64_t available);
+inline inline_code read_inline_code(const char *text, int64_t available) {
+  int32_t value = 0;
+  int32_t length = 1;
+  for (; length <= CODE_MAX_DIGITS && length < available &&
+         is_digit_byte(static_cast<uint8_t>(text[length]));
+       ++length) {
+    value = value * 10 + (text[length] - '0');
+  }
+  return inline_code{text[0] == '%', clamp_setting(value), length};
+}
 
 // Cuts input at every "%" or "!" followed by a digit (one to three digits
 // form the code's value) and writes the non-empty stretches between codes,

@@ -30,6 +30,7 @@ inline constexpr const char *scale_words[SCALE_WORD_COUNT] = {
     /* 0 */ "", /* 1 */ "thousand", /* 2 */ "million", /* 3 */ "billion", /* 4 */ "trillion",
 };
 
+inline constexpr const char *ZERO_WORD = "zero";
 inline constexpr const char *HUNDRED_WORD = " hundred";
 inline constexpr const char *WORD_SEPARATOR = " ";
 inline constexpr const char *MINUS_PREFIX = "minus ";

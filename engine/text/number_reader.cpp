@@ -52,7 +52,7 @@ int32_t number_to_words(const char *text, char *out, int32_t capacity) {
   if (digits == 1 && *p == '0') {
     if (capacity < 5) return -1;
     int32_t pos = 0;
-    append_text(out, pos, capacity, "zero");
+    append_text(out, pos, capacity, ZERO_WORD);
     out[pos] = '\0';
     return pos;
   }

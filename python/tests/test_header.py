@@ -12,8 +12,8 @@ import parlanox
 from parlanox import _reader
 
 SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-ENGINE_HEADER = os.path.join(SOURCE_DIR, "engine", "api", "parlanox.h")
-READER_HEADER = os.path.join(SOURCE_DIR, "reader", "parlanox_reader.h")
+ENGINE_HEADER = os.path.join(SOURCE_DIR, "include", "parlanox.h")
+READER_HEADER = os.path.join(SOURCE_DIR, "include", "parlanox_reader.h")
 
 
 def header_numbers(path):

@@ -1,5 +1,6 @@
 // Inline rate and pitch codes as the library reads them: "%" or "!" and one
-// to three decimal digits (a fourth digit is text).
+// to three decimal digits (a fourth digit is text), found by the engine's
+// own reading of them.
 #pragma once
 
 #include <cstddef>
@@ -7,17 +8,17 @@
 #include <string_view>
 #include <vector>
 
-#include "common/bytes.h"
+#include "api/stages.h"
 
 namespace parlanox::reader::preparation {
 
 // The length of the code starting at text[i], or 0 when none starts there.
 inline size_t inline_code_length(std::string_view text, size_t i) {
-  const auto digit = [&](size_t k) { return k < text.size() && is_digit_byte(text[k]); };
-  if (i >= text.size() || (text[i] != '%' && text[i] != '!') || !digit(i + 1)) return 0;
-  size_t end = i + 1;
-  while (end - i <= 3 && digit(end)) ++end;
-  return end - i;
+  if (i >= text.size()) return 0;
+  const char *at = text.data() + i;
+  const auto available = static_cast<int64_t>(text.size() - i);
+  if (!parlanox::begins_inline_code(at, available)) return 0;
+  return static_cast<size_t>(parlanox::read_inline_code(at, available).length);
 }
 
 // Every code in the text, in order.

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "common/bytes.h"
+#include "api/stages.h"
 
 namespace parlanox::reader::preparation {
 namespace {

@@ -6,13 +6,13 @@
 namespace parlanox::reader::preparation {
 namespace {
 
-constexpr std::array<const char *, 20> ONES = {
-    "zero",     "one",     "two",     "three",     "four",     "five",    "six",
-    "seven",    "eight",   "nine",    "ten",       "eleven",   "twelve",  "thirteen",
-    "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
-constexpr std::array<const char *, 10> TENS = {"",      "",      "twenty",  "thirty", "forty",
-                                               "fifty", "sixty", "seventy", "eighty", "ninety"};
-constexpr std::array<const char *, 5> SCALES = {"", "thousand", "million", "billion", "trillion"};
+// The engine's number words; its ones say nothing for 0, and it writes the
+// blank before "hundred" with the word.
+constexpr const char *const *ONES = parlanox::ones_words;
+constexpr const char *const *TENS = parlanox::tens_words;
+constexpr const char *const *SCALES = parlanox::scale_words;
+constexpr int32_t SCALE_COUNT = parlanox::SCALE_WORD_COUNT;
+const std::string_view HUNDRED = std::string_view(parlanox::HUNDRED_WORD).substr(1);
 
 void append_word(std::string &out, std::string_view word) {
   if (!out.empty()) out.push_back(' ');
@@ -22,7 +22,7 @@ void append_word(std::string &out, std::string_view word) {
 void append_below_thousand(std::string &out, unsigned value) {
   if (value >= 100) {
     append_word(out, ONES[value / 100]);
-    append_word(out, "hundred");
+    append_word(out, HUNDRED);
     value %= 100;
   }
   if (value >= 20) {
@@ -33,8 +33,8 @@ void append_below_thousand(std::string &out, unsigned value) {
 }
 
 std::string cardinal(unsigned long long n) {
-  if (n == 0) return "zero";
-  std::array<unsigned, 5> groups{};
+  if (n == 0) return parlanox::ZERO_WORD;
+  std::array<unsigned, SCALE_COUNT> groups{};
   for (auto &g : groups) {
     g = static_cast<unsigned>(n % 1000);
     n /= 1000;
@@ -96,7 +96,7 @@ std::string ordinal_words(std::string_view digits) { return ordinal_of(number_wo
 
 std::string digit_words(std::string_view digits) {
   std::string out;
-  for (const char c : digits) append_word(out, ONES[static_cast<size_t>(c - '0')]);
+  for (const char c : digits) append_word(out, c == '0' ? parlanox::ZERO_WORD : ONES[c - '0']);
   return out;
 }
 
@@ -108,7 +108,7 @@ std::string year_words(std::string_view digits) {
   const unsigned high = year / 100, low = year % 100;
   std::string out = cardinal(high);
   if (low == 0) {
-    append_word(out, "hundred");
+    append_word(out, HUNDRED);
   } else {
     if (low < 10) append_word(out, "oh");
     append_word(out, cardinal(low));

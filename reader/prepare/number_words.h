@@ -1,15 +1,18 @@
-// Numbers written out as English words, in the engine's own style: short
-// scale, no "and", no hyphens ("one thousand two hundred five").
+// Numbers written out as English words, in the engine's own style and with
+// its words: short scale, no "and", no hyphens ("one thousand two hundred
+// five").
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "api/stages.h"
+
 namespace parlanox::reader::preparation {
 
 // Longest digit string read as one number; longer ones are read digit by
 // digit, as the engine's number reader also stops there.
-constexpr size_t MAX_NUMBER_DIGITS = 15;
+constexpr size_t MAX_NUMBER_DIGITS = static_cast<size_t>(parlanox::NUMBER_MAX_DIGITS);
 
 // A string of decimal digits as a cardinal ("0042" -> "forty two").
 std::string number_words(std::string_view digits);

@@ -4,7 +4,7 @@
 #include <tuple>
 #include <utility>
 
-#include "common/bytes.h"
+#include "api/stages.h"
 #include "reading_rules.h"
 #include "to_working_text.h"
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/bytes.h"
+#include "api/stages.h"
 #include "spoken_output.h"
 #include "text_atoms.h"
 #include "working_text.h"

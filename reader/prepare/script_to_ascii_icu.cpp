@@ -17,7 +17,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "common/bytes.h"
+#include "api/stages.h"
 #include "fixed_characters.h"
 #include "loaded_library.h"
 

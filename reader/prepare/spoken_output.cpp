@@ -1,6 +1,6 @@
 #include "spoken_output.h"
 
-#include "common/bytes.h"
+#include "api/stages.h"
 
 namespace parlanox::reader::preparation {
 

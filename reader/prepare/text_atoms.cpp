@@ -1,6 +1,6 @@
 #include "text_atoms.h"
 
-#include "common/bytes.h"
+#include "api/stages.h"
 #include "working_text.h"
 
 namespace parlanox::reader::preparation {

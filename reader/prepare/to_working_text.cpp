@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/bytes.h"
+#include "api/stages.h"
 #include "inline_codes.h"
 #include "markup.h"
 #include "script_to_ascii.h"

@@ -16,6 +16,21 @@ using namespace parlanox::reader;
 
 constexpr std::size_t WINDOW = 2 * static_cast<std::size_t>(parlanox::SEGMENT_TEXT_MAX) + 2;
 
+// The reference search: halving the cuts, one run a step.
+std::size_t halve_last_fit(const cut_trial &trial) {
+  std::size_t lo = 1, hi = trial.cuts.size(), good = 0;
+  while (lo <= hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    if (trial.fits(mid)) {
+      good = mid;
+      lo = mid + 1;
+    } else {
+      hi = mid - 1;
+    }
+  }
+  return good;
+}
+
 std::string repeated(std::string_view unit, int times) {
   std::string s;
   for (int i = 0; i < times; ++i) s += unit;
@@ -32,8 +47,8 @@ int pieces_compared(const std::string &text, input_kind kind) {
   for (std::size_t at = 0; at < text.size(); ++pieces) {
     const std::string_view stretch = std::string_view(text).substr(at, WINDOW);
     const bool whole = text.size() - at <= WINDOW;
-    const piece_choice g = choose_piece(stretch, whole, settings, *guessed, fit_search::guess);
-    const piece_choice h = choose_piece(stretch, whole, settings, *halved, fit_search::halve);
+    const piece_choice g = choose_piece(stretch, whole, settings, *guessed);
+    const piece_choice h = choose_piece(stretch, whole, settings, *halved, halve_last_fit);
     EXPECT_EQ(g.length, h.length) << "piece " << pieces << " at byte " << at;
     EXPECT_EQ(g.inside_word, h.inside_word) << "piece " << pieces;
     EXPECT_EQ(g.bad_name, h.bad_name) << "piece " << pieces;

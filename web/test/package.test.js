@@ -11,7 +11,7 @@ import test from 'node:test';
 import { installPackage, packPackage, WEB } from './support/package.js';
 
 test('the package version is the engine version', () => {
-  const header = readFileSync(new URL('../../engine/api/parlanox.h', import.meta.url), 'utf8');
+  const header = readFileSync(new URL('../../include/parlanox.h', import.meta.url), 'utf8');
   const version = Object.fromEntries([...header.matchAll(/#define PARLANOX_VERSION_(MAJOR|MINOR) (\d+)/g)].map((m) => [m[1], m[2]]));
   const { version: packaged } = JSON.parse(readFileSync(join(WEB, 'package.json'), 'utf8'));
   assert.equal(packaged, `${version.MAJOR}.${version.MINOR}.0`);

@@ -15,8 +15,13 @@
  *
  * It is plain C (C99 and later, and C++), uses only int, long long, short,
  * char and pointers, and is a library of its own (libparlanox_reader,
- * parlanox_reader.dll) built from the engine's code. A host links it alone;
- * it needs parlanox.h only for the PARLANOX_ constants it names.
+ * parlanox_reader.dll) built from the engine's code. The shared library
+ * carries the engine inside and exports only the reader's names: a host
+ * that calls only parlanox_reader_ functions links it alone, and needs
+ * parlanox.h only for the PARLANOX_ constants it names; one that also calls
+ * parlanox_ functions links the engine's library too. The static library
+ * (libparlanox_reader.a) needs the static engine (libparlanox.a) and the
+ * C++ runtime beside it, as pkg-config --static lists them.
  *
  * Use
  *   parlanox_reader *r = parlanox_reader_create(on_audio, my_data);
@@ -195,17 +200,22 @@ typedef int (*parlanox_reader_callback)(void *user, const parlanox_reader_chunk 
  *                                and events, with their positions. Default 1.
  * PARLANOX_READER_LINES          1: every line end ends a piece, so no piece
  *                                spans two lines. Default 0.
- * PARLANOX_READER_THREADS        threads that render: 1 (the default) renders
- *                                in the calling thread; N > 1 starts N worker
- *                                threads that render pieces side by side,
- *                                still delivered in order, on the calling
- *                                thread; 0 takes one per processor (get then
- *                                tells how many). The output is the same, sample
- *                                for sample and event for event, for any
- *                                number. With workers, push may return before
- *                                the pieces it completed are delivered; they
- *                                come with a later push, and flush and finish
- *                                deliver everything. 0..256, else -1.
+ * PARLANOX_READER_THREADS        threads that render: 1 (the default) plans
+ *                                and renders in the calling thread; N > 1
+ *                                starts N worker threads that render pieces
+ *                                side by side and one more that plans them
+ *                                ahead of the caller, still delivered in
+ *                                order, on the calling thread (fewer, down
+ *                                to none, when the system refuses more
+ *                                threads); 0 takes one per processor, at
+ *                                most 64 (get then tells how many). The
+ *                                output is the same, sample for sample and
+ *                                event for event, for any number. With
+ *                                workers, push may return before the pieces
+ *                                it completed are delivered; they come with
+ *                                a later push, and flush and finish deliver
+ *                                everything. 0..PARLANOX_READER_MAX_THREADS
+ *                                (256), else -1.
  * PARLANOX_READER_PREPARE        1: prepare the text first: any UTF-8 (invalid
  *                                bytes are read as Windows-1252) becomes the
  *                                plain ASCII the engine reads well: other
@@ -254,6 +264,13 @@ typedef int (*parlanox_reader_callback)(void *user, const parlanox_reader_chunk 
  *                                be loaded: it is loaded by the first
  *                                reader set to another rate, not before.
  */
+/* The output rates a reader may be set to besides PARLANOX_SAMPLE_RATE
+ * (PARLANOX_READER_SAMPLE_RATE), and the most threads it takes
+ * (PARLANOX_READER_THREADS). */
+#define PARLANOX_READER_MIN_SAMPLE_RATE 8000
+#define PARLANOX_READER_MAX_SAMPLE_RATE 96000
+#define PARLANOX_READER_MAX_THREADS 256
+
 #define PARLANOX_READER_RATE 1
 #define PARLANOX_READER_PITCH 2
 #define PARLANOX_READER_MONOTONE 3

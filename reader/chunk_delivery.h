@@ -1,0 +1,16 @@
+// Delivering a rendered piece: its chunk and events as the C interface
+// gives them, eased in from the output before it and resampled when the
+// reader delivers at another rate, handed to the callback.
+#pragma once
+
+#include "piece_job.h"
+#include "reader_state.h"
+
+namespace parlanox::reader {
+
+// Takes the job's notes into the report and, when it speaks, hands its
+// chunk to the callback. Returns 0, PARLANOX_READER_STOPPED (the callback
+// asked to stop; the pipeline is stopped) or -1.
+int deliver_piece(parlanox_reader &r, piece_job &job);
+
+}  // namespace parlanox::reader

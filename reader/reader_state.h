@@ -1,0 +1,83 @@
+// The reader's record: its settings, where reading stands, and the storage
+// kept from piece to piece. The entry points (reader.cpp) set it up,
+// planning (input_planning.cpp) and delivery (chunk_delivery.cpp) work on
+// it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "api/stages.h"
+#include "input_text.h"
+#include "parlanox_reader.h"
+#include "piece_events.h"
+#include "piece_job.h"
+#include "piece_pipeline.h"
+#include "piece_planner.h"
+#include "piece_render.h"
+#include "resample.h"
+
+namespace parlanox::reader {
+
+// The settings, one field for each of parlanox_reader_set's.
+struct reader_settings {
+  int32_t rate = parlanox::DEFAULT_RATE;
+  int32_t pitch = parlanox::DEFAULT_PITCH;
+  int32_t monotone = 0;
+  int32_t syllable_pitch = 0;
+  int32_t phonemes = 0;
+  int32_t smooth_joins = 0;
+  int32_t audio = 1;
+  int32_t lines = 0;
+  int32_t threads = 1;
+  int32_t sample_rate = ENGINE_SAMPLE_RATE;
+  int32_t prepare = 0;
+  int32_t keep_codes = 0;
+};
+
+}  // namespace parlanox::reader
+
+struct parlanox_reader {
+  parlanox_reader_callback callback = nullptr;
+  void *user = nullptr;
+  parlanox::reader::reader_settings settings;
+
+  // State.
+  bool started = false;
+  bool finished = false;
+  bool stopped = false;
+  bool failed = false;
+  bool delivering = false;
+  int32_t current_rate = parlanox::DEFAULT_RATE;
+  int32_t current_pitch = parlanox::DEFAULT_PITCH;
+  parlanox::reader::input_text input;
+  // With preparation: the input as pushed, from the first byte the text
+  // read still points into (raw_base) up to the last pushed; raw_prepared
+  // counts the bytes of it that have been prepared.
+  std::string raw;
+  uint64_t raw_base = 0;
+  std::size_t raw_prepared = 0;
+  parlanox::reader::sentence_state sentences;
+  int64_t output_samples = 0;
+  int16_t last_sample = 0;  // where the output stands, for smooth joins
+  parlanox_reader_report report = parlanox::reader::EMPTY_REPORT;
+
+  // Working storage, kept between pieces.
+  std::unique_ptr<parlanox::reader::piece_run> run =
+      std::make_unique<parlanox::reader::piece_run>();
+  std::vector<parlanox_reader_event> c_events;
+  int64_t planned_samples = 0;  // output length once every planned piece is out
+  std::unique_ptr<parlanox::reader::piece_pipeline> pipeline;  // made at the first push
+  std::unique_ptr<parlanox::reader::frame_timing> timing =
+      std::make_unique<parlanox::reader::frame_timing>();
+  parlanox::reader::chunk_resampler_ptr converter;  // made at the first chunk that needs it
+
+  ~parlanox_reader() {
+    // The planning thread works on this reader: it stops before anything
+    // here goes.
+    if (pipeline) pipeline->close();
+  }
+};
