@@ -15,8 +15,9 @@ const CASES = new URL('../../tests/reader/prepare/cases.tsv', import.meta.url);
 
 // Rows where ICU, which the native table was made with, and normalisation
 // part: other scripts are not transliterated (their letters are left out,
-// their punctuation stays), and emoji and flags have no names. The Windows
-// build reads them the same way. Input, and the text given here.
+// their punctuation stays). Symbols, emoji and flags are named by the
+// preparation's own table in every build. The Windows build reads them the
+// same way. Input, and the text given here.
 const NORMALISATION_ONLY = new Map([
   ['Привет, как дела? Всё хорошо.', ',  ?  .'],
   ['Ελληνικά γράμματα', ' '],
@@ -24,14 +25,6 @@ const NORMALISATION_ONLY = new Map([
   ['Москва — столица России.', ' -  .'],
   ['Καλημέρα', ''],
   ['Tokyo 東京', 'Tokyo '],
-  ['I ❤️ you', 'I  you'],
-  ['Great job 👍🏽', 'Great job '],
-  ['😀😀', ''],
-  ['🇫🇷 and 🇯🇵', ' and '],
-  ['🎉 party', ' party'],
-  ['👨‍👩‍👧', ''],
-  ['🇬🇧', ''],
-  ['✨', ''],
 ]);
 
 // The table's cases: [input, prepared text].
@@ -46,7 +39,7 @@ test('this build prepares text', async () => {
   assert.deepEqual(await features(), { prepare: true });
 });
 
-test('every case of the preparation table gives the native text, but for other scripts and emoji', async () => {
+test('every case of the preparation table gives the native text, but for other scripts', async () => {
   const table = cases();
   const inputs = new Set(table.map(([input]) => input));
   for (const input of NORMALISATION_ONLY.keys()) assert.ok(inputs.has(input), `not in the table: ${input}`);
