@@ -239,6 +239,15 @@ bool match_measure(const reading &r, size_t j, measure &m) {
   return match_unit(r, k, k == j, m);
 }
 
+// The unit after the second number of a range or of dimensions, in the
+// plural ("5-10 km", "10 x 12 ft"): the atom after what was read.
+size_t say_measure_after(sayer &say, const reading &r, size_t j) {
+  measure m;
+  if (!match_measure(r, j, m)) return j;
+  say(m.many, m.at);
+  return m.last;
+}
+
 // Denominators people read as fractions; "9/11" and "12/18" are not.
 bool is_fraction_denominator(unsigned long long d) {
   return (d >= 2 && d <= 10) || d == 12 || d == 16 || d == 20 || d == 25 || d == 32 || d == 50 ||
@@ -272,12 +281,7 @@ bool rating_before(const reading &r, size_t i) {
                                               "gives",  "got",    "Rating", "Score"};
   std::string_view words[2] = {r.word_before(i), {}};
   if (i >= 2 && r.is_gap(i - 1) && r.is(i - 2, atom_kind::letters)) words[1] = r.word_before(i - 2);
-  for (const std::string_view w : words) {
-    for (const std::string_view c : cues) {
-      if (w == c) return true;
-    }
-  }
-  return false;
+  return is_one_of(words[0], cues) || is_one_of(words[1], cues);
 }
 
 // Words before a version number: "version", and software that people name
@@ -292,10 +296,7 @@ bool is_version_cue(std::string_view w) {
       "USB",     "HTTP",     "Unicode",    "Emacs",   "Vim",     "Go",       "Lua",
       "Scala",   "Electron", "Angular",    "React",   "Vue",     "Postgres", "PostgreSQL",
       "MySQL",   "Redis",    "Kubernetes", "Docker",  "TLS",     "SSL",      "OpenGL"};
-  for (const std::string_view c : cues) {
-    if (w == c) return true;
-  }
-  return false;
+  return is_one_of(w, cues);
 }
 
 // The word that says what the number at atom i is, passing over "is",
@@ -327,12 +328,7 @@ bool said_as_digits(const reading &r, size_t i, size_t j) {
       "account", "Account", "tracking", "order",        "Order",     "ticket",
       "invoice", "Invoice", "ID",       "model",        "Model",     "badge"};
   const std::string_view cue = cue_before(r, i);
-  for (const std::string_view c : codes) {
-    if (cue == c) return true;
-  }
-  for (const std::string_view c : calls) {
-    if (cue == c && r.text(i).size() <= 4) return true;
-  }
+  if (is_one_of(cue, codes) || (is_one_of(cue, calls) && r.text(i).size() <= 4)) return true;
   // A state's two letters, then five digits: "Springfield, IL 62704".
   return r.text(i).size() == 5 && i >= 2 && r.is_gap(i - 1) && r.is(i - 2, atom_kind::letters) &&
          r.text(i - 2).size() == 2 && is_all_upper(r.text(i - 2)) && i >= 3 &&
@@ -348,10 +344,7 @@ bool describes_noun(const reading &r, size_t i, size_t last) {
   const std::string_view w = r.text(last + 1);
   static constexpr std::string_view not_nouns[] = {"of",   "per", "or", "and", "to", "in", "from",
                                                    "away", "an",  "a",  "the", "at", "by", "for"};
-  for (const std::string_view n : not_nouns) {
-    if (w == n) return false;
-  }
-  return !is_upper_byte(w.front());
+  return !is_one_of(w, not_nouns) && !is_upper_byte(w.front());
 }
 
 // A plural noun after the number at j ("1850 runners", "1500 words"): a
@@ -361,9 +354,7 @@ bool counts_plural_noun(const reading &r, size_t j) {
   const std::string_view w = r.text(j + 1);
   static constexpr std::string_view irregular[] = {"people", "men",  "women", "children", "feet",
                                                    "teeth",  "mice", "geese", "staff",    "police"};
-  for (const std::string_view p : irregular) {
-    if (w == p) return true;
-  }
+  if (is_one_of(w, irregular)) return true;
   return w.size() >= 3 && w.back() == 's' && !is_upper_byte(w.front()) && w != "was" && w != "is" &&
          w != "has" && w != "as" && w != "its" && w != "this" && w != "thus" && w != "plus" &&
          w != "minus" && w != "versus";
@@ -406,12 +397,7 @@ size_t read_general(reading &r, size_t i) {
       say(number_words(n.integer), r.at(i));
       say("by", r.at(j + 1));
       say_number(say, to);
-      measure m;
-      if (match_measure(r, to.last, m)) {
-        say(m.many, m.at);
-        return m.last;
-      }
-      return to.last;
+      return say_measure_after(say, r, to.last);
     }
   }
   if (n.plain() && (r.is_word(j, "x") || r.is_word(j, "X"))) {
@@ -466,12 +452,7 @@ size_t read_general(reading &r, size_t i) {
       } else {
         say_number(say, to);
       }
-      measure m;
-      if (match_measure(r, to.last, m)) {
-        say(m.many, m.at);
-        return m.last;
-      }
-      return to.last;
+      return say_measure_after(say, r, to.last);
     }
   }
   // Fractions: 1/2, 3/4, 24/7.

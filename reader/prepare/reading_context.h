@@ -69,6 +69,15 @@ struct reading {
   bool at_line_start(size_t i) const;
 };
 
+// True when `word` is one of `list`.
+template <size_t N>
+bool is_one_of(std::string_view word, const std::string_view (&list)[N]) {
+  for (const std::string_view w : list) {
+    if (w == word) return true;
+  }
+  return false;
+}
+
 bool is_capitalised(std::string_view word);
 bool is_all_upper(std::string_view word);
 bool has_vowel(std::string_view letters);  // a, e, i, o, u (not y), either case

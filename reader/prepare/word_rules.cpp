@@ -216,10 +216,7 @@ bool pronoun_follows(const reading &r, size_t i) {
       "am",   "think",   "know",  "have", "will", "would", "can",  "had", "said",  "do",
       "feel", "believe", "guess", "want", "love", "hope",  "mean", "was", "could", "should"};
   if (!r.is_gap(i + 1) || !r.is(i + 2, atom_kind::letters)) return false;
-  for (const std::string_view v : verbs) {
-    if (r.text(i + 2) == v) return true;
-  }
-  return false;
+  return is_one_of(r.text(i + 2), verbs);
 }
 
 // Numerals after a name: ordinals after rulers and popes ("Elizabeth II",
@@ -269,10 +266,7 @@ bool is_identifier_prefix(std::string_view t) {
   static constexpr std::string_view prefixes[] = {"RFC",  "ISO",  "CVE",  "IEC",  "IEEE", "EN",
                                                   "DIN",  "ANSI", "PEP",  "JSR",  "KB",   "ISBN",
                                                   "ISSN", "NIST", "FIPS", "ECMA", "CWE",  "GHSA"};
-  for (const std::string_view p : prefixes) {
-    if (t == p) return true;
-  }
-  return false;
+  return is_one_of(t, prefixes);
 }
 
 // Identifiers in their written groups: the letters one by one, each group
