@@ -207,6 +207,30 @@ bool after_number(std::string_view t) {
   return !t.empty() && is_digit_byte(t.back());
 }
 
+// Hebrew, Arabic, Syriac and Thaana letters and marks, and their
+// presentation forms.
+bool is_abjad(char32_t c) {
+  return (c >= 0x0590 && c <= 0x07BF) || (c >= 0x0860 && c <= 0x08FF) ||
+         (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF);
+}
+
+bool is_han(char32_t c) {
+  return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) ||
+         (c >= 0xF900 && c <= 0xFAFF) || (c >= 0x20000 && c <= 0x2FA1F);
+}
+
+// True when the text holds kana, and so is Japanese: E3 81-83 are
+// hiragana and katakana in UTF-8.
+bool has_kana(std::string_view in) {
+  for (size_t k = 0; k + 1 < in.size(); ++k) {
+    if (static_cast<unsigned char>(in[k]) == 0xE3) {
+      const auto next = static_cast<unsigned char>(in[k + 1]);
+      if (next >= 0x81 && next <= 0x83) return true;
+    }
+  }
+  return false;
+}
+
 // Greek letters and their marks, accented ones too.
 bool is_greek(char32_t c) {
   return (c >= 0x0370 && c <= 0x03FF) || (c >= 0x1F00 && c <= 0x1FFF) ||
@@ -288,6 +312,7 @@ working_text to_working_text(std::string_view in, bool keep_inline_codes) {
   char32_t flag_first = 0;   // a regional indicator waiting for its pair
   uint32_t flag_offset = 0;
   bool in_power = false;  // superscripts go on: one "to the power of" for all
+  int japanese = -1;      // whether the text holds kana; -1 until a Han character asks
   const auto flush = [&] {
     if (!run.empty()) put_run(b, run);
     run.clear();
@@ -399,6 +424,16 @@ working_text to_working_text(std::string_view in, bool keep_inline_codes) {
       flush();
       put_reading_character(b, c, offset);
       continue;
+    }
+    // Scripts whose letters transliteration cannot make readable are left
+    // out: abjads, written without most vowels (Arabic, Hebrew), and the
+    // kanji of Japanese, which would be read as Chinese.
+    if (kind == char_kind::other || kind == char_kind::mark) {
+      if (is_han(c) && japanese < 0) japanese = has_kana(in) ? 1 : 0;
+      if (is_abjad(c) || (is_han(c) && japanese == 1)) {
+        flush();
+        continue;
+      }
     }
     if (kind == char_kind::other || (kind == char_kind::mark && !run.empty())) {
       run.push_back({c, offset});

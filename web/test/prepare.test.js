@@ -25,6 +25,7 @@ const NORMALISATION_ONLY = new Map([
   ['Москва — столица России.', ' -  .'],
   ['Καλημέρα', ''],
   ['Tokyo 東京', 'Tokyo '],
+  ['東京は大きい', ''],
 ]);
 
 // The table's cases: [input, prepared text].
