@@ -187,7 +187,12 @@ size_t read_weekday(reading &r, size_t i) {
       r.out.mark('.', r.at(range_end - 1));
     return range_end;
   }
-  if (dotted && r.sentence_ends_after(end - 1, true)) r.out.mark('.', r.at(end - 1));
+  // "Thurs. Jan. 9": a date goes on after the full stop.
+  const bool date_follows =
+      r.is_gap(end) && (r.is(end + 1, atom_kind::digits) ||
+                        (r.is(end + 1, atom_kind::letters) && month_number(r.text(end + 1)) != 0));
+  if (dotted && !date_follows && r.sentence_ends_after(end - 1, true))
+    r.out.mark('.', r.at(end - 1));
   return end;
 }
 

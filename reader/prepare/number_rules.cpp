@@ -546,8 +546,13 @@ size_t read_general(reading &r, size_t i) {
     say(digit_words(digits), r.at(i));
     return j;
   }
-  const bool cued =
-      is_year_cue(r.word_before(i)) || (follows_year(r, i) && !counts_plural_noun(r, j));
+  // "Q3 2024", "FY 2025": a quarter or a financial year.
+  const bool period_before =
+      i >= 2 && r.is_gap(i - 1) &&
+      ((r.is_digits(i - 2, 1, 1) && i >= 3 && (r.is_word(i - 3, "Q") || r.is_word(i - 3, "H"))) ||
+       r.is_word(i - 2, "FY"));
+  const bool cued = is_year_cue(r.word_before(i)) || period_before ||
+                    (follows_year(r, i) && !counts_plural_noun(r, j));
   if (!year.empty()) {
     const unsigned long long value = digits_value(digits);
     // A count before a plural noun ("1850 runners") is a quantity.

@@ -300,7 +300,10 @@ size_t read_symbol(reading &r, size_t i) {
       r.out.word("percent", pos);
       return i + 1;
     case '#':
-      if (r.is(i + 1, atom_kind::digits)) return r.out.word("number", pos), i + 1;
+      // "#1", "order #A12345": a number; "#blessed": a hashtag.
+      if (r.is(i + 1, atom_kind::digits) ||
+          (r.is(i + 1, atom_kind::letters) && r.is(i + 2, atom_kind::digits)))
+        return r.out.word("number", pos), i + 1;
       if (r.is(i + 1, atom_kind::letters)) return r.out.word("hashtag", pos), i + 1;
       if (r.is_alnum(i + 1) || between_words(r, i)) r.out.copy("#", pos);
       return i + 1;

@@ -60,6 +60,8 @@ constexpr abbreviation ABBREVIATIONS[] = {
     {"est.", "established", use::before_number}, {"Est.", "established", use::before_number},
     {"tel.", "telephone", use::leading}, {"Tel.", "telephone", use::leading},
     {"Re:", "regarding", use::leading}, {"RE:", "regarding", use::leading},
+    {"re:", "regarding", use::leading}, {"qtr.", "quarter", use::anywhere},
+    {"Qtr.", "Quarter", use::anywhere},
     {"misc.", "miscellaneous", use::anywhere}, {"govt.", "government", use::anywhere},
     {"Govt.", "Government", use::anywhere}, {"max.", "maximum", use::leading},
     {"min.", "minimum", use::leading}, {"Ave", "Avenue", use::after_name},
