@@ -201,6 +201,16 @@ bool match_unit(const reading &r, size_t k, bool attached, measure &m) {
       !r.sentence_ends_after(end, true) && u->written.size() <= 4) {
     m.last = ++end;
   }
+  // "L/100 km": per a number of the second unit.
+  if (r.is_symbol(end, '/') && r.is_digits(end + 1, 1, 4) && r.is_gap(end + 2) &&
+      r.is(end + 3, atom_kind::letters) && !r.is_alnum(end + 4)) {
+    if (const unit *per = find_unit(r.text(end + 3))) {
+      const std::string per_words =
+          " per " + number_words(r.text(end + 1)) + " " + std::string(per->many);
+      m.one += per_words, m.many += per_words, m.last = end + 4;
+      return true;
+    }
+  }
   // "km/h", "km/h²": per the second unit, squared or cubed.
   if (r.is_symbol(end, '/') && r.is(end + 1, atom_kind::letters)) {
     if (const unit *per = find_unit(r.text(end + 1))) {
@@ -338,13 +348,21 @@ bool said_as_digits(const reading &r, size_t i, size_t j) {
 // "a 60 W bulb", "a 5 km run": a measure between "a" and the noun it
 // describes takes the singular.
 bool describes_noun(const reading &r, size_t i, size_t last) {
-  const std::string_view article = r.word_before(i);
-  if (article != "a" && article != "an" && article != "A" && article != "An") return false;
+  static constexpr std::string_view determiners[] = {"a",   "an",   "A",    "An",    "the",
+                                                     "The", "this", "This", "that",  "his",
+                                                     "her", "my",   "our",  "their", "your"};
+  if (!is_one_of(r.word_before(i), determiners)) return false;
   if (!r.is_gap(last) || !r.is(last + 1, atom_kind::letters)) return false;
   const std::string_view w = r.text(last + 1);
-  static constexpr std::string_view not_nouns[] = {"of",   "per", "or", "and", "to", "in", "from",
-                                                   "away", "an",  "a",  "the", "at", "by", "for"};
-  return !is_one_of(w, not_nouns) && !is_upper_byte(w.front());
+  static constexpr std::string_view not_nouns[] = {
+      "of",    "per",   "or",    "and",   "to",    "in",     "from",  "away",  "an",
+      "a",     "the",   "at",    "by",    "for",   "long",   "wide",  "high",  "tall",
+      "deep",  "thick", "ago",   "later", "ahead", "behind", "above", "below", "between",
+      "under", "over",  "each",  "apart", "into",  "on",     "off",   "up",    "down",
+      "with",  "is",    "was",   "are",   "were",  "has",    "have",  "had",   "will",
+      "would", "can",   "could", "north", "south", "east",   "west",  "more",  "less"};
+  if (is_one_of(w, not_nouns)) return false;
+  return !is_upper_byte(w.front()) || (w.size() >= 2 && is_all_upper(w));  // "a 2 TB SSD"
 }
 
 // A plural noun after the number at j ("1850 runners", "1500 words"): a
@@ -412,7 +430,8 @@ size_t read_general(reading &r, size_t i) {
       return k;
     }
     if (!r.is_alnum(j + 1)) {
-      say(number_words(n.integer) + " times", r.at(i));
+      // "4x + 4" in an equation is four x; "2x faster" twice as fast.
+      say(number_words(n.integer) + (in_equation(r, i) ? " x" : " times"), r.at(i));
       return j + 1;
     }
   }

@@ -82,6 +82,9 @@ bool is_capitalised(std::string_view word);
 bool is_all_upper(std::string_view word);
 bool has_vowel(std::string_view letters);  // a, e, i, o, u (not y), either case
 
+// True when the line of atom i holds "=": an equation.
+bool in_equation(const reading &r, size_t i);
+
 // Where a word starts: not inside "U.S.", "don't" or "MP3".
 bool word_starts_at(const reading &r, size_t i);
 

@@ -69,6 +69,17 @@ bool reading::sentence_ends_after(size_t i, bool capital_counts) const {
   return false;
 }
 
+bool in_equation(const reading &r, size_t i) {
+  const auto line_break = [&](size_t k) { return r.is(k, atom_kind::space) && !r.is_gap(k); };
+  for (size_t k = i; k < r.size() && !line_break(k); ++k) {
+    if (r.is_symbol(k, '=')) return true;
+  }
+  for (size_t k = i; k-- > 0 && !line_break(k);) {
+    if (r.is_symbol(k, '=')) return true;
+  }
+  return false;
+}
+
 bool reading::at_line_start(size_t i) const {
   if (i == 0) return true;
   if (!is(i - 1, atom_kind::space)) return false;
@@ -177,14 +188,6 @@ bool between_numbers(const reading &r, size_t i) {
   if (before > 0 && r.is_gap(before - 1)) --before;
   if (r.is_gap(after)) ++after;
   return before > 0 && r.is(before - 1, atom_kind::digits) && r.is(after, atom_kind::digits);
-}
-
-// "8 - 3 = 5": the line is an equation.
-bool in_equation(const reading &r, size_t i) {
-  for (size_t k = i; k < r.size() && !(r.is(k, atom_kind::space) && !r.is_gap(k)); ++k) {
-    if (r.is_symbol(k, '=')) return true;
-  }
-  return false;
 }
 
 bool between_words(const reading &r, size_t i) {
@@ -309,6 +312,15 @@ size_t read_symbol(reading &r, size_t i) {
       return i + 1;
     case '*':
       if (between_numbers(r, i)) r.out.word("times", pos);
+      return i + 1;
+    case '/':
+      // "10 / 2 = 5"
+      if (r.is_gap(i + 1) && i > 0 && r.is_gap(i - 1) && between_numbers(r, i) &&
+          in_equation(r, i)) {
+        r.out.word("divided by", pos);
+        return i + 1;
+      }
+      r.out.copy("/", pos);
       return i + 1;
     case '^':
       if (i > 0 && r.is_alnum(i - 1) && r.is(i + 1, atom_kind::digits))

@@ -265,7 +265,7 @@ bool is_reading_character(char32_t c) {
   }
 }
 
-void put_reading_character(builder &b, char32_t c, uint32_t offset) {
+void put_reading_character(builder &b, char32_t c, uint32_t offset, bool next_is_digit) {
   switch (c) {
     case 0x00B0:
       b.put_marker(MARK_DEGREE, 0, offset);
@@ -289,7 +289,15 @@ void put_reading_character(builder &b, char32_t c, uint32_t offset) {
       b.put_marker(MARK_DIVIDE, 0, offset);
       break;
     case 0x00D7:
-      b.put_word("times", offset);  // the multiplication sign; "x" is read "by"
+      // The multiplication sign; between large numbers written close a
+      // size ("1920×1080"), read as "4x4" is: "by".
+      if (b.w.text.size() >= 3 && is_digit_byte(b.w.text.back()) &&
+          is_digit_byte(b.w.text[b.w.text.size() - 2]) &&
+          is_digit_byte(b.w.text[b.w.text.size() - 3]) && next_is_digit) {
+        b.put('x', offset);
+      } else {
+        b.put_word("times", offset);
+      }
       break;
     case 0x00A7:
       b.put_word("section", offset);
@@ -422,7 +430,7 @@ working_text to_working_text(std::string_view in, bool keep_inline_codes) {
     if (kind != char_kind::flag_letter && kind != char_kind::ignorable) flag_first = 0;
     if (kind == char_kind::other && is_reading_character(c)) {
       flush();
-      put_reading_character(b, c, offset);
+      put_reading_character(b, c, offset, pos < in.size() && is_digit_byte(in[pos]));
       continue;
     }
     // Scripts whose letters transliteration cannot make readable are left
