@@ -212,6 +212,10 @@ size_t read_amount(reading &r, size_t i, size_t k, const money_unit &u, char32_t
     say("per", r.at(end));
     say(per != nullptr ? per->one : r.text(end + 1), r.at(end + 1));
     end += 2;
+    // "$19.99/mo. or": the short form's full stop ends no sentence here.
+    if (r.is_symbol(end, '.') && !r.is(end + 1, atom_kind::digits) &&
+        !r.sentence_ends_after(end, true))
+      ++end;
   }
   return end;
 }

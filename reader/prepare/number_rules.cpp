@@ -126,7 +126,11 @@ std::vector<size_t> phone_groups(const reading &r, size_t i, size_t &end,
         sizes({3, 4}) && !(r.text(groups[0]).back() == '0' && r.text(groups[1]).back() == '0');
     phone = groups.size() >= 3 || local;
   } else {
-    phone = sizes({3, 3, 4});  // 555.010.2000, 555 010 2000
+    // 555.010.2000, 555 010 2000; with a leading 0 (a trunk prefix) the
+    // national groupings: 020 7946 0000, 0800 123 4567, 01632 960123.
+    phone = sizes({3, 3, 4}) ||
+            (gap && r.text(groups[0])[0] == '0' &&
+             (sizes({3, 4, 4}) || sizes({4, 3, 4}) || sizes({5, 6}) || sizes({5, 3, 3})));
   }
   if (r.is_alnum(k) || (r.is_symbol(k, '.') && r.is(k + 1, atom_kind::digits)) || !phone)
     groups.clear();
@@ -226,6 +230,8 @@ bool match_unit(const reading &r, size_t k, bool attached, measure &m) {
     }
   }
   if (r.is_alnum(m.last) || (r.is_symbol(m.last, '\'') && r.is_alnum(m.last + 1))) return false;
+  // "under-5s": ages, not seconds.
+  if (u->written == "s" && attached && k >= 2 && r.is_symbol(k - 2, '-')) return false;
   return true;
 }
 
@@ -400,7 +406,10 @@ size_t read_general(reading &r, size_t i) {
     size_t s = j;
     if (r.is_symbol(s, '\'')) ++s;
     if (r.is_word(s, "s") && !r.is_alnum(s + 1)) {
-      const std::string decade = decade_words(n.integer);
+      // "under-5s", "over-70s": ages, in the plural.
+      const std::string decade = i > 0 && r.is_symbol(i - 1, '-') && s == j
+                                     ? plural_number(number_words(n.integer))
+                                     : decade_words(n.integer);
       if (!decade.empty()) {
         say(decade, r.at(i));
         return s + 1;

@@ -25,6 +25,17 @@ bool name_before(const reading &r, size_t i) {
   return i >= 4 && !(r.is_symbol(i - 4, '.') || r.is_symbol(i - 4, '!') || r.is_symbol(i - 4, '?'));
 }
 
+int roman_numeral_value(std::string_view t);
+
+// "NW", "SE" after a street: a part of the city.
+std::string_view compass_point(std::string_view t) {
+  if (t == "NW") return "Northwest";
+  if (t == "NE") return "Northeast";
+  if (t == "SW") return "Southwest";
+  if (t == "SE") return "Southeast";
+  return {};
+}
+
 size_t read_abbreviation(reading &r, size_t i) {
   // Every entry is a short word, or has a full stop or slash after its
   // first letters.
@@ -79,10 +90,19 @@ size_t read_abbreviation(reading &r, size_t i) {
     case abbreviation_use::after_name:
       if (!is_capitalised(r.word_before(i))) return i;
       break;
-    case abbreviation_use::before_number:
-      if (!r.is(r.is_gap(end) ? end + 1 : end, atom_kind::digits)) return i;
+    case abbreviation_use::before_number: {
+      const size_t k = r.is_gap(end) ? end + 1 : end;
+      // "vol. III", "Ch. IV": a Roman numeral is the number.
+      if (r.is(k, atom_kind::letters) && is_all_upper(r.text(k)) && !r.is_alnum(k + 1) &&
+          roman_numeral_value(r.text(k)) > 0) {
+        r.out.word(said, start);
+        r.out.word(number_words(std::to_string(roman_numeral_value(r.text(k)))), r.at(k));
+        return k + 1;
+      }
+      if (!r.is(k, atom_kind::digits)) return i;
       keep_stop = false;
       break;
+    }
     case abbreviation_use::anywhere:
       break;
     case abbreviation_use::leading:
@@ -90,6 +110,12 @@ size_t read_abbreviation(reading &r, size_t i) {
       break;
   }
   r.out.word(said, start);
+  // "Pennsylvania Ave. NW": the part of the city goes with the street.
+  if (r.is_gap(end) && r.is(end + 1, atom_kind::letters) &&
+      !compass_point(r.text(end + 1)).empty() && !r.is_alnum(end + 2)) {
+    r.out.word(compass_point(r.text(end + 1)), r.at(end + 1));
+    return end + 2;
+  }
   if (keep_stop && r.sentence_ends_after(end - 1, true)) r.out.mark('.', r.at(end - 1));
   return end;
 }
@@ -207,6 +233,18 @@ std::string to_roman(int value) {
     while (value >= v) out += s, value -= v;
   }
   return out;
+}
+
+// The value of a Roman numeral of two letters or more, or 0.
+int roman_numeral_value(std::string_view t) {
+  if (t.size() < 2 || t.size() > 7) return 0;
+  int value = 0;
+  for (size_t k = 0; k < t.size(); ++k) {
+    const int v = roman_value(t[k]);
+    if (v == 0 || (v >= 50 && t.size() < 3)) return 0;
+    value += k + 1 < t.size() && v < roman_value(t[k + 1]) ? -v : v;
+  }
+  return value > 0 && to_roman(value) == t ? value : 0;
 }
 
 // Words after which "I" is the pronoun, even after a ruler's name
@@ -431,6 +469,12 @@ size_t read_word(reading &r, size_t i) {
     return i;
   }
   if (!r.is(i, atom_kind::letters)) return i;
+  // "o'clock", which the engine's letter rules stress wrongly.
+  if (r.is_word(i, "o") && r.is_symbol(i + 1, '\'') && r.is_word(i + 2, "clock") &&
+      word_starts_at(r, i) && !r.is_alnum(i + 3)) {
+    r.out.word("oh clock", r.at(i));
+    return i + 3;
+  }
   size_t next = read_money_code(r, i);
   if (next == i) next = read_abbreviation(r, i);
   if (next == i) next = read_month_date(r, i);
