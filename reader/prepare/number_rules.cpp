@@ -539,6 +539,13 @@ size_t read_general(reading &r, size_t i) {
     say(n.is_one() || describes_noun(r, i, m.last) ? m.one : m.many, m.at);
     return m.last;
   }
+  // "1.2k likes", "3M views": counts in thousands and millions.
+  if ((r.is_word(j, "k") || r.is_word(j, "K") || r.is_word(j, "M")) && !r.is_alnum(j + 1) &&
+      n.sign == 0 && counts_plural_noun(r, j + 1)) {
+    say_number(say, n);
+    say(r.is_word(j, "M") ? "million" : "thousand", r.at(j));
+    return j + 1;
+  }
   if (r.is(j, atom_kind::letters) && n.plain()) return read_mixed(r, i);
   if (!n.plain()) {
     // "Python 3.10", "Ubuntu 22.04": a version's parts are numbers.
