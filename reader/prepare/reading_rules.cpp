@@ -118,15 +118,16 @@ size_t read_markdown(reading &r, size_t i) {
     return link == i + 1 ? i : link;  // an image: its description is read
   }
   if (!r.at_line_start(i)) return i;
-  // A rule: three or more of one sign, alone on the line.
-  if (c == '-' || c == '=' || c == '*' || c == '_') {
+  // A rule: three or more of one sign alone on the line, or a table's
+  // rule of dashes between bars ("|----|:---:|").
+  if (c == '-' || c == '=' || c == '*' || c == '_' || c == '|') {
     const size_t end = line_end(r, i);
     size_t count = 0;
     bool only = true;
     for (size_t k = i; k < end && only; ++k) {
-      if (r.is_symbol(k, c)) {
-        ++count;
-      } else if (!r.is_gap(k)) {
+      if (r.is_symbol(k, c) || (c == '|' && r.is_symbol(k, '-'))) {
+        count += r.is_symbol(k, '|') ? 0 : 1;
+      } else if (!r.is_gap(k) && !(c == '|' && (r.is_symbol(k, '|') || r.is_symbol(k, ':')))) {
         only = false;
       }
     }
