@@ -162,6 +162,10 @@ size_t read_money_code(reading &r, size_t i) {
       return read_amount(r, i, i + 2, unit_of(*c), U'$', r.at(i), 0, 0);
     }
   }
+  // "Rs. 500"
+  if (t == "Rs" && r.is_symbol(i + 1, '.') && r.is_gap(i + 2) && r.is(i + 3, atom_kind::digits)) {
+    return read_amount(r, i, i + 3, unit_of(*find_code(CODES, t)), 0, r.at(i), 0, 0);
+  }
   // "CAD 40", "USD 5.99"
   if (r.is_gap(i + 1) && r.is(i + 2, atom_kind::digits)) {
     if (const currency_code *c = find_code(CODES, t)) {

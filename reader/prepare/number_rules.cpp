@@ -467,6 +467,12 @@ size_t read_general(reading &r, size_t i) {
   if (r.is_symbol(j, '-') && r.is(j + 1, atom_kind::digits)) {
     number to;
     if (parse_number(r, j + 1, false, to) && !r.is_alnum(to.last) && !r.is_symbol(to.last, '-')) {
+      // "50-50": a chance, not a range.
+      if (n.plain() && to.plain() && n.integer == to.integer) {
+        say(number_words(n.integer), r.at(i));
+        say(number_words(to.integer), to.integer_at);
+        return to.last;
+      }
       const std::string from_year = n.plain() ? year_words(n.integer) : "";
       if (!from_year.empty()) {
         say(from_year, r.at(i));
