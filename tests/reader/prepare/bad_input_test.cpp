@@ -26,22 +26,21 @@ TEST_P(BadBytes, AreReadAsWindows1252) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bytes, BadBytes,
-    testing::Values(bad_case{"caf\xe9 cr\xe8me", "cafe creme"},  // Latin-1 letters
-                    bad_case{"\x93quoted\x94 \x96 it\x92s",
-                             "quoted - it's"},  // Windows quotes and dash
-                    bad_case{"x\x81y", "x y"},  // a byte Windows-1252 has no letter for
-                    bad_case{"\xc3(", "A"},     // a lead byte with no continuation
-                    bad_case{"over\xc0\xaflong",
-                             "over Along"},  // an overlong "/", a lone macron; read as two words
-                    bad_case{"\xed\xa0\x80", "i euro"},                 // an encoded surrogate
-                    bad_case{"\xf4\x90\x80\x80", "o euro euro"},        // beyond U+10FFFF
-                    bad_case{"end\xe2\x82", "enda"},                    // cut off at the end
-                    bad_case{"\x80 5 and \x85", "five euros and ..."},  // lone continuation bytes
-                    bad_case{std::string("a\0b", 3), "a b"},            // a NUL byte
-                    bad_case{"bell\x07"
-                             "and\x7f"
-                             "del",
-                             "bell and del"}));  // control characters
+    testing::Values(
+        bad_case{"caf\xe9 cr\xe8me", "cafe creme"},                // Latin-1 letters
+        bad_case{"\x93quoted\x94 \x96 it\x92s", "quoted - it's"},  // Windows quotes and dash
+        bad_case{"x\x81y", "x y"},                          // a byte Windows-1252 has no letter for
+        bad_case{"\xc3(", "A"},                             // a lead byte with no continuation
+        bad_case{"over\xc0\xaflong", "over Along"},         // an overlong "/", and a lone macron
+        bad_case{"\xed\xa0\x80", "i euro"},                 // an encoded surrogate
+        bad_case{"\xf4\x90\x80\x80", "o euro euro"},        // beyond U+10FFFF
+        bad_case{"end\xe2\x82", "enda"},                    // cut off at the end
+        bad_case{"\x80 5 and \x85", "five euros and ..."},  // lone continuation bytes
+        bad_case{std::string("a\0b", 3), "a b"},            // a NUL byte
+        bad_case{"bell\x07"
+                 "and\x7f"
+                 "del",
+                 "bell and del"}));  // control characters
 
 TEST(BadBytes, EveryByteValueGivesWellFormedText) {
   std::string all;
