@@ -371,6 +371,22 @@ bool describes_noun(const reading &r, size_t i, size_t last) {
   return !is_upper_byte(w.front()) || (w.size() >= 2 && is_all_upper(w));  // "a 2 TB SSD"
 }
 
+// True when a quotation opened with '"' before atom i on its line is
+// still open: a '"' after a blank or at the start opens one, any other
+// closes it.
+bool quote_open_before(const reading &r, size_t i) {
+  size_t start = i;
+  while (start > 0 && !(r.is(start - 1, atom_kind::space) && !r.is_gap(start - 1))) --start;
+  bool open = false;
+  for (size_t k = start; k < i; ++k) {
+    if (!r.is_symbol(k, '"')) continue;
+    const bool opening =
+        (k == start || r.is(k - 1, atom_kind::space)) && !r.is(k + 1, atom_kind::space);
+    open = opening;
+  }
+  return open;
+}
+
 // A plural noun after the number at j ("1850 runners", "1500 words"): a
 // word in small letters that ends in "s".
 bool counts_plural_noun(const reading &r, size_t j) {
@@ -395,6 +411,24 @@ size_t read_general(reading &r, size_t i) {
   size_t j = n.last;
   sayer say{r, r.at(i)};
 
+  // "0900 hours", "1730 hrs": a time of the twenty-four hour clock.
+  if (n.plain() && n.integer.size() == 4 && r.is_gap(j) &&
+      (r.is_word(j + 1, "hours") || r.is_word(j + 1, "hrs")) &&
+      digits_value(n.integer.substr(0, 2)) < 24 && digits_value(n.integer.substr(2)) < 60) {
+    const std::string_view hh = std::string_view(n.integer).substr(0, 2),
+                           mm = std::string_view(n.integer).substr(2);
+    std::string said = hh[0] == '0' ? "oh " : "";
+    said += number_words(hh[0] == '0' ? hh.substr(1) : hh);
+    if (mm == "00") {
+      said += " hundred";
+    } else {
+      said += mm[0] == '0' ? " oh " : " ";
+      said += number_words(mm[0] == '0' ? mm.substr(1) : mm);
+    }
+    say(said, r.at(i));
+    say("hours", r.at(j + 1));
+    return j + 2;
+  }
   // Ordinals: 1st, 22nd, 103rd, 1,000th.
   if (n.sign == 0 && !n.decimal && r.is(j, atom_kind::letters) && is_ordinal_suffix(r.text(j)) &&
       !r.is_alnum(j + 1)) {
@@ -535,6 +569,13 @@ size_t read_general(reading &r, size_t i) {
       say(number_words(r.text(j + 1)), r.at(j + 1));
       return end;
     }
+  }
+  // Inches: 'a 6.1" screen', where the mark closes no quotation (no '"'
+  // stands open before it on the line).
+  if (n.sign == 0 && r.is_symbol(j, '"') && !r.is_alnum(j + 1) && !quote_open_before(r, i)) {
+    say_number(say, n);
+    say(n.is_one() || describes_noun(r, i, j + 1) ? "inch" : "inches", r.at(j));
+    return j + 1;
   }
   // Money with the sign after it.
   if (const size_t end = read_money_after(r, i, n); end != 0) return end;
