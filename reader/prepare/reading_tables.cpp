@@ -67,8 +67,11 @@ constexpr abbreviation ABBREVIATIONS[] = {
     {"min.", "minimum", use::leading}, {"Ave", "Avenue", use::after_name},
     {"Blvd", "Boulevard", use::after_name}, {"Rd", "Road", use::after_name},
     {"Ct.", "Court", use::after_name}, {"Pl.", "Place", use::after_name},
-    {"Pkwy.", "Parkway", use::after_name}, {"Univ.", "University", use::anywhere},
-    {"Assn.", "Association", use::anywhere}, {"Intl.", "International", use::anywhere},
+    {"Pkwy.", "Parkway", use::after_name}, {"Univ.", "University", use::leading},
+    {"Assn.", "Association", use::leading}, {"Intl.", "International", use::leading},
+    {"Sect.", "section", use::before_number}, {"sect.", "section", use::before_number},
+    {"Temp.", "Temperature", use::leading}, {"temp.", "temperature", use::leading},
+    {"Esq.", "Esquire", use::after_name},
 };
 // clang-format on
 
