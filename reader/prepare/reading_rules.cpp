@@ -285,6 +285,7 @@ size_t read_symbol(reading &r, size_t i) {
       return i + 1;
     case '-':
       if (next_is('>')) return r.out.word("to", pos), i + 2;
+      if (next_is('=') && r.is_gap(i + 2)) return r.out.word("minus equals", pos), i + 2;
       if (r.is_gap(i + 1) && i > 0 && r.is_gap(i - 1) && between_numbers(r, i) &&
           in_equation(r, i)) {
         r.out.word("minus", pos);
@@ -312,6 +313,7 @@ size_t read_symbol(reading &r, size_t i) {
       if (r.is_alnum(i + 1) || between_words(r, i)) r.out.copy("#", pos);
       return i + 1;
     case '*':
+      if (next_is('=') && i > 0 && r.is_gap(i + 2)) return r.out.word("times equals", pos), i + 2;
       if (between_numbers(r, i)) r.out.word("times", pos);
       return i + 1;
     case '/':

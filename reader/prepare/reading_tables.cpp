@@ -297,7 +297,8 @@ bool is_capital_word(std::string_view upper) {
       "TOP", "TOY", "TUB", "TUG", "TWO", "USE", "VAN", "VAT", "VET", "VIA", "WAR", "WAS", "WAX",
       "WAY", "WEB", "WED", "WET", "WHO", "WIG", "WIN", "WIT", "WON", "WOO", "YAK", "YAM", "YAP",
       "YES", "YET", "YEW", "YOU", "ZAP", "ZEN", "ZIP", "ZOO", "GIF", "SIM", "ROM", "LOL", "OMG",
-      "BOT", "APP", "DEV", "PUB", "GIG", "POD", "SUB", "TEE", "TOW", "VOW", "HAY", "RYE"};
+      "BOT", "APP", "DEV", "PUB", "GIG", "POD", "SUB", "TEE", "TOW", "VOW", "HAY", "RYE", "MAX",
+      "MIN", "SUM"};
   return std::find(std::begin(words), std::end(words), upper) != std::end(words);
 }
 
