@@ -5,6 +5,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "control/planner_controls.h"
 #include "control/prosody_values.h"
@@ -172,7 +173,8 @@ int queue_piece(parlanox_reader &r, std::string_view v, std::size_t length, bool
   job->text.assign(v.data(), length);
   job->piece_length = length;
   // Each sentence and word in the input as pushed, and a copy of those bytes.
-  job->source_offset = r.input.origin_of(0);
+  job->source_offset =
+      r.settings.prepare && !r.markup ? r.input.said_start() : r.input.origin_of(0);
   uint64_t source_end = job->source_offset;
   job->event_sources.resize(job->events.size());
   for (std::size_t i = 0; i < job->events.size(); ++i) {
@@ -183,6 +185,10 @@ int queue_piece(parlanox_reader &r, std::string_view v, std::size_t length, bool
     // text begins, which may be past markup.
     uint64_t to = r.markup ? r.input.origin_of(e.text_start + e.text_length - 1) + 1
                            : r.input.origin_of(e.text_start + e.text_length);
+    // A prepared word points at all of the written token it was said for.
+    if (r.settings.prepare && !r.markup && e.type == event_type::word) {
+      std::tie(from, to) = r.input.said_for(e.text_start, e.text_start + e.text_length);
+    }
     if (job->phoneme_word && i == 0) {
       from = job->phoneme_source.offset;
       to = from + job->phoneme_source.length;
@@ -281,7 +287,7 @@ bool prepare_input(parlanox_reader &r, bool at_end, std::size_t ahead = std::str
     if (length == 0) break;
     const prepared_text prepared = prepare_text(rest.substr(0, length), options);
     r.input.append(prepared.text.data(), prepared.text.size(), r.raw_base + r.raw_prepared,
-                   prepared.source.data());
+                   prepared.source.data(), prepared.said_begin.data(), prepared.said_end.data());
     r.raw_prepared += length;
   }
 #else
@@ -295,8 +301,9 @@ bool prepare_input(parlanox_reader &r, bool at_end, std::size_t ahead = std::str
 // Drops the pushed bytes that neither the text read nor its events can
 // point into any more.
 void trim_raw(parlanox_reader &r) {
-  uint64_t needed = r.input.origin_of(0);
-  // Words of markup may point back at an element's content.
+  // Prepared words may point back at a token that started earlier; words of
+  // markup at an element's content.
+  uint64_t needed = r.markup ? r.input.origin_of(0) : r.input.said_start();
   if (r.markup) needed = r.markup->lowest_origin(std::min(needed, r.input.lowest_origin()));
   const std::size_t drop =
       static_cast<std::size_t>(std::min<uint64_t>(needed - r.raw_base, r.raw_prepared));
