@@ -12,7 +12,6 @@ is read from a copy of its output (a wrapper in the module folder).
 
 import os
 import re
-import shutil
 import signal
 import subprocess
 import sys
@@ -20,6 +19,8 @@ import threading
 import time
 
 import speechd
+
+from audio_payload import unescape
 
 MODULE, WORK = sys.argv[1], sys.argv[2]
 HEADER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "include",
@@ -40,16 +41,8 @@ def module_samples(since):
     with open(LOG, "rb") as f:
         f.seek(since)
         data = f.read()
-    samples = bytearray()
-    for block in re.finditer(rb"705-AUDIO\x00(.*?)\n705 AUDIO\n", data, re.S):
-        payload, i = block.group(1), 0
-        while i < len(payload):
-            if payload[i] == 0x7D:
-                samples.append(payload[i + 1] ^ 0x20)
-                i += 2
-            else:
-                samples.append(payload[i])
-                i += 1
+    samples = b"".join(unescape(block.group(1)) for block in
+                       re.finditer(rb"705-AUDIO\x00(.*?)\n705 AUDIO\n", data, re.S))
     return [int.from_bytes(samples[i:i + 2], "little", signed=True)
             for i in range(0, len(samples) - 1, 2)]
 

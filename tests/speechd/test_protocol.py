@@ -9,8 +9,9 @@ import os
 import queue
 import subprocess
 import threading
-import time
 import unittest
+
+from audio_payload import unescape
 
 MODULE = os.environ["SD_PARLANOX"]
 TOOL = os.environ["PARLANOX_TOOL"]
@@ -51,16 +52,9 @@ class Module:
             payload = line[len(b"705-AUDIO") + 1:]
             end = out.readline().rstrip(b"\n")
             assert end == b"705 AUDIO", end
-            decoded, i = bytearray(), 0
-            while i < len(payload):
-                if payload[i] == 0x7D:
-                    decoded.append(payload[i + 1] ^ 0x20)
-                    i += 2
-                else:
-                    decoded.append(payload[i])
-                    i += 1
+            decoded = unescape(payload)
             assert len(decoded) == 2 * count, (len(decoded), count)
-            self.items.put(("audio", bytes(decoded)))
+            self.items.put(("audio", decoded))
 
     def send(self, *lines):
         self.process.stdin.write(b"".join(
