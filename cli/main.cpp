@@ -74,8 +74,43 @@ bool open_input(const tool_options &o, opened_input &in, std::string &error) {
   return true;
 }
 
-int run_phonemes(const tool_options &o, opened_input &in) {
-  const long long n = print_phonemes(*in.source, stdout, !o.literal, o.ssml || o.ssml_strict);
+// Reads the lexicon files into `controls`, with the other speech controls.
+bool read_controls(const tool_options &o, speech_controls &controls, std::string &error) {
+  controls.punctuation = o.punctuation;
+  controls.spell = o.spell;
+  controls.capitals = o.capitals;
+  for (const std::string &file : o.lexicon_files) {
+    std::FILE *f = open_for_reading(path_from_utf8(file));
+    if (f == nullptr) {
+      error = "cannot read the lexicon '" + file + "': " + std::strerror(errno);
+      return false;
+    }
+    lexicon_text l{file, {}};
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) l.text.append(buffer, n);
+    const bool failed = std::ferror(f) != 0;
+    const int read_error = errno;
+    std::fclose(f);
+    if (failed) {
+      error = "cannot read the lexicon '" + file + "': " + std::strerror(read_error);
+      return false;
+    }
+    controls.lexicons.push_back(std::move(l));
+  }
+  return true;
+}
+
+void warn_lexicon(const tool_options &o, const std::vector<std::string> &problems) {
+  if (o.quiet) return;
+  for (const std::string &p : problems) std::fprintf(stderr, "parlanox: warning: %s\n", p.c_str());
+}
+
+int run_phonemes(const tool_options &o, opened_input &in, const speech_controls &controls) {
+  std::vector<std::string> problems;
+  const long long n =
+      print_phonemes(*in.source, stdout, !o.literal, o.ssml || o.ssml_strict, controls, &problems);
+  warn_lexicon(o, problems);
   if (n == -2)
     return complain(std::string("cannot write standard output: ") + std::strerror(errno),
                     EXIT_FAILED);
@@ -142,7 +177,7 @@ void keep_freed_blocks(bool one_thread) {
 #endif
 }
 
-int run_speech(const tool_options &o, opened_input &in) {
+int run_speech(const tool_options &o, opened_input &in, const speech_controls &controls) {
   // Where the audio goes: with no output option, to the speakers when
   // standard output is a terminal, else down the pipe or into the file there.
   bool play = o.play;
@@ -226,6 +261,7 @@ int run_speech(const tool_options &o, opened_input &in) {
   setup.ssml = o.ssml || o.ssml_strict;
   setup.ssml_strict = o.ssml_strict;
   setup.volume = o.volume.value_or(100);
+  setup.controls = controls;
   if (setup.ssml && !ssml_available()) {
     return complain("cannot read SSML: this build of the reader has no XML parser (expat)",
                     EXIT_FAILED);
@@ -263,6 +299,7 @@ int run_speech(const tool_options &o, opened_input &in) {
       },
       [&](std::uint64_t n) { read_so_far = n; });
   progress.clear();
+  warn_lexicon(o, r.lexicon_problems);
 
   auto fail = [&](const std::string &message, int status) {
     out.abandon();
@@ -330,7 +367,9 @@ int run(const std::vector<std::string_view> &args) {
   std::string error;
   if (!open_input(o, in, error)) return complain(error, EXIT_FAILED);
   if (o.print_text) return run_print_text(in);
-  return o.print_phonemes ? run_phonemes(o, in) : run_speech(o, in);
+  speech_controls controls;
+  if (!read_controls(o, controls, error)) return complain(error, EXIT_FAILED);
+  return o.print_phonemes ? run_phonemes(o, in, controls) : run_speech(o, in, controls);
 }
 
 }  // namespace

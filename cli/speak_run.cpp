@@ -22,6 +22,23 @@ int deliver(void *user, const parlanox_reader_chunk *chunk) {
   return (*static_cast<const chunk_sink *>(user))(*chunk) ? 0 : 1;
 }
 
+// Adds each lexicon, noting the lines it could not load; false when the
+// reader could not take them (memory).
+bool add_lexicons(parlanox_reader *r, const std::vector<lexicon_text> &lexicons,
+                  std::vector<std::string> &problems) {
+  for (const lexicon_text &l : lexicons) {
+    if (parlanox_reader_add_lexicon(r, l.text.data(), static_cast<long long>(l.text.size())) < 0) {
+      return false;
+    }
+    parlanox_reader_lexicon_problem p;
+    for (long long i = 0; parlanox_reader_get_lexicon_problem(r, i, &p) == 0; ++i) {
+      problems.push_back(l.name + ":" + std::to_string(p.line) + ":" + std::to_string(p.column) +
+                         ": " + p.reason);
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 reading_result read_aloud(input_source &in, const reading_setup &setup, const chunk_sink &sink,
@@ -44,7 +61,11 @@ reading_result read_aloud(input_source &in, const reading_setup &setup, const ch
   parlanox_reader_set(r, PARLANOX_READER_THREADS, setup.threads);
   parlanox_reader_set(r, PARLANOX_READER_VOLUME, setup.volume);
   parlanox_reader_set(r, PARLANOX_READER_SSML_STRICT, setup.ssml_strict);
-  if (parlanox_reader_set(r, PARLANOX_READER_SAMPLE_RATE, setup.sample_rate) != 0 ||
+  parlanox_reader_set(r, PARLANOX_READER_SPELL, setup.controls.spell);
+  if (!add_lexicons(r, setup.controls.lexicons, result.lexicon_problems) ||
+      parlanox_reader_set(r, PARLANOX_READER_PUNCTUATION, setup.controls.punctuation) != 0 ||
+      parlanox_reader_set(r, PARLANOX_READER_CAPITALS, setup.controls.capitals) != 0 ||
+      parlanox_reader_set(r, PARLANOX_READER_SAMPLE_RATE, setup.sample_rate) != 0 ||
       (setup.prepare && parlanox_reader_set(r, PARLANOX_READER_PREPARE, 1) != 0) ||
       (setup.ssml && parlanox_reader_set(r, PARLANOX_READER_SSML, 1) != 0)) {
     result.status = -1;
@@ -89,7 +110,9 @@ bool ssml_available() {
   return reader.r != nullptr && parlanox_reader_set(reader.r, PARLANOX_READER_SSML, 1) == 0;
 }
 
-long long print_phonemes(input_source &in, std::FILE *out, bool prepare, bool ssml) {
+long long print_phonemes(input_source &in, std::FILE *out, bool prepare, bool ssml,
+                         const speech_controls &controls,
+                         std::vector<std::string> *lexicon_problems) {
   long long written = 0;
   long long line = 1;
   int rate = PARLANOX_DEFAULT_RATE;
@@ -119,7 +142,9 @@ long long print_phonemes(input_source &in, std::FILE *out, bool prepare, bool ss
   setup.lines = true;
   setup.prepare = prepare;
   setup.ssml = ssml;
+  setup.controls = controls;
   const reading_result r = read_aloud(in, setup, print);
+  if (lexicon_problems != nullptr) *lexicon_problems = r.lexicon_problems;
   if (r.read_failed) {
     errno = r.read_error;
     return -1;

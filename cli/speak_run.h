@@ -6,12 +6,29 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "input_source.h"
 #include "parlanox.h"
 #include "parlanox_reader.h"
 
 namespace parlanox_cli {
+
+// A lexicon file's text, and its name for messages.
+struct lexicon_text {
+  std::string name;
+  std::string text;
+};
+
+// The reader's speech controls (PARLANOX_READER_PUNCTUATION, _SPELL,
+// _CAPITALS) and the lexicons added to it, in order.
+struct speech_controls {
+  int punctuation = PARLANOX_READER_PUNCTUATION_NONE;
+  bool spell = false;
+  int capitals = PARLANOX_READER_CAPITALS_NONE;
+  std::vector<lexicon_text> lexicons;
+};
 
 struct reading_setup {
   int rate = PARLANOX_DEFAULT_RATE;
@@ -28,6 +45,7 @@ struct reading_setup {
   bool ssml = false;                       // the input is SSML
   bool ssml_strict = false;                // ... refused when not well-formed
   int volume = 100;                        // percent
+  speech_controls controls;
 };
 
 struct reading_result {
@@ -36,6 +54,8 @@ struct reading_result {
   int read_error = 0;  // errno of a failed read
   parlanox_reader_report report{};
   parlanox_reader_markup markup{};  // what SSML reading found
+  // Lexicon lines that were not loaded, as "FILE:LINE:COLUMN: reason".
+  std::vector<std::string> lexicon_problems;
 };
 
 // Called for every chunk in order; false stops the reading.
@@ -59,7 +79,11 @@ bool ssml_available();
 // spoken back with the phoneme input. Returns the bytes of phonemes written,
 // -1 when the input could not be read or -2 when out could not be written
 // (errno set either way).
-long long print_phonemes(input_source &in, std::FILE *out, bool prepare, bool ssml = false);
+// The speech controls apply as in reading aloud; lexicon lines not loaded
+// are added to *lexicon_problems when it is not null.
+long long print_phonemes(input_source &in, std::FILE *out, bool prepare, bool ssml = false,
+                         const speech_controls &controls = {},
+                         std::vector<std::string> *lexicon_problems = nullptr);
 
 // Writes the prepared text of the input to out, line for line. Returns the
 // bytes written, -1 when the input could not be read or -2 when out could

@@ -34,6 +34,10 @@ constexpr std::size_t PREPARE_SLICE = 16 * 1024;
 
 bool is_line_end(char c) { return c == '\n' || c == '\r'; }
 
+// Inline codes are read in plain text, also when the speech controls take
+// it through the control layer; in SSML they are text.
+bool reads_codes(const parlanox_reader &r) { return !r.markup || !r.markup->reads_markup(); }
+
 frame_settings frames_of(const parlanox_reader &r) {
   return {r.current_kind, r.settings.monotone, r.settings.syllable_pitch};
 }
@@ -55,7 +59,7 @@ std::size_t stretch_end(const parlanox_reader &r, std::string_view v) {
   for (std::size_t i = 0; i < scan; ++i) {
     if (r.settings.phonemes && is_line_end(v[i])) return i;
     if (!r.settings.phonemes && r.settings.lines && v[i] == '\n') return i + 1;
-    if (!r.markup &&
+    if (reads_codes(r) &&
         parlanox::begins_inline_code(v.data() + i, static_cast<int64_t>(v.size() - i))) {
       return i;
     }
@@ -228,7 +232,7 @@ int pump(parlanox_reader &r, std::size_t limit, bool at_end) {
     }
     if (v.empty() || (!at_end && v.size() < LOOKAHEAD)) return r.pipeline->settle(at_end);
 
-    if (!r.markup && parlanox::begins_inline_code(v.data(), static_cast<int64_t>(v.size()))) {
+    if (reads_codes(r) && parlanox::begins_inline_code(v.data(), static_cast<int64_t>(v.size()))) {
       const parlanox::inline_code code =
           parlanox::read_inline_code(v.data(), static_cast<int64_t>(v.size()));
       (code.sets_rate ? r.current_rate : r.current_pitch) = code.value;

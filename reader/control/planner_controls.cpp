@@ -18,8 +18,29 @@ constexpr std::size_t PREPARE_SLICE = 16 * 1024;
 
 }  // namespace
 
-markup_stage::markup_stage(bool strict, bool prepare, bool keep_codes)
-    : ssml_(strict), prepare_(prepare), keep_codes_(keep_codes) {}
+markup_stage::markup_stage(bool ssml, bool strict, bool prepare, bool keep_codes,
+                           control::rewrite_options rewrites)
+    : prepare_(prepare), keep_codes_(keep_codes) {
+  if (ssml) ssml_ = std::make_unique<control::ssml_reader>(strict);
+  if (rewrites.any()) rewriter_ = std::make_unique<control::speech_rewriter>(std::move(rewrites));
+}
+
+bool markup_stage::push(std::string_view bytes) {
+  control::control_text &into = rewriter_ ? read_ : text_;
+  if (ssml_) return ssml_->push(bytes, into);
+  // Plain text, as it is; a NUL reads as a blank, as the planner reads it.
+  std::string copy(bytes);
+  std::replace(copy.begin(), copy.end(), '\0', ' ');
+  into.append(copy, pushed_);
+  pushed_ += bytes.size();
+  return true;
+}
+
+bool markup_stage::finish() { return ssml_ ? ssml_->finish(rewriter_ ? read_ : text_) : true; }
+
+std::vector<control::markup_problem> markup_stage::take_problems() {
+  return ssml_ ? ssml_->take_problems() : std::vector<control::markup_problem>{};
+}
 
 void markup_stage::append(input_text &input, std::string_view text, const uint64_t *origins,
                           uint64_t end) {
@@ -34,6 +55,7 @@ void markup_stage::append(input_text &input, std::string_view text, const uint64
 }
 
 bool markup_stage::hand_over(input_text &input, bool at_end, std::size_t ahead) {
+  if (rewriter_) rewriter_->rewrite(read_, text_, at_end);
   while (true) {
     // Controls where the text handed over ends go first.
     while (!text_.controls().empty() && text_.controls().front().at <= text_.taken()) {
@@ -86,6 +108,7 @@ bool markup_stage::hand_over(input_text &input, bool at_end, std::size_t ahead) 
 
 uint64_t markup_stage::lowest_origin(uint64_t otherwise) const {
   uint64_t lowest = otherwise;
+  for (const uint64_t o : read_.origins()) lowest = std::min(lowest, o);
   for (const uint64_t o : text_.origins()) lowest = std::min(lowest, o);
   return lowest;
 }
