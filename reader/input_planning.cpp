@@ -184,9 +184,14 @@ int queue_piece(parlanox_reader &r, std::string_view v, std::size_t length, bool
     if (e.type == event_type::phoneme || e.type == event_type::mark) continue;
     uint64_t from = r.input.origin_of(e.text_start);
     // In a document a word ends with its last byte, not where the next
-    // text begins, which may be past markup.
-    uint64_t to = r.markup ? r.input.origin_of(e.text_start + e.text_length - 1) + 1
-                           : r.input.origin_of(e.text_start + e.text_length);
+    // text begins, which may be past markup. Plain text ends where the next
+    // text begins, and through the speech controls at least past its last
+    // byte, for words spoken for one character.
+    uint64_t to = r.input.origin_of(e.text_start + e.text_length);
+    if (r.markup) {
+      const uint64_t past_last = r.input.origin_of(e.text_start + e.text_length - 1) + 1;
+      to = reads_codes(r) ? std::max(to, past_last) : past_last;
+    }
     if (job->phoneme_word && i == 0) {
       from = job->phoneme_source.offset;
       to = from + job->phoneme_source.length;

@@ -121,7 +121,7 @@ void speech_rewriter::token(const token_view &t, control_text &out) {
       entry = options_.words->find(s.substr(a, b - a));
     }
   }
-  for (std::size_t i = 0; i < a; ++i) punctuation(t, i, false, out);
+  for (std::size_t i = 0; i < a; ++i) punctuation(t, i, i + 1 == s.size(), out);
   if (a < b) {
     const bool capital = options_.capitals != capitals_mode::none && is_capital(s, a);
     if (capital && options_.capitals == capitals_mode::word) {
