@@ -81,7 +81,8 @@ typedef struct parlanox_reader parlanox_reader;
 #define PARLANOX_EVENT_SENTENCE 1
 #define PARLANOX_EVENT_WORD 2
 #define PARLANOX_EVENT_PHONEME 3
-#define PARLANOX_EVENT_MARK 4 /* an SSML <mark/> reached */
+/* An SSML <mark/> reached (PARLANOX_READER_SSML). */
+#define PARLANOX_EVENT_MARK 4
 
 /*
  * Mouth shapes of phoneme events: the 22 visemes of the Windows speech

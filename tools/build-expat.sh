@@ -77,8 +77,25 @@ fi
 
 work=build/$preset/expat-build
 rm -rf "$work"
+mkdir -p "$work"
+c_flags=""
+if [ "$preset" = wasm ]; then
+  # The module runs without an environment: expat's debugging switches,
+  # read with getenv, stay off, so the module needs no environment from its
+  # host (the reader sets the hash salt itself, so no entropy is asked for).
+  cat >"$work/no_environment.h" <<'HEADER'
+#include <stdlib.h>
+static inline char *parlanox_no_environment(const char *name) {
+  (void)name;
+  return NULL;
+}
+#define getenv parlanox_no_environment
+HEADER
+  c_flags="-include $PWD/$work/no_environment.h"
+fi
 cmake -S "$source_root/tree" -B "$work" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$PWD/$toolchain" \
+  -DCMAKE_C_FLAGS="$c_flags" \
   -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_INSTALL_PREFIX="$PWD/$dest" \
   -DCMAKE_INSTALL_LIBDIR=lib \

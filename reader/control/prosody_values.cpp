@@ -108,6 +108,20 @@ std::optional<int64_t> relative(std::string_view v, int32_t current, bool plain_
   return (current * *f + 500000) / 1000000;
 }
 
+// "+2st", "-6dB", "3st": a signed decimal before `unit`, in millionths;
+// nullopt when the value has another unit or is no number.
+std::optional<int64_t> signed_in(std::string_view value, std::string_view unit) {
+  if (value.size() <= unit.size() || value.substr(value.size() - unit.size()) != unit) {
+    return std::nullopt;
+  }
+  std::string_view number = value.substr(0, value.size() - unit.size());
+  const bool down = number.front() == '-';
+  if (number.front() == '+' || number.front() == '-') number.remove_prefix(1);
+  const std::optional<int64_t> n = millionths(number);
+  if (!n) return std::nullopt;
+  return down ? -*n : *n;
+}
+
 int32_t within(int64_t v, int32_t lo, int32_t hi) {
   return static_cast<int32_t>(std::clamp<int64_t>(v, lo, hi));
 }
@@ -125,16 +139,10 @@ std::optional<int32_t> prosody_speed(std::string_view value, int32_t current) {
 std::optional<int32_t> prosody_pitch(std::string_view value, int32_t current) {
   value = trimmed(value);
   if (const std::optional<int32_t> n = find_name(value, PITCHES)) return *n;
-  if (value.size() > 2 && value.substr(value.size() - 2) == "st") {
-    std::string_view number = value.substr(0, value.size() - 2);
-    const bool down = !number.empty() && number.front() == '-';
-    if (!number.empty() && (number.front() == '+' || number.front() == '-')) {
-      number.remove_prefix(1);
-    }
-    const std::optional<int64_t> st = millionths(number);
-    if (!st || *st % 500000 != 0 || *st > 24000000) return std::nullopt;
-    const auto halves = static_cast<int>(*st / 500000);
-    const int32_t factor = HALF_SEMITONES[SEMITONE_STEPS + (down ? -halves : halves)];
+  if (value.ends_with("st")) {
+    const std::optional<int64_t> st = signed_in(value, "st");
+    if (!st || *st % 500000 != 0 || *st > 24000000 || *st < -24000000) return std::nullopt;
+    const int32_t factor = HALF_SEMITONES[SEMITONE_STEPS + *st / 500000];
     return within((int64_t{current} * factor + 500) / 1000, 250, 4000);
   }
   const std::optional<int64_t> v = relative(value, current, false);
@@ -145,15 +153,10 @@ std::optional<int32_t> prosody_pitch(std::string_view value, int32_t current) {
 std::optional<int32_t> prosody_volume(std::string_view value, int32_t current) {
   value = trimmed(value);
   if (const std::optional<int32_t> n = find_name(value, VOLUMES)) return *n;
-  if (value.size() > 2 && value.substr(value.size() - 2) == "dB") {
-    std::string_view number = value.substr(0, value.size() - 2);
-    const bool down = !number.empty() && number.front() == '-';
-    if (!number.empty() && (number.front() == '+' || number.front() == '-')) {
-      number.remove_prefix(1);
-    }
-    const std::optional<int64_t> db = millionths(number);
+  if (value.ends_with("dB")) {
+    const std::optional<int64_t> db = signed_in(value, "dB");
     if (!db || *db % 1000000 != 0) return std::nullopt;
-    const int64_t n = (down ? -*db : *db) / 1000000;
+    const int64_t n = *db / 1000000;
     if (n < DECIBELS_LOW || n > DECIBELS_LOW + static_cast<int64_t>(DECIBELS.size()) - 1) {
       return std::nullopt;
     }

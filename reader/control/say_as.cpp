@@ -1,6 +1,7 @@
 #include "say_as.h"
 
 #include <array>
+#include <iterator>
 
 #include "prepare/number_words.h"
 
@@ -12,108 +13,47 @@ using preparation::number_words;
 using preparation::ordinal_words;
 using preparation::year_words;
 
-// The name of every printable ASCII character that is neither a letter nor
-// a digit, from '!' (0x21) to '~' (0x7E) with the digits and letters left
-// empty.
-constexpr std::array<std::string_view, 0x7F - 0x21> SYMBOL_NAMES = {
-    "exclamation mark",
-    "quote",
-    "hash",
-    "dollar",
-    "percent",
-    "and",
-    "apostrophe",  // ! " # $ % & '
-    "open paren",
-    "close paren",
-    "star",
-    "plus",
-    "comma",
-    "dash",
-    "full stop",  // ( ) * + , - .
-    "slash",      // /
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",  // 0-9
-    "colon",
-    "semicolon",
-    "less than",
-    "equals",
-    "greater than",
-    "question mark",  // : ; < = > ?
-    "at",             // @
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",  // A-N
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",  // O-Z
-    "open bracket",
-    "backslash",
-    "close bracket",
-    "caret",
-    "underscore",  // [ \ ] ^ _
-    "backtick",    // `
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",  // a-n
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",  // o-z
-    "open brace",
-    "bar",
-    "close brace",
-    "tilde",  // { | } ~
+// The names of the printable ASCII characters that are neither letters
+// nor digits: the 32 marks and symbols.
+struct symbol_name {
+  char symbol;
+  std::string_view name;
 };
-static_assert(SYMBOL_NAMES['.' - 0x21] == "full stop" && SYMBOL_NAMES['@' - 0x21] == "at" &&
-              SYMBOL_NAMES['[' - 0x21] == "open bracket" && SYMBOL_NAMES['~' - 0x21] == "tilde" &&
-              SYMBOL_NAMES['0' - 0x21].empty() && SYMBOL_NAMES['z' - 0x21].empty());
+constexpr symbol_name SYMBOL_NAMES[] = {
+    {'!', "exclamation mark"},
+    {'"', "quote"},
+    {'#', "hash"},
+    {'$', "dollar"},
+    {'%', "percent"},
+    {'&', "and"},
+    {'\'', "apostrophe"},
+    {'(', "open paren"},
+    {')', "close paren"},
+    {'*', "star"},
+    {'+', "plus"},
+    {',', "comma"},
+    {'-', "dash"},
+    {'.', "full stop"},
+    {'/', "slash"},
+    {':', "colon"},
+    {';', "semicolon"},
+    {'<', "less than"},
+    {'=', "equals"},
+    {'>', "greater than"},
+    {'?', "question mark"},
+    {'@', "at"},
+    {'[', "open bracket"},
+    {'\\', "backslash"},
+    {']', "close bracket"},
+    {'^', "caret"},
+    {'_', "underscore"},
+    {'`', "backtick"},
+    {'{', "open brace"},
+    {'|', "bar"},
+    {'}', "close brace"},
+    {'~', "tilde"},
+};
+static_assert(std::size(SYMBOL_NAMES) == 32, "every ASCII mark and symbol has a name");
 
 constexpr std::string_view MONTHS[] = {"January",   "February", "March",    "April",
                                        "May",       "June",     "July",     "August",
@@ -301,9 +241,10 @@ std::string character_words(char c) {
     return upper == 'A' ? "Ay" : std::string(1, upper);
   }
   if (is_digit(c)) return digit_words(std::string_view(&c, 1));
-  const auto b = static_cast<unsigned char>(c);
-  if (b < 0x21 || b >= 0x7F) return "";
-  return std::string(SYMBOL_NAMES[b - 0x21]);
+  for (const symbol_name &s : SYMBOL_NAMES) {
+    if (s.symbol == c) return std::string(s.name);
+  }
+  return "";
 }
 
 std::optional<std::vector<spoken_word>> say_as(std::string_view interpret_as,

@@ -436,6 +436,11 @@ struct ssml_reader::state {
     } else if (XML_ParserReset(parser, "UTF-8") == XML_FALSE) {
       return false;
     }
+#ifdef __EMSCRIPTEN__
+    // The module has no source of entropy to ask: the salt of expat's
+    // hash tables is the reader's own (the sound never depends on it).
+    XML_SetHashSalt(parser, 0x9E3779B9UL);
+#endif
     XML_SetUserData(parser, this);
     XML_SetElementHandler(parser, on_start, on_end);
     XML_SetCharacterDataHandler(parser, on_text);

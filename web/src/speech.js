@@ -10,8 +10,10 @@ const FLAGS = [
   ['smoothJoins', 'smooth_joins'],
   ['prepare', 'prepare'],
   ['keepCodes', 'keep_codes'],
+  ['ssml', 'ssml'],
+  ['ssmlStrict', 'ssml_strict'],
 ];
-const NUMBERS = ['rate', 'pitch'];
+const NUMBERS = ['rate', 'pitch', 'volume'];
 
 // Checks the options of a call and returns them as reader settings (pairs
 // of a setting name and a value) with the caller's AbortSignal, if any.
@@ -37,6 +39,10 @@ export function readOptions(options, module) {
     if (setting === 'prepare' && !module.features.prepare) {
       // Asked for, it is an error: the text would not be read as promised.
       if (value) throw new Error('parlanox: this build has no text preparation (prepare: true)');
+      continue;
+    }
+    if ((setting === 'ssml' || setting === 'ssml_strict') && !module.features.ssml) {
+      if (value) throw new Error('parlanox: this build reads no SSML (it has no expat)');
       continue;
     }
     settings.push([setting, value ? 1 : 0]);

@@ -43,7 +43,7 @@ function cases() {
 }
 
 test('this build prepares text', async () => {
-  assert.deepEqual(await features(), { prepare: true });
+  assert.equal((await features()).prepare, true);
 });
 
 test('every case of the preparation table gives the native text, but for other scripts and emoji', async () => {
