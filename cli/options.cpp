@@ -340,6 +340,19 @@ std::span<const help_part> help_topics() {
        "it is spoken without its markup (--ssml-strict refuses it). The elements\n"
        "and values are described in docs/ssml.md, installed as\n"
        "share/doc/parlanox/ssml.md."},
+      {"SPEECH CONTROLS", "",
+       "--punctuation all speaks every ASCII punctuation mark and symbol by name\n"
+       "(\"comma\", \"full stop\", \"open paren\"), but for an apostrophe inside a word\n"
+       "and a point or comma inside a number; a mark that ends a word and makes a\n"
+       "pause is said and still makes it. --spell spells every word, with 100 ms\n"
+       "between characters. --capitals word says \"capital\" before a capital\n"
+       "letter when spelling and before a capitalised word otherwise; pitch says\n"
+       "it higher. A --lexicon file holds lines WORD<tab>PHONEMES (the phoneme\n"
+       "notation) or WORD<tab>=RESPELLING; blank lines and lines beginning with\n"
+       "\"#\" are passed over. Its words are found whole, whatever their case,\n"
+       "before the dictionary; a line that cannot be read is a warning\n"
+       "FILE:LINE:COLUMN: reason, and the others still load. They act on text and\n"
+       "SSML alike, and are described in docs/ssml.md."},
       {"LONG INPUT", "",
        "Input of any length is spoken whole: it is cut into pieces at sentences,\n"
        "clauses and, where needed, words, and the audio is written, or played, as\n"
