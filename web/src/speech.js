@@ -12,8 +12,15 @@ const FLAGS = [
   ['keepCodes', 'keep_codes'],
   ['ssml', 'ssml'],
   ['ssmlStrict', 'ssml_strict'],
+  ['spell', 'spell'],
 ];
 const NUMBERS = ['rate', 'pitch', 'volume'];
+// Options named by a word, and the words in the order of the reader's
+// values (the first, "none", is its default).
+const CHOICES = [
+  ['punctuation', ['none', 'some', 'all']],
+  ['capitals', ['none', 'word', 'pitch']],
+];
 
 // Checks the options of a call and returns them as reader settings (pairs
 // of a setting name and a value) with the caller's AbortSignal, if any.
@@ -46,6 +53,19 @@ export function readOptions(options, module) {
       continue;
     }
     settings.push([setting, value ? 1 : 0]);
+  }
+  for (const [name, words] of CHOICES) {
+    const value = options[name];
+    if (value === undefined) continue;
+    const index = words.indexOf(value);
+    if (index < 0) {
+      throw new TypeError(`parlanox: ${name} must be one of ${words.join(', ')}, not ${String(value)}`);
+    }
+    if (index > 0) settings.push([name, index]);
+  }
+  if (options.lexicon !== undefined) {
+    if (typeof options.lexicon !== 'string') throw new TypeError('parlanox: lexicon must be a string');
+    settings.push(['lexicon', options.lexicon]);
   }
   const signal = options.signal ?? null;
   if (signal !== null && (typeof signal !== 'object' || typeof signal.aborted !== 'boolean')) {
