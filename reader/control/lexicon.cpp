@@ -91,6 +91,8 @@ std::size_t lexicon::add(std::string_view text, const phoneme_check &check,
     entry.pronunciation.assign(said);
     for (char &c : entry.pronunciation) {
       if (c == '\t') c = ' ';
+      // Phoneme names read the same in either case; kept as -x prints them.
+      if (!entry.respelled && c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
     }
     entries_[fold_case(word)] = std::move(entry);
     ++added;

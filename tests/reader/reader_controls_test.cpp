@@ -258,8 +258,9 @@ TEST(ReaderControls, ALexiconWordIsHeardWithItsPhonemes) {
   const reading respelled = read_with_lexicon("We live here.", lexicon);
   EXPECT_EQ(heard(respelled), heard(read_text("We liv here.")));
   EXPECT_EQ(events_of(respelled), "S We@0 live@3 here@8");
-  // Latin-1 capitals are matched too.
-  EXPECT_EQ(heard(read_with_lexicon("\xC3\x89mile", "\xC3\xA9mile\tEY1MIY1L\n")), "EY1MIY1L");
+  // Latin-1 capitals are matched too; phonemes are kept in capitals, as -x
+  // prints them.
+  EXPECT_EQ(heard(read_with_lexicon("\xC3\x89mile", "\xC3\xA9mile\tey1miy1l\n")), "EY1MIY1L");
 }
 
 TEST(ReaderControls, ALexiconInSsml) {
