@@ -8,6 +8,11 @@
 namespace parlanox::reader::control {
 namespace {
 
+// A word longer than this (a run without a blank) is rewritten in parts of
+// at most this many bytes, so that the text held back waiting for a word's
+// end stays bounded.
+constexpr std::size_t LONGEST_WORD = 16 * 1024;
+
 bool is_space(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -33,6 +38,16 @@ bool is_capital(std::string_view t, std::size_t i) {
   if (static_cast<unsigned char>(t[i]) != 0xC3 || i + 1 >= t.size()) return false;
   const auto next = static_cast<unsigned char>(t[i + 1]);
   return next >= 0x80 && next <= 0x9E && next != 0x97;
+}
+
+// Where the part of a long word that starts at t[from] ends: LONGEST_WORD
+// bytes on, moved back to the start of a character.
+std::size_t part_end(std::string_view t, std::size_t from) {
+  std::size_t end = std::min(t.size(), from + LONGEST_WORD);
+  while (end > from + 1 && end < t.size() && (static_cast<unsigned char>(t[end]) & 0xC0) == 0x80) {
+    --end;
+  }
+  return end;
 }
 
 }  // namespace
@@ -183,6 +198,8 @@ void speech_rewriter::rewrite(control_text &in, control_text &out, bool at_end) 
     for (const control &c : in.controls()) {
       if (c.at - taken <= text.size()) ready = std::max<std::size_t>(ready, c.at - taken);
     }
+    // The parts of a long word that are complete, as they will be cut.
+    while (text.size() - ready >= LONGEST_WORD) ready = part_end(text, ready);
   }
   auto controls_at = [&](std::size_t i) {
     while (!in.controls().empty() && in.controls().front().at <= taken + i) {
@@ -220,7 +237,8 @@ void speech_rewriter::rewrite(control_text &in, control_text &out, bool at_end) 
       }
     }
     std::size_t j = i + 1;
-    while (j < stop && !is_space(text[j]) &&
+    const std::size_t longest = part_end(text, i);
+    while (j < stop && j < longest && !is_space(text[j]) &&
            !((text[j] == '%' || text[j] == '!') && options_.inline_code &&
              options_.inline_code(text.substr(j, stop - j)) > 0)) {
       ++j;
