@@ -135,8 +135,8 @@ result read(const std::string &input, int flags, const std::vector<size_t> &slic
       (flags & 64) ? ((flags & 16) ? PARLANOX_READER_CAPITALS_PITCH : PARLANOX_READER_CAPITALS_WORD)
                    : 0);
   if (flags & 128) {
-    FUZZ_CHECK(
-        parlanox_reader_add_lexicon(reader, "hello\tHEH1LOW\nWorld.\t=whirled\nx\tQ#\n", -1) == 2);
+    FUZZ_CHECK(parlanox_reader_add_lexicon(reader, "hello\t/HEH1LOW\nWorld.\t=wide\nx\tQ#\n", -1) ==
+               2);
   }
   parlanox_reader_set(reader, PARLANOX_READER_PREPARE, (flags >> 2) & 1);
   parlanox_reader_set(reader, PARLANOX_READER_THREADS, (flags & 8) ? 2 : 1);
