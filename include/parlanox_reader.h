@@ -292,8 +292,10 @@ typedef int (*parlanox_reader_callback)(void *user, const parlanox_reader_chunk 
  *                                WebAssembly module have it when built with
  *                                tools/build-expat.sh). With SSML,
  *                                "%N" and "!N" are text; prosody does their
- *                                work. Flush speaks all the text given so
- *                                far, not only up to the last line end.
+ *                                work, and PARLANOX_READER_PHONEMES is
+ *                                not read (<phoneme> is). A document ends
+ *                                as a line does, so a flush speaks every
+ *                                document that has ended.
  *                                <speak>, <p>, <s> (a sentence ends at each
  *                                end), <voice>, <lang> and xml:lang (any
  *                                language is spoken as English; another than
