@@ -565,7 +565,10 @@ PARLANOX_READER_API int parlanox_reader_get_markup(const parlanox_reader *reader
  * then reported by parlanox_reader_get_lexicon_problem().
  * Returns: the number of entries added (0 for none), or -1 for a NULL
  *          reader, a NULL text with a size other than 0, a size below -1,
- *          memory, or a call after the first push or finish.
+ *          memory, a call after the first push or finish, or a failed
+ *          reader.
+ * Threads: as parlanox_reader_set(); the text is copied and may be reused
+ *          when the call returns.
  */
 PARLANOX_READER_API long long parlanox_reader_add_lexicon(parlanox_reader *reader, const char *text,
                                                           long long size);
