@@ -249,6 +249,9 @@ TEST(ReaderControls, ALexiconWordIsHeardWithItsPhonemes) {
   const std::string lexicon = "Nguyen\tWIH1N\nlive\t=liv\n";
   const reading got = read_with_lexicon("Call Nguyen, NGUYEN and nguyen now.", lexicon);
   EXPECT_EQ(phonemes_of(got), "KAO1L|WIH1N|,|WIH1N|AXND|WIH1N|NAW1.|");
+  // And in the samples: its piece is what the engine makes of the phonemes.
+  ASSERT_GE(got.chunks.size(), 2u);
+  EXPECT_EQ(got.chunks[1].samples, engine_speech("WIH1N", 79, 77, true));
   // Each word points at what was written.
   EXPECT_EQ(events_of(got), "S Call@0 Nguyen@5 NGUYEN@13 and@20 nguyen@24 now@31");
   // Whole words only: not inside another word.
