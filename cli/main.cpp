@@ -72,6 +72,36 @@ bool open_input(const tool_options &o, opened_input &in, std::string &error) {
   return true;
 }
 
+// Reads the lexicon files into `controls`, with the other speech controls.
+bool read_controls(const tool_options &o, speech_controls &controls, std::string &error) {
+  controls.punctuation = o.punctuation;
+  controls.spell = o.spell;
+  controls.capitals = o.capitals;
+  for (const std::string &file : o.lexicon_files) {
+    std::FILE *f = open_for_reading(path_from_utf8(file));
+    if (f == nullptr) {
+      return fail(error, "cannot read the lexicon '" + file + "': " + std::strerror(errno));
+    }
+    lexicon_text l{file, {}};
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) l.text.append(buffer, n);
+    const bool failed = std::ferror(f) != 0;
+    const int read_error = errno;
+    std::fclose(f);
+    if (failed) {
+      return fail(error, "cannot read the lexicon '" + file + "': " + std::strerror(read_error));
+    }
+    controls.lexicons.push_back(std::move(l));
+  }
+  return true;
+}
+
+void warn_lexicon(const tool_options &o, const std::vector<std::string> &problems) {
+  if (o.quiet) return;
+  for (const std::string &p : problems) std::fprintf(stderr, "parlanox: warning: %s\n", p.c_str());
+}
+
 // Two bytes of text, printable, for messages.
 std::string shown_chars(const char *text) {
   std::string shown = "'";
@@ -159,7 +189,7 @@ void keep_freed_blocks(bool one_thread) {
 #endif
 }
 
-int run_speech(const tool_options &o, opened_input &in) {
+int run_speech(const tool_options &o, opened_input &in, const speech_controls &controls) {
   // Where the audio goes: with no output option, to the speakers when
   // standard output is a terminal, else down the pipe or into the file there.
   bool play = o.play;
@@ -240,6 +270,7 @@ int run_speech(const tool_options &o, opened_input &in) {
   setup.ssml = o.ssml || o.ssml_strict;
   setup.ssml_strict = o.ssml_strict;
   setup.volume = o.volume.value_or(100);
+  setup.controls = controls;
   if (setup.ssml && !ssml_available()) {
     return complain("cannot read SSML: this build of the reader has no XML parser (expat)",
                     EXIT_FAILED);
@@ -275,8 +306,10 @@ int run_speech(const tool_options &o, opened_input &in) {
   };
   parlanox_reader_report report;
   parlanox_reader_markup markup;
-  const bool read = feed_reader(input, setup, speak, report, error, &markup);
+  std::vector<std::string> lexicon_problems;
+  const bool read = feed_reader(input, setup, speak, report, error, &markup, &lexicon_problems);
   progress.clear();
+  warn_lexicon(o, lexicon_problems);
 
   auto failed = [&](const std::string &message) {
     out.abandon();
@@ -345,13 +378,19 @@ int run(const std::vector<std::string_view> &args) {
 
   opened_input in;
   if (!open_input(o, in, error)) return complain(error, EXIT_FAILED);
-  if (o.print_text || o.print_phonemes) {
-    const bool printed = o.print_text ? print_prepared_text(*in.source, stdout, error)
-                                      : print_phonemes(*in.source, stdout, !o.literal,
-                                                       o.ssml || o.ssml_strict, error);
+  if (o.print_text) {
+    return print_prepared_text(*in.source, stdout, error) ? EXIT_OK : complain(error, EXIT_FAILED);
+  }
+  speech_controls controls;
+  if (!read_controls(o, controls, error)) return complain(error, EXIT_FAILED);
+  if (o.print_phonemes) {
+    std::vector<std::string> problems;
+    const bool printed = print_phonemes(*in.source, stdout, !o.literal, o.ssml || o.ssml_strict,
+                                        controls, &problems, error);
+    warn_lexicon(o, problems);
     return printed ? EXIT_OK : complain(error, EXIT_FAILED);
   }
-  return run_speech(o, in);
+  return run_speech(o, in, controls);
 }
 
 // A run that runs out of memory, wherever, ends with one message and

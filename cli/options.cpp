@@ -18,6 +18,11 @@ constexpr option_def option_table[] = {
     {0, "ssml-strict", &tool_options::ssml_strict, "", option_section::input,
      "as --ssml, but a document that is not well-formed\n"
      "is an error instead of being read without markup"},
+    {0, "lexicon", nullptr, "FILE", option_section::input,
+     "pronounce the words of FILE as it says: lines of\n"
+     "WORD<tab>PHONEMES, or WORD<tab>=RESPELLING (Nguyen\n"
+     "<tab>=win), found as whole words whatever their case;\n"
+     "may be given more than once (the last wins)"},
     {'w', "wav", nullptr, "FILE", option_section::output,
      "write a sound file of the kind its name ends in:\n"
      ".flac, .ogg (Vorbis), .opus or .mp3; WAV (PCM,\n"
@@ -57,6 +62,17 @@ constexpr option_def option_table[] = {
      "volume in percent, 0 to 200 (default 100, the samples\n"
      "as made): each sample times N/100, rounded, held\n"
      "within the 16-bit range"},
+    {0, "punctuation", nullptr, "LEVEL", option_section::voice,
+     "speak punctuation by name: none (the default), some\n"
+     "(# $ % & * + / < = > @ \\ ^ _ ` | ~) or all"},
+    {0, "spell", &tool_options::spell, "", option_section::voice,
+     "spell every word, letter by letter, digits and marks\n"
+     "by name, with a short pause between them"},
+    {0, "capitals", nullptr, "MODE", option_section::voice,
+     "signal capital letters: none (the default), word\n"
+     "(say \"capital\" before a capital letter when spelling,\n"
+     "before a word that begins with one otherwise) or\n"
+     "pitch (say that letter or word higher)"},
     {'m', "monotone", &tool_options::monotone, "", option_section::voice,
      "speak on one pitch, without intonation"},
     {0, "syllable-pitch", &tool_options::syllable_pitch, "", option_section::voice,
@@ -122,6 +138,24 @@ bool apply(tool_options &o, const option_def &s, const std::string &as_written,
                              std::string(value) + "'");
     }
     o.volume = *v;
+  } else if (s.long_name == "punctuation" || s.long_name == "capitals") {
+    const bool punctuation = s.long_name == "punctuation";
+    const std::string_view middle = punctuation ? "some" : "word";
+    const std::string_view top = punctuation ? "all" : "pitch";
+    int &field = punctuation ? o.punctuation : o.capitals;
+    if (value == "none") {
+      field = 0;
+    } else if (value == middle) {
+      field = 1;
+    } else if (value == top) {
+      field = 2;
+    } else {
+      return fail(error, as_written + " needs none, " + std::string(middle) + " or " +
+                             std::string(top) + ", not '" + std::string(value) + "'");
+    }
+  } else if (s.long_name == "lexicon") {
+    if (value.empty()) return fail(error, as_written + " needs a file name");
+    o.lexicon_files.emplace_back(value);
   } else if (s.long_name == "jobs") {
     const std::optional<int> v = parse_setting(value);
     if (!v || *v < 1 || *v > PARLANOX_READER_MAX_THREADS) {
@@ -168,6 +202,12 @@ bool check_combination(const tool_options &o, std::string &error) {
     return fail(error, "-x prints phonemes; leave out --timings");
   if ((o.ssml || o.ssml_strict) && (o.phoneme_input || o.print_text)) {
     return fail(error, "--ssml reads markup; leave out --phoneme-input and --print-text");
+  }
+  if ((o.punctuation != 0 || o.spell || o.capitals != 0 || !o.lexicon_files.empty()) &&
+      (o.phoneme_input || o.print_text)) {
+    return fail(error,
+                "--punctuation, --spell, --capitals and --lexicon act on text; leave out "
+                "--phoneme-input and --print-text");
   }
   if (o.output_file && o.output_file->empty()) return fail(error, "-w needs a file name");
   if (o.timings_file && o.timings_file->empty()) return fail(error, "--timings needs a file name");
@@ -309,6 +349,19 @@ std::span<const help_part> help_topics() {
        "it is spoken without its markup (--ssml-strict refuses it). The elements\n"
        "and values are described in docs/ssml.md, installed as\n"
        "share/doc/parlanox/ssml.md."},
+      {"SPEECH CONTROLS", "",
+       "--punctuation all speaks every ASCII punctuation mark and symbol by name\n"
+       "(\"comma\", \"full stop\", \"open paren\"), but for an apostrophe inside a word\n"
+       "and a point or comma inside a number; a mark that ends a word and makes a\n"
+       "pause is said and still makes it. --spell spells every word, with 100 ms\n"
+       "between characters. --capitals word says \"capital\" before a capital\n"
+       "letter when spelling and before a capitalised word otherwise; pitch says\n"
+       "it higher. A --lexicon file holds lines WORD<tab>PHONEMES (the phoneme\n"
+       "notation) or WORD<tab>=RESPELLING; blank lines and lines beginning with\n"
+       "\"#\" are passed over. Its words are found whole, whatever their case,\n"
+       "before the dictionary; a line that cannot be read is a warning\n"
+       "FILE:LINE:COLUMN: reason, and the others still load. They act on text and\n"
+       "SSML alike, and are described in docs/ssml.md."},
       {"LONG INPUT", "",
        "Input of any length is spoken whole: it is cut into pieces at sentences,\n"
        "clauses and, where needed, words, and the audio is written, or played, as\n"

@@ -39,6 +39,13 @@ struct tool_options {
   // The input is SSML; strict refuses a document that is not well-formed.
   bool ssml = false;
   bool ssml_strict = false;
+  // Speech controls: punctuation and capitals as the reader's values
+  // (PARLANOX_READER_PUNCTUATION_*, PARLANOX_READER_CAPITALS_*), spelling,
+  // and the lexicon files, in the order given.
+  int punctuation = PARLANOX_READER_PUNCTUATION_NONE;
+  bool spell = false;
+  int capitals = PARLANOX_READER_CAPITALS_NONE;
+  std::vector<std::string> lexicon_files;
   // Text is prepared (UTF-8, numbers, abbreviations...) unless literal.
   bool literal = false;
   bool print_text = false;

@@ -40,11 +40,29 @@ int deliver(void *user, const parlanox_reader_chunk *chunk) {
   }
 }
 
+// Adds each lexicon, noting the lines it could not load; false when the
+// reader could not take them (memory).
+bool add_lexicons(parlanox_reader *r, const std::vector<lexicon_text> &lexicons,
+                  std::vector<std::string> *problems) {
+  for (const lexicon_text &l : lexicons) {
+    if (parlanox_reader_add_lexicon(r, l.text.data(), static_cast<long long>(l.text.size())) < 0) {
+      return false;
+    }
+    parlanox_reader_lexicon_problem p;
+    for (long long i = 0; problems != nullptr && parlanox_reader_get_lexicon_problem(r, i, &p) == 0;
+         ++i) {
+      problems->push_back(l.name + ":" + std::to_string(p.line) + ":" + std::to_string(p.column) +
+                          ": " + p.reason);
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool feed_reader(input_source &in, const reading_setup &setup, const chunk_sink &sink,
-                 parlanox_reader_report &report, std::string &error,
-                 parlanox_reader_markup *markup) {
+                 parlanox_reader_report &report, std::string &error, parlanox_reader_markup *markup,
+                 std::vector<std::string> *lexicon_problems) {
   report = {};
   parlanox_reader_markup found{};
   if (markup != nullptr) *markup = found;
@@ -63,7 +81,11 @@ bool feed_reader(input_source &in, const reading_setup &setup, const chunk_sink 
   parlanox_reader_set(r, PARLANOX_READER_THREADS, setup.threads);
   parlanox_reader_set(r, PARLANOX_READER_VOLUME, setup.volume);
   parlanox_reader_set(r, PARLANOX_READER_SSML_STRICT, setup.ssml_strict);
-  if (parlanox_reader_set(r, PARLANOX_READER_SAMPLE_RATE, setup.sample_rate) != 0 ||
+  parlanox_reader_set(r, PARLANOX_READER_SPELL, setup.controls.spell);
+  if (!add_lexicons(r, setup.controls.lexicons, lexicon_problems) ||
+      parlanox_reader_set(r, PARLANOX_READER_PUNCTUATION, setup.controls.punctuation) != 0 ||
+      parlanox_reader_set(r, PARLANOX_READER_CAPITALS, setup.controls.capitals) != 0 ||
+      parlanox_reader_set(r, PARLANOX_READER_SAMPLE_RATE, setup.sample_rate) != 0 ||
       (setup.prepare && parlanox_reader_set(r, PARLANOX_READER_PREPARE, 1) != 0) ||
       (setup.ssml && parlanox_reader_set(r, PARLANOX_READER_SSML, 1) != 0)) {
     return fail(error, "out of memory");

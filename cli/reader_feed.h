@@ -6,12 +6,28 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "input_source.h"
 #include "parlanox.h"
 #include "parlanox_reader.h"
 
 namespace parlanox_cli {
+
+// A lexicon file's text, and its name for messages.
+struct lexicon_text {
+  std::string name;
+  std::string text;
+};
+
+// The reader's speech controls (PARLANOX_READER_PUNCTUATION, _SPELL,
+// _CAPITALS) and the lexicons added to it, in order.
+struct speech_controls {
+  int punctuation = PARLANOX_READER_PUNCTUATION_NONE;
+  bool spell = false;
+  int capitals = PARLANOX_READER_CAPITALS_NONE;
+  std::vector<lexicon_text> lexicons;
+};
 
 struct reading_setup {
   int rate = PARLANOX_DEFAULT_RATE;
@@ -28,6 +44,7 @@ struct reading_setup {
   bool ssml = false;                       // the input is SSML
   bool ssml_strict = false;                // ... refused when not well-formed
   int volume = 100;                        // percent
+  speech_controls controls;
 };
 
 // Called for every chunk in order; false, with the message in `error`,
@@ -42,10 +59,12 @@ using chunk_sink = std::function<bool(const parlanox_reader_chunk &, std::string
 // `report` is the reader's either way. What the sink throws is thrown again
 // once the reader has stopped. With SSML, `markup` (when given) says what
 // the markup reading found, and a document refused as not well-formed is
-// named in `error`.
+// named in `error`. Lexicon lines that were not loaded are added to
+// `lexicon_problems` (when given) as "FILE:LINE:COLUMN: reason".
 bool feed_reader(input_source &in, const reading_setup &setup, const chunk_sink &sink,
                  parlanox_reader_report &report, std::string &error,
-                 parlanox_reader_markup *markup = nullptr);
+                 parlanox_reader_markup *markup = nullptr,
+                 std::vector<std::string> *lexicon_problems = nullptr);
 
 // Whether the reader can deliver at `rate` (a build without its resampler
 // has only the engine's).

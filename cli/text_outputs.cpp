@@ -22,7 +22,9 @@ bool write_failed(std::string &error, int code) {
 
 }  // namespace
 
-bool print_phonemes(input_source &in, std::FILE *out, bool prepare, bool ssml, std::string &error) {
+bool print_phonemes(input_source &in, std::FILE *out, bool prepare, bool ssml,
+                    const speech_controls &controls, std::vector<std::string> *lexicon_problems,
+                    std::string &error) {
   long long written = 0;
   long long line = 1;
   int rate = PARLANOX_DEFAULT_RATE;
@@ -45,8 +47,9 @@ bool print_phonemes(input_source &in, std::FILE *out, bool prepare, bool ssml, s
   setup.lines = true;
   setup.prepare = prepare;
   setup.ssml = ssml;
+  setup.controls = controls;
   parlanox_reader_report report;
-  if (!feed_reader(in, setup, print, report, error)) return false;
+  if (!feed_reader(in, setup, print, report, error, nullptr, lexicon_problems)) return false;
   if (written > 0) std::fputc('\n', out);
   if (std::fflush(out) != 0 || std::ferror(out)) return write_failed(error, errno);
   return written > 0 || fail(error, "the input gives nothing to say");

@@ -4,8 +4,10 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "input_source.h"
+#include "reader_feed.h"
 
 namespace parlanox_cli {
 
@@ -14,7 +16,11 @@ namespace parlanox_cli {
 // spoken back with the phoneme input. False, with the message in `error`,
 // when the input could not be read, out could not be written or the input
 // gave no phonemes at all.
-bool print_phonemes(input_source &in, std::FILE *out, bool prepare, bool ssml, std::string &error);
+// The speech controls apply as in reading aloud; lexicon lines not loaded
+// are added to *lexicon_problems when it is not null.
+bool print_phonemes(input_source &in, std::FILE *out, bool prepare, bool ssml,
+                    const speech_controls &controls, std::vector<std::string> *lexicon_problems,
+                    std::string &error);
 
 // Writes the prepared text of the input to out, line for line. False, with
 // the message in `error`, as print_phonemes (an input without text is

@@ -2,8 +2,11 @@
 // strict reading; its second, whether the rest is raw bytes or a document
 // built from it (each byte a piece of markup or text from a table, so the
 // fuzzer reaches every element); its third, text preparation; its fourth,
-// two worker threads. The input is read once pushed whole and once pushed
-// in slices whose lengths come from the input itself. Checks: the slices
+// two worker threads; its fifth, punctuation "all"; its sixth, spelling;
+// its seventh, capitals ("pitch" with punctuation, else "word"); its
+// eighth, a small lexicon, and with the first too, plain text instead of
+// SSML (strict means nothing there). The input is read once pushed whole
+// and once pushed in slices whose lengths come from the input itself. Checks: the slices
 // change nothing (result, samples, events), events are in order of sample,
 // chunks follow one another, and every word and sentence points inside the
 // input at the bytes it names.
@@ -119,8 +122,22 @@ result read(const std::string &input, int flags, const std::vector<size_t> &slic
   r.input = &input;
   parlanox_reader *reader = parlanox_reader_create(collect, &r);
   FUZZ_CHECK(reader != nullptr);
-  FUZZ_CHECK(parlanox_reader_set(reader, PARLANOX_READER_SSML, 1) == 0);
-  parlanox_reader_set(reader, PARLANOX_READER_SSML_STRICT, flags & 1);
+  const bool plain = (flags & 0x81) == 0x81;
+  if (!plain) {
+    FUZZ_CHECK(parlanox_reader_set(reader, PARLANOX_READER_SSML, 1) == 0);
+    parlanox_reader_set(reader, PARLANOX_READER_SSML_STRICT, flags & 1);
+  }
+  parlanox_reader_set(reader, PARLANOX_READER_PUNCTUATION,
+                      (flags & 16) ? PARLANOX_READER_PUNCTUATION_ALL : 0);
+  parlanox_reader_set(reader, PARLANOX_READER_SPELL, (flags >> 5) & 1);
+  parlanox_reader_set(
+      reader, PARLANOX_READER_CAPITALS,
+      (flags & 64) ? ((flags & 16) ? PARLANOX_READER_CAPITALS_PITCH : PARLANOX_READER_CAPITALS_WORD)
+                   : 0);
+  if (flags & 128) {
+    FUZZ_CHECK(parlanox_reader_add_lexicon(reader, "hello\t/HEH1LOW\nWorld.\t=wide\nx\tQ#\n", -1) ==
+               2);
+  }
   parlanox_reader_set(reader, PARLANOX_READER_PREPARE, (flags >> 2) & 1);
   parlanox_reader_set(reader, PARLANOX_READER_THREADS, (flags & 8) ? 2 : 1);
   parlanox_reader_set(reader, PARLANOX_READER_SMOOTH_JOINS, 1);
@@ -138,7 +155,7 @@ result read(const std::string &input, int flags, const std::vector<size_t> &slic
   FUZZ_CHECK(parlanox_reader_get_markup(reader, &m) == 0);
   FUZZ_CHECK(m.errors == 0 ||
              (m.error_offset >= 0 && m.error_offset <= static_cast<long long>(input.size())));
-  FUZZ_CHECK(status == 0 || (flags & 1));  // only strict reading refuses
+  FUZZ_CHECK(status == 0 || ((flags & 1) && !plain));  // only strict reading refuses
   parlanox_reader_destroy(reader);
   return r;
 }

@@ -346,6 +346,40 @@ typedef int (*parlanox_reader_callback)(void *user, const parlanox_reader_chunk 
  *                                (not inside the callback): it applies from
  *                                the next chunk delivered, so with worker
  *                                threads pieces already rendered get it too.
+ *
+ * The speech controls below and the lexicon (parlanox_reader_add_lexicon)
+ * work on plain text and on SSML alike (not on phoneme input, nor inside a
+ * <phoneme>). With none of them on and no lexicon entry, plain text is
+ * read exactly as without them.
+ * PARLANOX_READER_PUNCTUATION    which ASCII punctuation marks and symbols
+ *                                are spoken by name ("comma", "full stop",
+ *                                "open paren", "at"...):
+ *                                PARLANOX_READER_PUNCTUATION_NONE (0, the
+ *                                default): none, the text reads as without
+ *                                the setting; _SOME (1): the symbols
+ *                                # $ % & * + / < = > @ \ ^ _ ` | ~; _ALL (2):
+ *                                all 32, but for an apostrophe between two
+ *                                letters (don't) and a point or comma
+ *                                between two digits (3.5). A . , ; : ! or ?
+ *                                that ends a word is said and then kept, so
+ *                                the pause it makes stays. -1 for another
+ *                                value.
+ * PARLANOX_READER_SPELL          1: every word is spelled, character by
+ *                                character, with 100 ms (2205 samples) of
+ *                                silence between characters: letters as
+ *                                letters, digits by name, punctuation by
+ *                                name whatever PARLANOX_READER_PUNCTUATION
+ *                                says. Default 0.
+ * PARLANOX_READER_CAPITALS       how capital letters (A-Z and Latin-1's)
+ *                                are signalled: _CAPITALS_NONE (0, the
+ *                                default): not; _CAPITALS_WORD (1): the word
+ *                                "capital" is said before a capital letter
+ *                                when spelling, and before a word that
+ *                                begins with one otherwise; _CAPITALS_PITCH
+ *                                (2): that letter, or that word, is spoken
+ *                                about four semitones higher (pitch x1.26,
+ *                                as SSML prosody applies it). -1 for
+ *                                another value.
  */
 /* The output rates a reader may be set to besides PARLANOX_SAMPLE_RATE
  * (PARLANOX_READER_SAMPLE_RATE), and the most threads it takes
@@ -369,6 +403,17 @@ typedef int (*parlanox_reader_callback)(void *user, const parlanox_reader_chunk 
 #define PARLANOX_READER_SSML 13
 #define PARLANOX_READER_SSML_STRICT 14
 #define PARLANOX_READER_VOLUME 15
+#define PARLANOX_READER_PUNCTUATION 16
+#define PARLANOX_READER_SPELL 17
+#define PARLANOX_READER_CAPITALS 18
+
+/* Values of PARLANOX_READER_PUNCTUATION and PARLANOX_READER_CAPITALS. */
+#define PARLANOX_READER_PUNCTUATION_NONE 0
+#define PARLANOX_READER_PUNCTUATION_SOME 1
+#define PARLANOX_READER_PUNCTUATION_ALL 2
+#define PARLANOX_READER_CAPITALS_NONE 0
+#define PARLANOX_READER_CAPITALS_WORD 1
+#define PARLANOX_READER_CAPITALS_PITCH 2
 
 /*
  * parlanox_reader_create - a new reader that delivers to callback, passing
@@ -500,6 +545,57 @@ typedef struct parlanox_reader_markup {
  */
 PARLANOX_READER_API int parlanox_reader_get_markup(const parlanox_reader *reader,
                                                    parlanox_reader_markup *markup);
+
+/*
+ * parlanox_reader_add_lexicon - teaches the reader how words are said.
+ * text holds size bytes (size -1: text is NUL-terminated) of UTF-8 lines
+ * "word<TAB>pronunciation": the pronunciation in the phoneme notation
+ * (docs/phonemes.md), or after "=" a respelling in ordinary words that the
+ * engine reads as text ("Nguyen\t=win"). Blank lines and lines beginning
+ * with '#' are passed over; a line may end in CR LF. A word is found as a
+ * whole word, ignoring the case of ASCII and Latin-1 letters, in the text
+ * (and in SSML text) before the dictionary and the rules: the word as
+ * written, else the word without the punctuation around it ("Nguyen," is
+ * found as "Nguyen"). It is read with its phonemes as <phoneme> reads them
+ * (a piece of its own, one word event pointing at the word), or as its
+ * respelling, each word of it pointing at the word. A word given again
+ * takes its latest pronunciation. May be called any number of times before
+ * the first push or finish; with no entry the output is unchanged.
+ * Lines that cannot be read are left out, the others still load; each is
+ * then reported by parlanox_reader_get_lexicon_problem().
+ * Returns: the number of entries added (0 for none), or -1 for a NULL
+ *          reader, a NULL text with a size other than 0, a size below -1,
+ *          memory, a call after the first push or finish, or a failed
+ *          reader.
+ * Threads: as parlanox_reader_set(); the text is copied and may be reused
+ *          when the call returns.
+ */
+PARLANOX_READER_API long long parlanox_reader_add_lexicon(parlanox_reader *reader, const char *text,
+                                                          long long size);
+
+/*
+ * A lexicon line that the last parlanox_reader_add_lexicon() call could
+ * not load: where, and why ("no tab between the word and its
+ * pronunciation", "'Q' begins no phoneme name" as the phoneme notation's
+ * parser finds it).
+ *
+ * line, column  from 1, in bytes, in the text of that call.
+ * reason        NUL-terminated, cut to fit.
+ */
+typedef struct parlanox_reader_lexicon_problem {
+  long long line;
+  long long column;
+  char reason[96];
+} parlanox_reader_lexicon_problem;
+
+/*
+ * parlanox_reader_get_lexicon_problem - fills *problem with the index'th
+ * problem (from 0, in line order) of the last parlanox_reader_add_lexicon()
+ * call; a host reads them until it returns -1.
+ * Returns: 0, or -1 for a NULL argument or an index past the last.
+ */
+PARLANOX_READER_API int parlanox_reader_get_lexicon_problem(
+    const parlanox_reader *reader, long long index, parlanox_reader_lexicon_problem *problem);
 
 /*
  * parlanox_reader_prepare_text - the text that PARLANOX_READER_PREPARE

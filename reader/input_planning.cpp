@@ -35,6 +35,10 @@ constexpr std::size_t PREPARE_SLICE = 16 * 1024;
 
 bool is_line_end(char c) { return c == '\n' || c == '\r'; }
 
+// Inline codes are read in plain text, also when the speech controls take
+// it through the control layer; in SSML they are text.
+bool reads_codes(const parlanox_reader &r) { return !r.markup || !r.markup->reads_markup(); }
+
 frame_settings frames_of(const parlanox_reader &r) {
   return {r.current_kind, r.settings.monotone, r.settings.syllable_pitch};
 }
@@ -56,7 +60,7 @@ std::size_t stretch_end(const parlanox_reader &r, std::string_view v) {
   for (std::size_t i = 0; i < scan; ++i) {
     if (r.settings.phonemes && is_line_end(v[i])) return i;
     if (!r.settings.phonemes && r.settings.lines && v[i] == '\n') return i + 1;
-    if (!r.markup &&
+    if (reads_codes(r) &&
         parlanox::begins_inline_code(v.data() + i, static_cast<int64_t>(v.size() - i))) {
       return i;
     }
@@ -174,7 +178,7 @@ int queue_piece(parlanox_reader &r, std::string_view v, std::size_t length, bool
   job->piece_length = length;
   // Each sentence and word in the input as pushed, and a copy of those bytes.
   job->source_offset =
-      r.settings.prepare && !r.markup ? r.input.said_start() : r.input.origin_of(0);
+      r.settings.prepare && reads_codes(r) ? r.input.said_start() : r.input.origin_of(0);
   uint64_t source_end = job->source_offset;
   job->event_sources.resize(job->events.size());
   for (std::size_t i = 0; i < job->events.size(); ++i) {
@@ -182,11 +186,16 @@ int queue_piece(parlanox_reader &r, std::string_view v, std::size_t length, bool
     if (e.type == event_type::phoneme || e.type == event_type::mark) continue;
     uint64_t from = r.input.origin_of(e.text_start);
     // In a document a word ends with its last byte, not where the next
-    // text begins, which may be past markup.
-    uint64_t to = r.markup ? r.input.origin_of(e.text_start + e.text_length - 1) + 1
-                           : r.input.origin_of(e.text_start + e.text_length);
+    // text begins, which may be past markup. Plain text ends where the next
+    // text begins, and through the speech controls at least past its last
+    // byte, for words spoken for one character.
+    uint64_t to = r.input.origin_of(e.text_start + e.text_length);
+    if (r.markup) {
+      const uint64_t past_last = r.input.origin_of(e.text_start + e.text_length - 1) + 1;
+      to = reads_codes(r) ? std::max(to, past_last) : past_last;
+    }
     // A prepared word points at all of the written token it was said for.
-    if (r.settings.prepare && !r.markup && e.type == event_type::word) {
+    if (r.settings.prepare && reads_codes(r) && e.type == event_type::word) {
       std::tie(from, to) = r.input.said_for(e.text_start, e.text_start + e.text_length);
     }
     if (job->phoneme_word && i == 0) {
@@ -234,7 +243,7 @@ int pump(parlanox_reader &r, std::size_t limit, bool at_end) {
     }
     if (v.empty() || (!at_end && v.size() < LOOKAHEAD)) return r.pipeline->settle(at_end);
 
-    if (!r.markup && parlanox::begins_inline_code(v.data(), static_cast<int64_t>(v.size()))) {
+    if (reads_codes(r) && parlanox::begins_inline_code(v.data(), static_cast<int64_t>(v.size()))) {
       const parlanox::inline_code code =
           parlanox::read_inline_code(v.data(), static_cast<int64_t>(v.size()));
       (code.sets_rate ? r.current_rate : r.current_pitch) = code.value;
@@ -303,7 +312,8 @@ bool prepare_input(parlanox_reader &r, bool at_end, std::size_t ahead = std::str
 void trim_raw(parlanox_reader &r) {
   // Prepared words may point back at a token that started earlier; words of
   // markup at an element's content.
-  uint64_t needed = r.markup ? r.input.origin_of(0) : r.input.said_start();
+  uint64_t needed =
+      r.settings.prepare && reads_codes(r) ? r.input.said_start() : r.input.origin_of(0);
   if (r.markup) needed = r.markup->lowest_origin(std::min(needed, r.input.lowest_origin()));
   const std::size_t drop =
       static_cast<std::size_t>(std::min<uint64_t>(needed - r.raw_base, r.raw_prepared));

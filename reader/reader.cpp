@@ -12,6 +12,7 @@
 
 #include "api/stages.h"
 #include "chunk_delivery.h"
+#include "cut_points.h"
 #include "input_planning.h"
 #include "reader_state.h"
 #include "worker_threads.h"
@@ -54,10 +55,26 @@ void start(parlanox_reader &r) {
   r.started = true;
   r.current_rate = r.settings.rate;
   r.current_pitch = r.settings.pitch;
-  if (r.settings.ssml) {
-    r.settings.phonemes = 0;  // the document says where phonemes are
-    r.markup = std::make_unique<markup_stage>(r.settings.ssml_strict != 0, r.settings.prepare != 0,
-                                              r.settings.keep_codes != 0);
+  control::rewrite_options rewrites;
+  rewrites.punctuation = static_cast<control::punctuation_level>(r.settings.punctuation);
+  rewrites.spell = r.settings.spell != 0;
+  rewrites.capitals = static_cast<control::capitals_mode>(r.settings.capitals);
+  rewrites.words = &r.lexicon;
+  if (!r.settings.ssml) {
+    rewrites.inline_code = [](std::string_view v) -> std::size_t {
+      const auto n = static_cast<int64_t>(v.size());
+      return parlanox::begins_inline_code(v.data(), n)
+                 ? static_cast<std::size_t>(parlanox::read_inline_code(v.data(), n).length)
+                 : 0;
+    };
+  }
+  // Plain text takes the control layer only for the speech controls, and
+  // phoneme input never.
+  if (r.settings.ssml || (!r.settings.phonemes && rewrites.any())) {
+    if (r.settings.ssml) r.settings.phonemes = 0;  // the document says where phonemes are
+    r.markup = std::make_unique<markup_stage>(r.settings.ssml != 0, r.settings.ssml_strict != 0,
+                                              r.settings.prepare != 0, r.settings.keep_codes != 0,
+                                              std::move(rewrites));
   }
   r.current_kind = r.settings.phonemes ? input_kind::phonemes : input_kind::text;
   r.pipeline = std::make_unique<piece_pipeline>(
@@ -98,6 +115,12 @@ int32_t *setting_field(parlanox_reader &r, int setting) {
       return &r.settings.ssml_strict;
     case PARLANOX_READER_VOLUME:
       return &r.settings.volume;
+    case PARLANOX_READER_PUNCTUATION:
+      return &r.settings.punctuation;
+    case PARLANOX_READER_SPELL:
+      return &r.settings.spell;
+    case PARLANOX_READER_CAPITALS:
+      return &r.settings.capitals;
     default:
       return nullptr;
   }
@@ -142,6 +165,11 @@ int parlanox_reader_set(parlanox_reader *reader, int setting, int value) {
   if (setting == PARLANOX_READER_PREPARE && value != 0) return -1;  // not in this build
 #endif
   if (setting == PARLANOX_READER_SSML && value != 0 && !control::ssml_available()) return -1;
+  if (setting == PARLANOX_READER_PUNCTUATION || setting == PARLANOX_READER_CAPITALS) {
+    if (value < 0 || value > 2) return -1;
+    *field = value;
+    return 0;
+  }
   if (setting == PARLANOX_READER_THREADS) {
     if (value < 0 || value > MAX_THREADS) return -1;
     if (value == 0) value = static_cast<int>(std::clamp(processor_count(), 1u, 64u));
@@ -238,6 +266,41 @@ long long parlanox_reader_prepare_text(const char *text, long long length, int k
 int parlanox_reader_get_markup(const parlanox_reader *reader, parlanox_reader_markup *markup) {
   if (reader == nullptr || markup == nullptr) return -1;
   *markup = reader->markup_report;
+  return 0;
+}
+
+long long parlanox_reader_add_lexicon(parlanox_reader *reader, const char *text, long long size) {
+  if (reader == nullptr || (text == nullptr && size != 0) || size < -1) return -1;
+  if (reader->started || reader->failed) return -1;
+  try {
+    reader->lexicon_problems.clear();
+    const std::string_view lines(text == nullptr ? "" : text,
+                                 size < 0 ? std::strlen(text) : static_cast<std::size_t>(size));
+    // A pronunciation is read as phoneme input is, and refused where that
+    // reading finds a character that begins no name.
+    const control::phoneme_check check = [](std::string_view phonemes) {
+      std::size_t bad = std::string_view::npos;
+      find_cut_points(phonemes, input_kind::phonemes, &bad);
+      return bad;
+    };
+    return static_cast<long long>(reader->lexicon.add(lines, check, reader->lexicon_problems));
+  } catch (const std::bad_alloc &) {
+    return -1;
+  }
+}
+
+int parlanox_reader_get_lexicon_problem(const parlanox_reader *reader, long long index,
+                                        parlanox_reader_lexicon_problem *problem) {
+  if (reader == nullptr || problem == nullptr || index < 0 ||
+      static_cast<unsigned long long>(index) >= reader->lexicon_problems.size()) {
+    return -1;
+  }
+  const control::lexicon_problem &p = reader->lexicon_problems[static_cast<std::size_t>(index)];
+  problem->line = static_cast<long long>(p.line);
+  problem->column = static_cast<long long>(p.column);
+  const std::size_t n = std::min(p.reason.size(), sizeof problem->reason - 1);
+  std::memcpy(problem->reason, p.reason.data(), n);
+  problem->reason[n] = '\0';
   return 0;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "api/stages.h"
+#include "control/lexicon.h"
 #include "control/planner_controls.h"
 #include "control/volume.h"
 #include "input_text.h"
@@ -41,6 +42,9 @@ struct reader_settings {
   int32_t ssml = 0;
   int32_t ssml_strict = 0;
   int32_t volume = control::DEFAULT_VOLUME;  // read where chunks are delivered
+  int32_t punctuation = 0;
+  int32_t spell = 0;
+  int32_t capitals = 0;
 };
 
 }  // namespace parlanox::reader
@@ -70,6 +74,9 @@ struct parlanox_reader {
   parlanox::reader::piece_job::source_span phoneme_source{0, 0};
   std::vector<parlanox::reader::control::markup_problem> markup_notes;
   parlanox_reader_markup markup_report{0, -1, -1, -1, {}, 0, -1, {}};
+  // The user's lexicon, and the lines the last call could not load.
+  parlanox::reader::control::lexicon lexicon;
+  std::vector<parlanox::reader::control::lexicon_problem> lexicon_problems;
   // With preparation: the input as pushed, from the first byte the text
   // read still points into (raw_base) up to the last pushed; raw_prepared
   // counts the bytes of it that have been prepared.

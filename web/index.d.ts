@@ -45,6 +45,19 @@ export interface SpeakOptions {
   ssmlStrict?: boolean;
   /** 0..200 percent (clamped), default 100 (the samples as made); rounded half away from zero, held within 16 bits. */
   volume?: number;
+  /** Speak punctuation by name (docs/ssml.md): "none" (the default), "some" (the symbols) or "all". */
+  punctuation?: 'none' | 'some' | 'all';
+  /** Spell every word, character by character, with 100 ms between characters. */
+  spell?: boolean;
+  /** Signal capitals: "none" (the default), "word" (say "capital") or "pitch" (say it higher). */
+  capitals?: 'none' | 'word' | 'pitch';
+  /**
+   * Lines "word<TAB>pronunciation" (the phoneme notation, or "=" and a
+   * respelling), found as whole words whatever their case, before the
+   * dictionary. A line that cannot be read is warned of on the console
+   * with its line and column; the others load.
+   */
+  lexicon?: string;
   /** Stops the call: it rejects (or the stream throws) with the signal's reason. */
   signal?: AbortSignal;
 }

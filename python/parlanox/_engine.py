@@ -126,16 +126,19 @@ class Voice:
         return (f"<parlanox.Voice rate={self.rate} pitch={self.pitch} "
                 f"monotone={self.monotone} syllable_pitch={self.syllable_pitch}>")
 
-    def _settings(self, phonemes, smooth_joins, prepare, threads, ssml=False, volume=None):
+    def _settings(self, phonemes, smooth_joins, prepare, threads, ssml=False, volume=None,
+                  controls=None):
         # The voice's four settings at the time of the call, and the call's own.
         return reader_settings(rate=self.rate, pitch=self.pitch, monotone=self.monotone,
                                syllable_pitch=self.syllable_pitch, phonemes=phonemes,
                                smooth_joins=smooth_joins,
                                prepare=_prepare_value(prepare, phonemes), threads=threads,
-                               ssml=True if ssml else None, volume=volume)
+                               ssml=True if ssml else None, volume=volume,
+                               **_controls(controls or {}))
 
     def speak(self, text, *, phonemes=False, smooth_joins=True, prepare=None, threads=None,
-              ssml=False, volume=None):
+              ssml=False, volume=None, punctuation=None, spell=False, capitals=None,
+              lexicon=None):
         """Speaks a text of any length (str, encoded as UTF-8, or bytes).
 
         The reader cuts the text where the engine needs it cut, so nothing
@@ -155,12 +158,19 @@ class Voice:
         the samples are the same for any number. ssml=True reads the text
         as SSML (<speak> documents; see docs/ssml.md). volume is 0..200
         percent (None: the reader's 100, the samples as made).
+        punctuation="some" or "all" speaks punctuation by name, spell=True
+        spells every word, capitals="word" or "pitch" signals capitals, and
+        lexicon (the text of "word<TAB>pronunciation" lines, str or bytes)
+        says its words as it gives them; a line it cannot read is a warning
+        naming its line and column (see docs/ssml.md).
 
         Returns the samples as array('h'): signed 16-bit mono at 22050 Hz,
         at least one. Raises ParlanoxError when the text gives no speech.
         """
         data = _encode_phonemes(text) if phonemes else _encode_text(text)
-        settings = self._settings(phonemes, smooth_joins, prepare, threads, ssml, volume)
+        settings = self._settings(phonemes, smooth_joins, prepare, threads, ssml, volume,
+                                  dict(punctuation=punctuation, spell=spell, capitals=capitals,
+                                       lexicon=lexicon))
         samples, report = speak_whole(settings, data)
         if report.pieces_spoken < 1 or not samples:
             raise nothing_said(report, data.decode("utf-8", "replace"), phonemes)
@@ -176,7 +186,8 @@ class Voice:
         return self.speak(phonemes, phonemes=True, smooth_joins=smooth_joins)
 
     def stream(self, source, *, phonemes=False, smooth_joins=True, flush=False, prepare=None,
-               threads=None, ssml=False, volume=None):
+               threads=None, ssml=False, volume=None, punctuation=None, spell=False,
+               capitals=None, lexicon=None):
         """Yields Chunks (samples with their events) as the reader makes them.
 
         source is a text (str or bytes), read whole, or an iterable of lines
@@ -187,19 +198,29 @@ class Voice:
         line end before the next item is taken, for input that must be heard
         as it comes (a log, a chat), at the price of cutting any sentence
         that runs across lines. phonemes, smooth_joins, prepare, threads,
-        ssml and volume are as for speak(), with the same defaults (text
-        prepared, joins smooth); with ssml, marks come as events of type
-        "mark". Nothing to say gives no chunks.
+        ssml, volume, punctuation, spell, capitals and lexicon are as for
+        speak(), with the same defaults (text prepared, joins smooth); with
+        ssml, marks come as events of type "mark". Nothing to say gives no
+        chunks.
 
         Stopping early (break, close(), or dropping the generator) stops
         the reader at once and frees it. The voice's settings are read when
         stream() is called.
         """
         encode = _encode_phonemes if phonemes else _encode_text
-        settings = self._settings(phonemes, smooth_joins, prepare, threads, ssml, volume)
+        settings = self._settings(phonemes, smooth_joins, prepare, threads, ssml, volume,
+                                  dict(punctuation=punctuation, spell=spell, capitals=capitals,
+                                       lexicon=lexicon))
         if isinstance(source, (str, bytes, bytearray, memoryview)):
             return stream_chunks(settings, [encode(source)], False)
         return stream_chunks(settings, _lines(source, encode), flush)
+
+
+def _controls(controls):
+    # Off is the reader's default for each, so leaving one off needs no
+    # support from the library.
+    return {name: value for name, value in controls.items()
+            if value not in (None, False, 0, "none")}
 
 
 def _prepare_value(prepare, phonemes):

@@ -90,6 +90,10 @@ class ReaderReport(ctypes.Structure):
                 ("words_cut", _c_longlong)]
 
 
+class ReaderLexiconProblem(ctypes.Structure):
+    _fields_ = [("line", _c_longlong), ("column", _c_longlong), ("reason", ctypes.c_char * 96)]
+
+
 READER_CALLBACK = ctypes.CFUNCTYPE(_c_int, _c_void_p, ctypes.POINTER(ReaderChunk))
 
 _READER_PROTOTYPES = {
@@ -103,6 +107,9 @@ _READER_PROTOTYPES = {
     "parlanox_reader_get_report": (_c_int, (_c_void_p, ctypes.POINTER(ReaderReport))),
     "parlanox_reader_prepare_text": (_c_longlong, (_c_char_p, _c_longlong, _c_int,
                                                    ctypes.c_char_p, _c_longlong)),
+    "parlanox_reader_add_lexicon": (_c_longlong, (_c_void_p, _c_char_p, _c_longlong)),
+    "parlanox_reader_get_lexicon_problem": (_c_int, (_c_void_p, _c_longlong,
+                                                     ctypes.POINTER(ReaderLexiconProblem))),
 }
 
 

@@ -11,11 +11,12 @@ destroyed.
 import ctypes
 import queue
 import threading
+import warnings
 from array import array
 from typing import NamedTuple, Tuple
 
 from ._errors import ParlanoxError
-from ._library import READER_CALLBACK, ReaderReport, reader_library
+from ._library import READER_CALLBACK, ReaderLexiconProblem, ReaderReport, reader_library
 
 SAMPLE_RATE = 22050  # PARLANOX_SAMPLE_RATE of parlanox.h; a test holds it to the header
 """Samples per second of every result: signed 16-bit mono."""
@@ -37,6 +38,14 @@ READER_SETTINGS = {
     "ssml": 13,
     "ssml_strict": 14,
     "volume": 15,
+    "punctuation": 16,
+    "spell": 17,
+    "capitals": 18,
+}
+# The values of punctuation= and capitals= by name, as the tool takes them.
+_NAMED_VALUES = {
+    "punctuation": {"none": 0, "some": 1, "all": 2},
+    "capitals": {"none": 0, "word": 1, "pitch": 2},
 }
 _SETTING_NAMES = {number: name for name, number in READER_SETTINGS.items()}
 
@@ -110,12 +119,23 @@ def reader_supports(name):
 
 def reader_settings(**values):
     """(number, value) pairs for the named settings whose value is not None."""
+    """A lexicon (lexicon=, the text of its lines as str or bytes) comes as
+    the pair ("lexicon", bytes); punctuation and capitals may be named
+    ("all", "pitch")."""
     pairs = []
     for name, value in values.items():
         if value is None:
             continue
+        if name == "lexicon":
+            pairs.append((name, value.encode("utf-8") if isinstance(value, str) else bytes(value)))
+            continue
         if name not in READER_SETTINGS:
             raise ParlanoxError(f"the reader has no setting {name!r}")
+        if isinstance(value, str) and name in _NAMED_VALUES:
+            if value not in _NAMED_VALUES[name]:
+                choices = ", ".join(_NAMED_VALUES[name])
+                raise ParlanoxError(f"{name} is one of {choices}, not {value!r}")
+            value = _NAMED_VALUES[name][value]
         pairs.append((READER_SETTINGS[name], int(value)))
     return pairs
 
@@ -171,6 +191,9 @@ class _Reading:
         if not self._handle:
             raise ParlanoxError("parlanox_reader_create failed: out of memory")
         for number, value in settings:
+            if number == "lexicon":
+                self._add_lexicon(value)
+                continue
             if self._lib.parlanox_reader_set(self._handle, number, value) != 0:
                 name = _SETTING_NAMES.get(number, number)
                 known = self.get(number) != -1
@@ -178,6 +201,20 @@ class _Reading:
                 if not known:
                     raise ParlanoxError(f"the reader library has no setting {name}")
                 raise ParlanoxError(f"the reader library refused {name} = {value}")
+
+    def _add_lexicon(self, data):
+        # Lines that cannot be read are warned of; the others load.
+        if self._lib.parlanox_reader_add_lexicon(self._handle, data, len(data)) < 0:
+            self.close()
+            raise ParlanoxError("parlanox_reader_add_lexicon failed: out of memory")
+        problem = ReaderLexiconProblem()
+        index = 0
+        while self._lib.parlanox_reader_get_lexicon_problem(self._handle, index,
+                                                            ctypes.byref(problem)) == 0:
+            reason = problem.reason.decode("utf-8", "replace")
+            warnings.warn(f"lexicon line {problem.line}, column {problem.column}: {reason}",
+                          stacklevel=4)
+            index += 1
 
     def _deliver(self, _user, chunk):
         try:

@@ -154,6 +154,48 @@ class SsmlTest(unittest.TestCase):
                                       for s in exact])
 
 
+class SpeechControlsTest(unittest.TestCase):
+    def setUp(self):
+        self.voice = parlanox.Voice()
+        self.addCleanup(self.voice.close)
+
+    def phonemes(self, text, **options):
+        return "".join(c.phonemes for c in self.voice.stream(text, prepare=False, **options))
+
+    def test_each_control_is_heard_as_the_text_it_stands_for(self):
+        rows = [
+            ("a+b", dict(punctuation="all"), "a plus b"),
+            ("me@home", dict(punctuation=1), "me at home"),
+            ("Hi", dict(spell=True, capitals="word"), "capital H I"),
+            ("Call Nguyen", dict(lexicon="nguyen\t=win\n"), "Call win"),
+            ("Call Nguyen", dict(lexicon=b"Nguyen\tWIH1N"), "Call /WIH1N"),
+        ]
+        for text, options, heard_as in rows:
+            with self.subTest(text=text, options=options):
+                expected = (self.phonemes(heard_as) if "/" not in heard_as
+                            else self.phonemes("Call") + "WIH1N")
+                self.assertEqual(self.phonemes(text, **options), expected)
+
+    def test_a_lexicon_word_points_at_the_text_and_bad_lines_warn(self):
+        with self.assertWarnsRegex(UserWarning, r"lexicon line 2, column 8: '#' begins no"):
+            chunks = list(self.voice.stream("Call Nguyen.",
+                                            lexicon="nguyen\tWIH1N\nbad\tAA1#\n"))
+        words = [e for c in chunks for e in c.events if e.type == "word"]
+        self.assertEqual([(w.text, w.offset) for w in words], [("Call", 0), ("Nguyen", 5)])
+
+    def test_the_readme_snippet_says_the_names_and_the_comma(self):
+        options = dict(punctuation="all", lexicon="Nguyen\tWIH1N\nSiobhan\t=shivawn\n")
+        text = "Call Nguyen, then Siobhan."
+        self.assertGreater(len(self.voice.speak(text, **options)), 0)
+        self.assertEqual(self.phonemes(text, **options),
+                         self.phonemes("Call") + "WIH1N" +
+                         self.phonemes("comma, then shivawn full stop."))
+
+    def test_bad_values_are_refused(self):
+        with self.assertRaisesRegex(parlanox.ParlanoxError, "punctuation is one of"):
+            self.voice.speak("a", punctuation="most")
+
+
 class TextToPhonemesTest(unittest.TestCase):
     def test_nothing_to_say_gives_an_empty_string(self):
         self.assertEqual(parlanox.text_to_phonemes("   "), "")

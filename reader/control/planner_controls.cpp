@@ -18,22 +18,56 @@ constexpr std::size_t PREPARE_SLICE = 16 * 1024;
 
 }  // namespace
 
-markup_stage::markup_stage(bool strict, bool prepare, bool keep_codes)
-    : ssml_(strict), prepare_(prepare), keep_codes_(keep_codes) {}
+markup_stage::markup_stage(bool ssml, bool strict, bool prepare, bool keep_codes,
+                           control::rewrite_options rewrites)
+    : prepare_(prepare), keep_codes_(keep_codes) {
+  if (ssml) ssml_ = std::make_unique<control::ssml_reader>(strict);
+  if (rewrites.any()) rewriter_ = std::make_unique<control::speech_rewriter>(std::move(rewrites));
+}
+
+bool markup_stage::push(std::string_view bytes) {
+  control::control_text &into = rewriter_ ? read_ : text_;
+  if (ssml_) return ssml_->push(bytes, into);
+  // Plain text, as it is; a NUL reads as a blank, as the planner reads it.
+  std::string copy(bytes);
+  std::replace(copy.begin(), copy.end(), '\0', ' ');
+  into.append(copy, pushed_);
+  pushed_ += bytes.size();
+  return true;
+}
+
+bool markup_stage::finish() { return ssml_ ? ssml_->finish(rewriter_ ? read_ : text_) : true; }
+
+std::vector<control::markup_problem> markup_stage::take_problems() {
+  return ssml_ ? ssml_->take_problems() : std::vector<control::markup_problem>{};
+}
 
 void markup_stage::append(input_text &input, std::string_view text, const uint64_t *origins,
-                          uint64_t end) {
+                          uint64_t end, const uint64_t *said_begin, const uint64_t *said_end) {
   uint64_t base = end;
   for (std::size_t i = 0; i < text.size(); ++i) base = std::min(base, origins[i]);
+  if (said_begin != nullptr) {
+    for (std::size_t i = 0; i < text.size(); ++i) base = std::min(base, said_begin[i]);
+  }
   std::vector<uint32_t> relative(text.size() + 1);
   for (std::size_t i = 0; i < text.size(); ++i) {
     relative[i] = static_cast<uint32_t>(origins[i] - base);
   }
   relative[text.size()] = static_cast<uint32_t>(end - base);
-  input.append(text.data(), text.size(), base, relative.data());
+  if (said_begin == nullptr) {
+    input.append(text.data(), text.size(), base, relative.data());
+    return;
+  }
+  std::vector<uint32_t> begin(text.size()), stop(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    begin[i] = static_cast<uint32_t>(said_begin[i] - base);
+    stop[i] = static_cast<uint32_t>(said_end[i] - base);
+  }
+  input.append(text.data(), text.size(), base, relative.data(), begin.data(), stop.data());
 }
 
 bool markup_stage::hand_over(input_text &input, bool at_end, std::size_t ahead) {
+  if (rewriter_) rewriter_->rewrite(read_, text_, at_end);
   while (true) {
     // Controls where the text handed over ends go first.
     while (!text_.controls().empty() && text_.controls().front().at <= text_.taken()) {
@@ -79,13 +113,21 @@ bool markup_stage::hand_over(input_text &input, bool at_end, std::size_t ahead) 
     for (std::size_t i = 0; i < prepared.text.size(); ++i) {
       mapped[i] = origins[std::min<std::size_t>(prepared.source[i], n - 1)];
     }
-    append(input, prepared.text, mapped.data(), end_origin(n));
+    // What each byte was said for, in the input: a written token, so that a
+    // prepared word's event covers all of it as it does outside the layer.
+    std::vector<uint64_t> said_begin(prepared.text.size()), said_end(prepared.text.size());
+    for (std::size_t i = 0; i < prepared.text.size(); ++i) {
+      said_begin[i] = origins[std::min<std::size_t>(prepared.said_begin[i], n - 1)];
+      said_end[i] = std::max(end_origin(prepared.said_end[i]), said_begin[i]);
+    }
+    append(input, prepared.text, mapped.data(), end_origin(n), said_begin.data(), said_end.data());
     text_.take_text(n);
   }
 }
 
 uint64_t markup_stage::lowest_origin(uint64_t otherwise) const {
   uint64_t lowest = otherwise;
+  for (const uint64_t o : read_.origins()) lowest = std::min(lowest, o);
   for (const uint64_t o : text_.origins()) lowest = std::min(lowest, o);
   return lowest;
 }

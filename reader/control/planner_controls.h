@@ -13,19 +13,25 @@
 #include "control_text.h"
 #include "input_text.h"
 #include "piece_job.h"
+#include "speech_rewrite.h"
 #include "ssml_reader.h"
 
 namespace parlanox::reader {
 
+// Pushed input (SSML, or plain text copied byte for byte) read into text
+// and controls, rewritten by the speech controls when any is on.
 class markup_stage {
  public:
-  markup_stage(bool strict, bool prepare, bool keep_codes);
+  markup_stage(bool ssml, bool strict, bool prepare, bool keep_codes,
+               control::rewrite_options rewrites);
 
   // Reads pushed bytes; false when a strict reading refused them or memory
   // failed.
-  bool push(std::string_view bytes) { return ssml_.push(bytes, text_); }
-  bool finish() { return ssml_.finish(text_); }
-  std::vector<control::markup_problem> take_problems() { return ssml_.take_problems(); }
+  bool push(std::string_view bytes);
+  bool finish();
+  std::vector<control::markup_problem> take_problems();
+  // Whether the input is SSML (else inline codes are read, as in plain text).
+  bool reads_markup() const { return ssml_ != nullptr; }
 
   // Hands the text that is ready over to `input`: all of it, or with
   // preparation whole lines (as plain text is prepared) and what ends at a
@@ -42,9 +48,15 @@ class markup_stage {
   std::deque<control::control> controls;
 
  private:
-  void append(input_text &input, std::string_view text, const uint64_t *origins, uint64_t end);
-  control::ssml_reader ssml_;
-  control::control_text text_;
+  // With said_begin and said_end, what each byte was said for (prepared
+  // text), in input offsets.
+  void append(input_text &input, std::string_view text, const uint64_t *origins, uint64_t end,
+              const uint64_t *said_begin = nullptr, const uint64_t *said_end = nullptr);
+  std::unique_ptr<control::ssml_reader> ssml_;          // null: plain text
+  uint64_t pushed_ = 0;                                 // plain text: bytes pushed
+  std::unique_ptr<control::speech_rewriter> rewriter_;  // null: none on
+  control::control_text read_;                          // what was read, before rewriting
+  control::control_text text_;                          // what goes to the planner
   bool prepare_;
   bool keep_codes_;
   bool in_phonemes_ = false;  // the text being handed over is a phoneme span

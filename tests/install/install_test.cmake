@@ -254,7 +254,8 @@ function(step_readme_snippets)
   set(ENV{PARLANOX_LIBRARY} "${LIB}/libparlanox.so.${SOVERSION}")
   set(ENV{PARLANOX_READER_LIBRARY} "${LIB}/libparlanox_reader.so.${SOVERSION}")
   get_filename_component(python_dir "${PYTHON}" DIRECTORY)
-  set(ENV{PATH} "${python_dir}:$ENV{PATH}")  # the README says python3
+  # The README says python3 and parlanox.
+  set(ENV{PATH} "${python_dir}:${PREFIX}/${BINDIR}:$ENV{PATH}")
   set(ran 0)
   while(TRUE)
     string(REGEX MATCH "<!-- (file|run): ([^ ]+) -->\n```[^\n]*\n" marker "${text}")
@@ -280,7 +281,7 @@ function(step_readme_snippets)
       math(EXPR ran "${ran} + 1")
     endif()
   endwhile()
-  expect("ran;EQUAL;5" "expected 5 runnable README snippets, found ${ran}")
+  expect("ran;EQUAL;6" "expected 6 runnable README snippets, found ${ran}")
 endfunction()
 
 cmake_language(CALL step_${STEP})

@@ -156,3 +156,31 @@ inline std::vector<short> engine_speech(const std::string &input, int rate = 79,
   parlanox_destroy(v);
   return out;
 }
+
+// The phonemes of the chunks as -x prints them ("%N", "!N" where the rate
+// or pitch changes, "|" between chunks), and the events but phonemes:
+// "S" a sentence, a word as its text and offset, "#name" a mark.
+inline std::string phonemes_of(const reading &r) {
+  std::string out;
+  int rate = 79, pitch = 77;
+  for (const read_chunk &c : r.chunks) {
+    // Added piece by piece: GCC 12 warns wrongly about "%" + a string.
+    if (c.rate != rate) out.append(1, '%').append(std::to_string(c.rate));
+    if (c.pitch != pitch) out.append(1, '!').append(std::to_string(c.pitch));
+    rate = c.rate;
+    pitch = c.pitch;
+    out.append(c.phonemes).append(1, '|');
+  }
+  return out;
+}
+
+inline std::string events_of(const reading &r) {
+  std::string out;
+  for (const read_event &e : r.events) {
+    if (e.type == PARLANOX_EVENT_SENTENCE) out += "S ";
+    if (e.type == PARLANOX_EVENT_WORD) out += e.text + "@" + std::to_string(e.offset) + " ";
+    if (e.type == PARLANOX_EVENT_MARK) out += "#" + e.text + " ";
+  }
+  if (!out.empty()) out.pop_back();
+  return out;
+}

@@ -18,8 +18,15 @@ const FLAGS = [
   ['keepCodes', 'keep_codes', false],
   ['ssml', 'ssml', false],
   ['ssmlStrict', 'ssml_strict', false],
+  ['spell', 'spell', false],
 ];
 const NUMBERS = ['rate', 'pitch', 'volume'];
+// Options named by a word, and the words in the order of the reader's
+// values (the first, "none", is its default).
+const CHOICES = [
+  ['punctuation', ['none', 'some', 'all']],
+  ['capitals', ['none', 'word', 'pitch']],
+];
 
 // Checks the options of a call and returns them as reader settings (pairs
 // of a setting name and a value), the flags as they hold for the call, and
@@ -62,6 +69,19 @@ export function readOptions(options, module) {
     if ((setting === 'prepare' || setting === 'keep_codes') && !module.features.prepare) continue;
     if ((setting === 'ssml' || setting === 'ssml_strict') && !module.features.ssml) continue;
     settings.push([setting, flags[name] ? 1 : 0]);
+  }
+  for (const [name, words] of CHOICES) {
+    const value = options[name];
+    if (value === undefined) continue;
+    const index = words.indexOf(value);
+    if (index < 0) {
+      throw new TypeError(`parlanox: ${name} must be one of ${words.join(', ')}, not ${String(value)}`);
+    }
+    if (index > 0) settings.push([name, index]);
+  }
+  if (options.lexicon !== undefined) {
+    if (typeof options.lexicon !== 'string') throw new TypeError('parlanox: lexicon must be a string');
+    settings.push(['lexicon', options.lexicon]);
   }
   const signal = options.signal ?? null;
   if (signal !== null && (typeof signal !== 'object' || typeof signal.aborted !== 'boolean')) {

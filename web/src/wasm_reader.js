@@ -551,6 +551,10 @@ class Reading {
       throw new Error('parlanox: out of memory');
     }
     for (const [name, value] of settings) {
+      if (name === 'lexicon') {
+        this.addLexicon(value);
+        continue;
+      }
       if (x.parlanox_reader_set(this.reader, module.constant(`setting.${name}`), value) !== 0) {
         this.close();
         throw new Error(`parlanox: the reader refused ${name} = ${value}`);
@@ -559,6 +563,34 @@ class Reading {
     // As the reader holds them, after clamping.
     this.rate = x.parlanox_reader_get(this.reader, module.constant('setting.rate'));
     this.pitch = x.parlanox_reader_get(this.reader, module.constant('setting.pitch'));
+  }
+
+  // Adds the lexicon's lines; those the reader cannot load are warned of,
+  // with their line and column, and the others load.
+  addLexicon(lines) {
+    const x = this.module.exports;
+    const bytes = toUtf8.encode(lines);
+    const text = x.malloc(Math.max(1, bytes.length));
+    const problem = text === 0 ? 0 : x.malloc(this.module.constant('lexicon_problem.size'));
+    try {
+      if (problem === 0) throw new Error('parlanox: out of memory');
+      new Uint8Array(x.memory.buffer, text, bytes.length).set(bytes);
+      if (Number(x.parlanox_reader_add_lexicon(this.reader, text, BigInt(bytes.length))) < 0) {
+        throw new Error('parlanox: the lexicon could not be added (out of memory)');
+      }
+      for (let i = 0; x.parlanox_reader_get_lexicon_problem(this.reader, BigInt(i), problem) === 0; ++i) {
+        const view = this.module.view();
+        const [line, column, reason] = ['line', 'column', 'reason'].map((f) =>
+          this.module.field(view, problem, `lexicon_problem.${f}`));
+        console.warn(`parlanox: lexicon line ${line}, column ${column}: ${reason}`);
+      }
+    } catch (error) {
+      this.close();
+      throw error;
+    } finally {
+      if (text !== 0) x.free(text);
+      if (problem !== 0) x.free(problem);
+    }
   }
 
   // Pushes the next slice, or ends the input after the last, and resolves

@@ -73,6 +73,16 @@ static const parlanox_web_entry layout[] = {
     CONSTANT("setting.volume", PARLANOX_READER_VOLUME),
     CONSTANT("event_type.mark", PARLANOX_EVENT_MARK),
 #endif
+#ifdef PARLANOX_READER_PUNCTUATION
+    /* Absent from readers built before the speech controls existed. */
+    CONSTANT("setting.punctuation", PARLANOX_READER_PUNCTUATION),
+    CONSTANT("setting.spell", PARLANOX_READER_SPELL),
+    CONSTANT("setting.capitals", PARLANOX_READER_CAPITALS),
+    CONSTANT("lexicon_problem.size", sizeof(parlanox_reader_lexicon_problem)),
+    FIELD(parlanox_reader_lexicon_problem, "lexicon_problem", line),
+    FIELD(parlanox_reader_lexicon_problem, "lexicon_problem", column),
+    CHARS(parlanox_reader_lexicon_problem, "lexicon_problem", reason),
+#endif
 
     CONSTANT("chunk.size", sizeof(parlanox_reader_chunk)),
     CHUNK(samples),
