@@ -95,7 +95,6 @@ int deliver_chunk(void *user, const parlanox_reader_chunk *chunk) {
   int sent = 0;
   for (int i = 0; i < chunk->event_count; ++i) {
     const parlanox_reader_event &e = chunk->events[i];
-#ifdef PARLANOX_EVENT_MARK
     if (e.type != PARLANOX_EVENT_MARK) continue;
     // A mark is sent where its audio position is: after the audio before it.
     const long long at =
@@ -110,15 +109,11 @@ int deliver_chunk(void *user, const parlanox_reader_chunk *chunk) {
       d.paused = true;
       return 1;
     }
-#else
-    (void)e;
-#endif
   }
   if (!d.send_audio(chunk->samples, sent, chunk->sample_count)) return 1;
   return d.stop->load() ? 1 : 0;
 }
 
-#if defined(PARLANOX_READER_PUNCTUATION)
 int reader_punctuation(punctuation_mode mode) {
   switch (mode) {
     case punctuation_mode::none:
@@ -132,9 +127,7 @@ int reader_punctuation(punctuation_mode mode) {
   }
   return PARLANOX_READER_PUNCTUATION_NONE;
 }
-#endif
 
-#if defined(PARLANOX_READER_CAPITALS)
 int reader_capitals(capitals_mode mode) {
   switch (mode) {
     case capitals_mode::none:
@@ -147,21 +140,24 @@ int reader_capitals(capitals_mode mode) {
   }
   return PARLANOX_READER_CAPITALS_NONE;
 }
-#endif
 
 // Loads the lexicon files named in the configuration into the reader; a
 // file that cannot be read is passed over, as the module must still speak.
-void add_lexicons([[maybe_unused]] parlanox_reader *reader,
-                  [[maybe_unused]] const std::vector<std::string> &files) {
-#ifdef PARLANOX_READER_HAS_LEXICON
+void add_lexicons(parlanox_reader *reader, const std::vector<std::string> &files) {
   for (const std::string &file : files) {
     std::ifstream in(file, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad() || parlanox_reader_add_lexicon(reader, text.data(), text.size()) < 0) {
       std::fprintf(stderr, "sd_parlanox: cannot load the lexicon %s\n", file.c_str());
+      continue;
+    }
+    // Lines that could not be read are named in the module's log.
+    parlanox_reader_lexicon_problem p;
+    for (long long i = 0; parlanox_reader_get_lexicon_problem(reader, i, &p) == 0; ++i) {
+      std::fprintf(stderr, "sd_parlanox: %s:%lld:%lld: %s\n", file.c_str(),
+                   static_cast<long long>(p.line), static_cast<long long>(p.column), p.reason);
     }
   }
-#endif
 }
 
 }  // namespace
@@ -256,21 +252,11 @@ void speech_job::speak(const speech_request &request) {
     parlanox_reader_set(reader, PARLANOX_READER_SMOOTH_JOINS, 1);
     parlanox_reader_set(reader, PARLANOX_READER_THREADS, defaults_.threads);
     if (defaults_.prepare) parlanox_reader_set(reader, PARLANOX_READER_PREPARE, 1);
-#ifdef PARLANOX_READER_SSML
     parlanox_reader_set(reader, PARLANOX_READER_SSML, 1);
-#endif
-#ifdef PARLANOX_READER_VOLUME
     parlanox_reader_set(reader, PARLANOX_READER_VOLUME, reader_volume(s.volume));
-#endif
-#ifdef PARLANOX_READER_PUNCTUATION
     parlanox_reader_set(reader, PARLANOX_READER_PUNCTUATION, reader_punctuation(s.punctuation));
-#endif
-#ifdef PARLANOX_READER_SPELL
     parlanox_reader_set(reader, PARLANOX_READER_SPELL, s.spelling ? 1 : 0);
-#endif
-#ifdef PARLANOX_READER_CAPITALS
     parlanox_reader_set(reader, PARLANOX_READER_CAPITALS, reader_capitals(s.capitals));
-#endif
     add_lexicons(reader, defaults_.lexicons);
     const std::string document = request_document(request.kind, request.text);
     result = parlanox_reader_push(reader, document.data(), static_cast<long long>(document.size()));

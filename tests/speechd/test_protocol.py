@@ -157,6 +157,10 @@ class ModuleTest(unittest.TestCase):
         for settings, options in [
             ([], []),
             (["rate=50", "pitch=-100", "volume=-50"], ["-r", "40", "-p", "154", "-a", "50"]),
+            (["rate=0", "pitch=0", "volume=0", "spelling_mode=on", "punctuation_mode=all",
+              "cap_let_recogn=spell"], ["--spell", "--punctuation", "all", "--capitals", "word"]),
+            (["spelling_mode=off", "punctuation_mode=some", "cap_let_recogn=icon"],
+             ["--punctuation", "some", "--capitals", "pitch"]),
         ]:
             m.send("SET", *settings, ".")
             self.assertEqual(m.line(), b"203 OK RECEIVING SETTINGS")
