@@ -53,6 +53,10 @@ else()
     set(_plx_tool_rpath "$ORIGIN/${_plx_bin_to_lib}")
   endif()
 endif()
+# The server, a program beside the tool, finds them the same way.
+if(TARGET parlanox_server)
+  set_target_properties(parlanox_server PROPERTIES INSTALL_RPATH "${_plx_tool_rpath}")
+endif()
 if(PARLANOX_BUILD_TOOL)
   set_target_properties(parlanox_tool PROPERTIES INSTALL_RPATH "${_plx_tool_rpath}")
   install(TARGETS parlanox_tool RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT tool)
@@ -63,8 +67,12 @@ endif()
 if(PARLANOX_MAN_PAGE)
   install(FILES "${PARLANOX_MAN_PAGE}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1" COMPONENT tool)
 endif()
-install(FILES "${PROJECT_SOURCE_DIR}/docs/phonemes.md" DESTINATION "${CMAKE_INSTALL_DOCDIR}"
-  COMPONENT tool)
+install(FILES "${PROJECT_SOURCE_DIR}/docs/phonemes.md" "${PROJECT_SOURCE_DIR}/docs/ssml.md"
+  DESTINATION "${CMAKE_INSTALL_DOCDIR}" COMPONENT tool)
+# The licences go with the libraries: the project's, and the dictionary's
+# that every copy of the engine carries.
+install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" "${PROJECT_SOURCE_DIR}/engine/data/pron_dict_LICENSE.txt"
+        DESTINATION "${CMAKE_INSTALL_DOCDIR}" COMPONENT libraries)
 
 # pkg-config: the file finds its prefix from its own place, so one tree works
 # wherever `cmake --install --prefix` puts it. An absolute libdir or

@@ -5,6 +5,7 @@
 #   libparlanox-dev    headers, static libraries, pkg-config files, CMake package
 #   parlanox           the command-line tool, its manual page and docs
 #   python3-parlanox   the Python binding
+#   parlanox-server    parlanox-server, Wyoming and HTTP (where built)
 #   parlanox-speechd   sd_parlanox, the Speech Dispatcher module (where built)
 # installed with `apt install ./*parlanox*_VERSION_ARCH.deb`. What the
 # libraries load only when asked (libsndfile, libsoxr, ICU, PulseAudio,
@@ -20,6 +21,10 @@ set(CPACK_PACKAGE_CONTACT "The Parlanox developers <parlanox@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
+# Installed into the package's root with DESTDIR, so that the module's
+# configuration reaches /etc as the prefix /usr asks (speechd/CMakeLists.txt).
+set(CPACK_SET_DESTDIR ON)
+set(CPACK_INSTALL_PREFIX "/usr")
 if(EXISTS "${PROJECT_SOURCE_DIR}/LICENSE")
   set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 endif()
@@ -61,10 +66,21 @@ set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "python3, libparlanox${PROJECT_VERSION_M
 set(CPACK_COMPONENT_PYTHON_DESCRIPTION
     "Parlanox text-to-speech engine (Python binding)\n The engine and the reader from Python, with a batch runner.")
 
+if(TARGET parlanox_server)
+  list(APPEND CPACK_COMPONENTS_ALL server)
+  set(CPACK_DEBIAN_SERVER_PACKAGE_NAME "parlanox-server")
+  set(CPACK_DEBIAN_SERVER_PACKAGE_DEPENDS "libparlanox${PROJECT_VERSION_MAJOR} ${_plx_same}")
+  set(CPACK_COMPONENT_SERVER_DESCRIPTION
+      "Parlanox text-to-speech engine (network server)\n parlanox-server: Wyoming for Home Assistant and an OpenAI-style HTTP API.")
+endif()
+
 if(TARGET sd_parlanox)
   list(APPEND CPACK_COMPONENTS_ALL speechd)
   set(CPACK_DEBIAN_SPEECHD_PACKAGE_NAME "parlanox-speechd")
   set(CPACK_DEBIAN_SPEECHD_PACKAGE_DEPENDS "speech-dispatcher")
+  # The module's configuration is the user's to edit: an upgrade keeps it.
+  file(WRITE "${PROJECT_BINARY_DIR}/packaging/speechd/conffiles" "/etc/speech-dispatcher/modules/parlanox.conf\n")
+  set(CPACK_DEBIAN_SPEECHD_PACKAGE_CONTROL_EXTRA "${PROJECT_BINARY_DIR}/packaging/speechd/conffiles")
   set(CPACK_COMPONENT_SPEECHD_DESCRIPTION
       "Parlanox text-to-speech engine (Speech Dispatcher module)\n sd_parlanox: Parlanox for Orca and every other Speech Dispatcher client.")
 endif()

@@ -35,6 +35,16 @@ export interface SpeakOptions {
    * native library's samples exactly.
    */
   smoothJoins?: boolean;
+  /**
+   * The text is SSML (`<speak>` documents; docs/ssml.md): breaks, prosody,
+   * say-as, sub, phonemes and marks, which come as events of type "mark".
+   * A build without expat (`features()`) refuses `true`.
+   */
+  ssml?: boolean;
+  /** As `ssml`, and a document that is not well-formed fails the call instead of being read without markup. */
+  ssmlStrict?: boolean;
+  /** 0..200 percent (clamped), default 100 (the samples as made); rounded half away from zero, held within 16 bits. */
+  volume?: number;
   /** Stops the call: it rejects (or the stream throws) with the signal's reason. */
   signal?: AbortSignal;
 }
@@ -53,7 +63,8 @@ export interface PrepareOptions {
 }
 
 export interface ReaderEvent {
-  type: 'sentence' | 'word' | 'phoneme';
+  /** A mark: an SSML <mark/> reached, where the next word starts; its text is the mark's name. */
+  type: 'sentence' | 'word' | 'phoneme' | 'mark';
   /** First sample of what the event marks, counted from the start of the whole output. */
   sample: number;
   /** Sentences and words: byte offset in the UTF-8 form of the input; phonemes: -1. */
@@ -98,6 +109,8 @@ export interface Chunk {
 export interface Features {
   /** Whether this build's reader prepares text (the `prepare` option). */
   prepare: boolean;
+  /** Whether this build's reader reads SSML (the `ssml` option). */
+  ssml: boolean;
 }
 
 /**

@@ -126,14 +126,16 @@ class Voice:
         return (f"<parlanox.Voice rate={self.rate} pitch={self.pitch} "
                 f"monotone={self.monotone} syllable_pitch={self.syllable_pitch}>")
 
-    def _settings(self, phonemes, smooth_joins, prepare, threads):
+    def _settings(self, phonemes, smooth_joins, prepare, threads, ssml=False, volume=None):
         # The voice's four settings at the time of the call, and the call's own.
         return reader_settings(rate=self.rate, pitch=self.pitch, monotone=self.monotone,
                                syllable_pitch=self.syllable_pitch, phonemes=phonemes,
                                smooth_joins=smooth_joins,
-                               prepare=_prepare_value(prepare, phonemes), threads=threads)
+                               prepare=_prepare_value(prepare, phonemes), threads=threads,
+                               ssml=True if ssml else None, volume=volume)
 
-    def speak(self, text, *, phonemes=False, smooth_joins=True, prepare=None, threads=None):
+    def speak(self, text, *, phonemes=False, smooth_joins=True, prepare=None, threads=None,
+              ssml=False, volume=None):
         """Speaks a text of any length (str, encoded as UTF-8, or bytes).
 
         The reader cuts the text where the engine needs it cut, so nothing
@@ -150,13 +152,15 @@ class Voice:
         raises ParlanoxError where the library has none. threads
         is how many threads render pieces side by side (0: one per
         processor; None: the reader's default, the calling thread alone);
-        the samples are the same for any number.
+        the samples are the same for any number. ssml=True reads the text
+        as SSML (<speak> documents; see docs/ssml.md). volume is 0..200
+        percent (None: the reader's 100, the samples as made).
 
         Returns the samples as array('h'): signed 16-bit mono at 22050 Hz,
         at least one. Raises ParlanoxError when the text gives no speech.
         """
         data = _encode_phonemes(text) if phonemes else _encode_text(text)
-        settings = self._settings(phonemes, smooth_joins, prepare, threads)
+        settings = self._settings(phonemes, smooth_joins, prepare, threads, ssml, volume)
         samples, report = speak_whole(settings, data)
         if report.pieces_spoken < 1 or not samples:
             raise nothing_said(report, data.decode("utf-8", "replace"), phonemes)
@@ -172,7 +176,7 @@ class Voice:
         return self.speak(phonemes, phonemes=True, smooth_joins=smooth_joins)
 
     def stream(self, source, *, phonemes=False, smooth_joins=True, flush=False, prepare=None,
-               threads=None):
+               threads=None, ssml=False, volume=None):
         """Yields Chunks (samples with their events) as the reader makes them.
 
         source is a text (str or bytes), read whole, or an iterable of lines
@@ -182,16 +186,17 @@ class Voice:
         the iterable ends. flush=True speaks everything up to each item's
         line end before the next item is taken, for input that must be heard
         as it comes (a log, a chat), at the price of cutting any sentence
-        that runs across lines. phonemes, smooth_joins, prepare and threads
-        are as for speak(), with the same defaults (text prepared, joins
-        smooth). Nothing to say gives no chunks.
+        that runs across lines. phonemes, smooth_joins, prepare, threads,
+        ssml and volume are as for speak(), with the same defaults (text
+        prepared, joins smooth); with ssml, marks come as events of type
+        "mark". Nothing to say gives no chunks.
 
         Stopping early (break, close(), or dropping the generator) stops
         the reader at once and frees it. The voice's settings are read when
         stream() is called.
         """
         encode = _encode_phonemes if phonemes else _encode_text
-        settings = self._settings(phonemes, smooth_joins, prepare, threads)
+        settings = self._settings(phonemes, smooth_joins, prepare, threads, ssml, volume)
         if isinstance(source, (str, bytes, bytearray, memoryview)):
             return stream_chunks(settings, [encode(source)], False)
         return stream_chunks(settings, _lines(source, encode), flush)

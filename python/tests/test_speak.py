@@ -127,6 +127,33 @@ class SpeakTest(unittest.TestCase):
             self.voice.speak_phonemes("\nHEH1LOW")
 
 
+class SsmlTest(unittest.TestCase):
+    def setUp(self):
+        self.voice = parlanox.Voice()
+        self.addCleanup(self.voice.close)
+
+    def test_the_readme_snippet_gives_the_mark_where_its_word_starts(self):
+        chunks = list(self.voice.stream('<speak>Hello <mark name="m1"/>world.</speak>',
+                                        ssml=True, volume=80))
+        events = [e for chunk in chunks for e in chunk.events]
+        marks = [e for e in events if e.type == "mark"]
+        self.assertEqual([m.text for m in marks], ["m1"])
+        world = next(e for e in events if e.type == "word" and e.text == "world")
+        self.assertEqual(marks[0].sample, world.sample)
+        self.assertEqual(marks[0].offset, len("<speak>Hello "))
+
+    def test_a_document_sounds_as_its_text_and_volume_scales(self):
+        plain = self.voice.speak(TEXT)
+        self.assertEqual(self.voice.speak(f"<speak>{TEXT}</speak>", ssml=True), plain)
+        self.assertEqual(self.voice.speak(TEXT, volume=100), plain)
+        # Halved as made: the joins' easing, which follows the level where
+        # each piece starts, is left out so every sample is the full one's.
+        exact = self.voice.speak(TEXT, smooth_joins=False)
+        half = self.voice.speak(TEXT, volume=50, smooth_joins=False)
+        self.assertEqual(list(half), [(s + 1) // 2 if s >= 0 else -((-s + 1) // 2)
+                                      for s in exact])
+
+
 class TextToPhonemesTest(unittest.TestCase):
     def test_nothing_to_say_gives_an_empty_string(self):
         self.assertEqual(parlanox.text_to_phonemes("   "), "")

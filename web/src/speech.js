@@ -16,8 +16,10 @@ const FLAGS = [
   ['smoothJoins', 'smooth_joins', true],
   ['prepare', 'prepare', true],
   ['keepCodes', 'keep_codes', false],
+  ['ssml', 'ssml', false],
+  ['ssmlStrict', 'ssml_strict', false],
 ];
-const NUMBERS = ['rate', 'pitch'];
+const NUMBERS = ['rate', 'pitch', 'volume'];
 
 // Checks the options of a call and returns them as reader settings (pairs
 // of a setting name and a value), the flags as they hold for the call, and
@@ -51,9 +53,14 @@ export function readOptions(options, module) {
     if (options.prepare === true) throw new Error('parlanox: this build has no text preparation (prepare: true)');
     flags.prepare = false;
   }
+  if (!module.features.ssml && (flags.ssml || flags.ssmlStrict)) {
+    throw new Error('parlanox: this build reads no SSML (it has no expat)');
+  }
   for (const [name, setting] of FLAGS) {
-    // A reader without preparation has neither of its settings.
+    // A reader without preparation has neither of its settings; one
+    // without expat has no SSML settings.
     if ((setting === 'prepare' || setting === 'keep_codes') && !module.features.prepare) continue;
+    if ((setting === 'ssml' || setting === 'ssml_strict') && !module.features.ssml) continue;
     settings.push([setting, flags[name] ? 1 : 0]);
   }
   const signal = options.signal ?? null;

@@ -219,7 +219,8 @@ class ReaderModule {
     if (this.constant('sample_rate') !== SAMPLE_RATE) {
       throw new Error(`parlanox: the module speaks at ${this.constant('sample_rate')} Hz, not ${SAMPLE_RATE}`);
     }
-    this.eventTypes = new Map(['sentence', 'word', 'phoneme'].map((t) => [this.constant(`event_type.${t}`), t]));
+    const types = ['sentence', 'word', 'phoneme', ...(this.layout.has('event_type.mark') ? ['mark'] : [])];
+    this.eventTypes = new Map(types.map((t) => [this.constant(`event_type.${t}`), t]));
     this.readings = new Map();
     this.nextReading = 1;
     this.reportBuffer = this.exports.malloc(this.constant('report.size'));
@@ -247,7 +248,14 @@ class ReaderModule {
       this.canPrepare = typeof fn === 'function' && fn(text, BigInt(1), 0, 0, BigInt(0)) >= 0;
       this.exports.free(text);
     }
-    return { prepare: this.canPrepare };
+    // A build without expat refuses SSML when it is asked for.
+    if (this.canReadSsml === undefined) {
+      const x = this.exports;
+      const reader = this.layout.has('setting.ssml') ? x.parlanox_web_create(0) : 0;
+      this.canReadSsml = reader !== 0 && x.parlanox_reader_set(reader, this.constant('setting.ssml'), 1) === 0;
+      if (reader !== 0) x.parlanox_reader_destroy(reader);
+    }
+    return { prepare: this.canPrepare, ssml: this.canReadSsml };
   }
 
   // The text that preparation makes of `text` (parlanox_reader_prepare_text),
@@ -477,9 +485,16 @@ class ReaderModule {
     const length = f('length');
     let start = -1;
     let end = -1;
-    if (offset >= 0) {
+    let text = '';
+    if (type === 'mark') {
+      // Its name, which is not a span of the input; start and end are
+      // where its element stands.
+      start = end = reading.positions.indexOf(offset);
+      text = fromUtf8.decode(new Uint8Array(this.exports.memory.buffer, f('text'), length));
+    } else if (offset >= 0) {
       start = reading.positions.indexOf(offset);
       end = reading.positions.indexOf(offset + length, true);
+      text = reading.text.slice(start, end);
     }
     return {
       type,
@@ -488,7 +503,7 @@ class ReaderModule {
       length,
       start,
       end,
-      text: start >= 0 ? reading.text.slice(start, end) : '',
+      text,
       phoneme: f('phoneme'),
       stress: f('stress'),
       viseme: f('viseme'),

@@ -15,23 +15,17 @@ const CASES = new URL('../../tests/reader/prepare/cases.tsv', import.meta.url);
 
 // Rows where ICU, which the native table was made with, and normalisation
 // part: other scripts are not transliterated (their letters are left out,
-// their punctuation stays), and emoji and flags have no names. The Windows
-// build reads them the same way. Input, and the text given here.
+// their punctuation stays). Symbols, emoji and flags are named by the
+// preparation's own table in every build. The Windows build reads them the
+// same way. Input, and the text given here.
 const NORMALISATION_ONLY = new Map([
   ['Привет, как дела? Всё хорошо.', ',  ?  .'],
   ['Ελληνικά γράμματα', ' '],
   ['北京欢迎你', ''],
-  ['Москва — столица России.', ' -  .'],
+  ['Москва — столица России.', ' .'],
   ['Καλημέρα', ''],
   ['Tokyo 東京', 'Tokyo '],
-  ['I ❤️ you', 'I  you'],
-  ['Great job 👍🏽', 'Great job '],
-  ['😀😀', ''],
-  ['🇫🇷 and 🇯🇵', ' and '],
-  ['🎉 party', ' party'],
-  ['👨‍👩‍👧', ''],
-  ['🇬🇧', ''],
-  ['✨', ''],
+  ['東京は大きい', ''],
 ]);
 
 // The table's cases: [input, prepared text].
@@ -43,10 +37,10 @@ function cases() {
 }
 
 test('this build prepares text', async () => {
-  assert.deepEqual(await features(), { prepare: true });
+  assert.equal((await features()).prepare, true);
 });
 
-test('every case of the preparation table gives the native text, but for other scripts and emoji', async () => {
+test('every case of the preparation table gives the native text, but for other scripts', async () => {
   const table = cases();
   const inputs = new Set(table.map(([input]) => input));
   for (const input of NORMALISATION_ONLY.keys()) assert.ok(inputs.has(input), `not in the table: ${input}`);
@@ -93,8 +87,8 @@ test('with preparation, word events still point into the text as given', async (
     }
   }
   // As the native reader's own test has them: "$5" is two words, "five
-  // dollars", that both come from it; the closing quote goes with its word.
-  assert.deepEqual(words, ['Café', 'au', 'lait', 'costs', '$', '5', 'The', 'best”', 'in', 'town']);
+  // dollars", that both point at all of it; quotes and marks are not words'.
+  assert.deepEqual(words, ['Café', 'au', 'lait', 'costs', '$5', '$5', 'The', 'best', 'in', 'town']);
 });
 
 test('signs before digits are text unless keepCodes keeps them as codes', async () => {
