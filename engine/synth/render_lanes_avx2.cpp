@@ -56,7 +56,7 @@ void store_double(lane_set &s, int32_t first, double lane_state::*field, __m256d
 // ---- the tick accumulator: the ring index of every sample's word
 
 struct clock_group {
-  __m256d sum, step, whole;
+  __m256d sum, step, whole, whole_and_one;
   __m256i ticks, whole_ticks, ring_mask, ring_first;
 };
 
@@ -64,6 +64,7 @@ clock_group load_clock(const lane_set &s, int32_t first) {
   return {load_double(s, first, &lane_state::clock_sum),
           load_double(s, first, &lane_state::clock_step),
           load_double(s, first, &lane_state::clock_whole),
+          _mm256_add_pd(load_double(s, first, &lane_state::clock_whole), _mm256_set1_pd(1.0)),
           load_u64(s, first, [](const lane_state &a) { return a.ticks; }),
           load_u64(s, first, [](const lane_state &a) { return a.whole_ticks; }),
           load_u64(s, first, [](const lane_state &a) { return a.ring_mask; }),
@@ -75,13 +76,13 @@ void store_clock(lane_set &s, int32_t first, const clock_group &c) {
   store_u64(s, first, c.ticks, [](lane_state &a, uint64_t v) { a.ticks = v; });
 }
 
-// tick_clock.h's step: both next sums, one kept.
+// tick_clock.h's step: both next sums, one kept. Taking the whole ticks
+// and then 1.0 off the sum is exact, and so gives the same value as taking
+// whole + 1 off at once: one subtraction on the chain instead of two.
 __attribute__((always_inline)) inline void clock_sample(clock_group &c, uint64_t *at) {
-  const __m256d one = _mm256_set1_pd(1.0);
-  __m256d left = _mm256_sub_pd(c.sum, c.whole);
-  __m256d extra = _mm256_cmp_pd(left, one, _CMP_GE_OQ);
-  __m256d after_extra = _mm256_add_pd(_mm256_sub_pd(left, one), c.step);
-  __m256d without = _mm256_add_pd(left, c.step);
+  __m256d extra = _mm256_cmp_pd(c.sum, c.whole_and_one, _CMP_GE_OQ);
+  __m256d after_extra = _mm256_add_pd(_mm256_sub_pd(c.sum, c.whole_and_one), c.step);
+  __m256d without = _mm256_add_pd(_mm256_sub_pd(c.sum, c.whole), c.step);
   c.sum = _mm256_blendv_pd(without, after_extra, extra);
   c.ticks = _mm256_add_epi64(
       c.ticks, _mm256_add_epi64(c.whole_ticks, _mm256_srli_epi64(_mm256_castpd_si256(extra), 63)));
