@@ -109,6 +109,7 @@ void filter_block(output_state &o, const uint32_t *tick_words, const block_sched
 template <bool WHOLE_TICKS>
 void render_samples(wave_ticker &w, tick_clock &clock, int16_t *samples, int32_t sample_count,
                     output_state &o) {
+  const plain_ticks_fn plain_ticks = fast_plain_ticks();
   int32_t block = BLOCK_TICKS / (clock.whole_ticks + 1);
   if (block > BLOCK_SAMPLES) block = BLOCK_SAMPLES;
   block_schedule schedules[2];
@@ -121,7 +122,8 @@ void render_samples(wave_ticker &w, tick_clock &clock, int16_t *samples, int32_t
     length = sample_count - first < block ? sample_count - first : block;
     // Word 0 is the chip before the block's first tick.
     tick_words[0] = w.chip;
-    run_ticker_ticks(w, tick_words, ~uint64_t{0}, 1, static_cast<uint64_t>(schedules[now].total));
+    run_ticker_ticks(w, tick_words, ~uint64_t{0}, 1, static_cast<uint64_t>(schedules[now].total),
+                     plain_ticks);
     filter_block<WHOLE_TICKS>(o, tick_words, schedules[now], clock, schedules[1 - now],
                               samples + first, length);
     now = 1 - now;

@@ -4,9 +4,35 @@
 #include "synth/render_lanes.h"
 
 #include "synth/chip_steps.h"
+#include "synth/cpu_features.h"
+#include "synth/level_outputs.h"
 #include "synth/render_plan.h"
 
 namespace parlanox {
+namespace {
+
+constexpr tick_tables make_tick_tables() {
+  tick_tables t{};
+  for (int32_t a = 0; a < WAVE_STEPS; ++a)
+    for (int32_t p = 0; p < WAVE_PHASES; ++p)
+      t.wave_bytes[3 + a * WAVE_PHASES + p] = static_cast<uint8_t>(wave_tables[a][p]);
+  for (int32_t i = 0; i < LEVEL_MAP_SIZE; ++i) {
+    t.voiced[i] = voiced_level_outputs[i];
+    t.noise[i] = noise_level_outputs[i];
+  }
+  return t;
+}
+
+}  // namespace
+
+alignas(64) constexpr tick_tables plain_tick_tables = make_tick_tables();
+
+plain_ticks_fn fast_plain_ticks() {
+#if PARLANOX_LANES_AVX2
+  if (cpu_has_avx2()) return run_plain_ticks_avx2;
+#endif
+  return nullptr;
+}
 
 void run_lanes_portable(lane_set &s, const uint32_t *ring, int32_t count, int32_t groups) {
   // Idle lanes are left out: here they would cost as much as busy ones.

@@ -12,7 +12,10 @@
 
 #include <cstdint>
 
+#include "data/level_map.h"
+#include "data/wave_tables.h"
 #include "synth/noise_stretch.h"
+#include "synth/wave_ticks.h"
 
 namespace parlanox {
 
@@ -57,9 +60,20 @@ struct lane_set {
 // (1 or 2) groups of lanes. The ring holds LANES * RING_WORDS + 1 words: the
 // words of each lane's ticks up to at least ticks + (whole_ticks + 1) *
 // count, then IDLE_WORD.
+// The tables the vector ticker looks up, laid out for gathers of 32-bit
+// words: the wave bytes after three bytes of padding, so that the word
+// gathered at index i ends with wave byte i, and the level outputs widened.
+struct tick_tables {
+  uint8_t wave_bytes[3 + WAVE_STEPS * WAVE_PHASES];
+  uint32_t voiced[LEVEL_MAP_SIZE];
+  uint32_t noise[LEVEL_MAP_SIZE];
+};
+extern const tick_tables plain_tick_tables;
+
 void run_lanes_portable(lane_set &s, const uint32_t *ring, int32_t count, int32_t groups);
 #if PARLANOX_LANES_AVX2
 void run_lanes_avx2(lane_set &s, const uint32_t *ring, int32_t count, int32_t groups);
+uint32_t run_plain_ticks_avx2(const plain_run &r);
 #endif
 
 }  // namespace parlanox

@@ -16,8 +16,10 @@
 
 #include <cstring>
 
+#include "data/wave_tables.h"
 #include "synth/chip_steps.h"
 #include "synth/render_lanes.h"
+#include "synth/wave_ticks.h"
 
 namespace parlanox {
 namespace {
@@ -54,7 +56,7 @@ void store_double(lane_set &s, int32_t first, double lane_state::*field, __m256d
 // ---- the tick accumulator: the ring index of every sample's word
 
 struct clock_group {
-  __m256d sum, step, whole;
+  __m256d sum, step, whole, whole_and_one;
   __m256i ticks, whole_ticks, ring_mask, ring_first;
 };
 
@@ -62,6 +64,7 @@ clock_group load_clock(const lane_set &s, int32_t first) {
   return {load_double(s, first, &lane_state::clock_sum),
           load_double(s, first, &lane_state::clock_step),
           load_double(s, first, &lane_state::clock_whole),
+          _mm256_add_pd(load_double(s, first, &lane_state::clock_whole), _mm256_set1_pd(1.0)),
           load_u64(s, first, [](const lane_state &a) { return a.ticks; }),
           load_u64(s, first, [](const lane_state &a) { return a.whole_ticks; }),
           load_u64(s, first, [](const lane_state &a) { return a.ring_mask; }),
@@ -73,13 +76,13 @@ void store_clock(lane_set &s, int32_t first, const clock_group &c) {
   store_u64(s, first, c.ticks, [](lane_state &a, uint64_t v) { a.ticks = v; });
 }
 
-// tick_clock.h's step: both next sums, one kept.
+// tick_clock.h's step: both next sums, one kept. Taking the whole ticks
+// and then 1.0 off the sum is exact, and so gives the same value as taking
+// whole + 1 off at once: one subtraction on the chain instead of two.
 __attribute__((always_inline)) inline void clock_sample(clock_group &c, uint64_t *at) {
-  const __m256d one = _mm256_set1_pd(1.0);
-  __m256d left = _mm256_sub_pd(c.sum, c.whole);
-  __m256d extra = _mm256_cmp_pd(left, one, _CMP_GE_OQ);
-  __m256d after_extra = _mm256_add_pd(_mm256_sub_pd(left, one), c.step);
-  __m256d without = _mm256_add_pd(left, c.step);
+  __m256d extra = _mm256_cmp_pd(c.sum, c.whole_and_one, _CMP_GE_OQ);
+  __m256d after_extra = _mm256_add_pd(_mm256_sub_pd(c.sum, c.whole_and_one), c.step);
+  __m256d without = _mm256_add_pd(_mm256_sub_pd(c.sum, c.whole), c.step);
   c.sum = _mm256_blendv_pd(without, after_extra, extra);
   c.ticks = _mm256_add_epi64(
       c.ticks, _mm256_add_epi64(c.whole_ticks, _mm256_srli_epi64(_mm256_castpd_si256(extra), 63)));
@@ -283,6 +286,60 @@ void run_groups(lane_set &s, const uint32_t *ring, int32_t count) {
 }
 
 }  // namespace
+
+// The wave ticker's plain runs, eight ticks at a time, with gathers from
+// tick_tables.
+uint32_t run_plain_ticks_avx2(const plain_run &r) {
+  const auto *bytes = reinterpret_cast<const int *>(plain_tick_tables.wave_bytes);
+  const auto *outputs =
+      reinterpret_cast<const int *>(r.noise ? plain_tick_tables.noise : plain_tick_tables.voiced);
+  const __m256i low_byte = _mm256_set1_epi32(0xFF);
+  const __m256i top_byte = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m256i bits = _mm256_set1_epi32(static_cast<int>(r.bits));
+  const __m256i ahead = _mm256_setr_epi32(1, 2, 3, 4, 5, 6, 7, 8);
+  // Lane i of phase[j] is wave j's phase after tick i of the eight, plus
+  // the table's place among the wave bytes; the byte sum of the three top
+  // bytes is the level, whatever the carries out of the top.
+  __m256i phase[3], step[3], table[3];
+  for (int32_t j = 0; j < 3; ++j) {
+    table[j] = _mm256_set1_epi32(static_cast<int>(r.wave[j] - &wave_tables[0][0]));
+    phase[j] = _mm256_add_epi32(_mm256_set1_epi32(r.phase[j]),
+                                _mm256_mullo_epi32(ahead, _mm256_set1_epi32(r.freq[j])));
+    step[j] = _mm256_set1_epi32(8 * r.freq[j]);
+  }
+  const uint64_t whole = r.count & ~uint64_t{7};
+  __m256i words = _mm256_setzero_si256();
+  for (uint64_t i = 0; i < whole; i += 8) {
+    __m256i level = _mm256_setzero_si256();
+    for (int32_t j = 0; j < 3; ++j) {
+      __m256i at = _mm256_add_epi32(table[j], _mm256_and_si256(phase[j], low_byte));
+      level =
+          _mm256_add_epi32(level, _mm256_and_si256(_mm256_i32gather_epi32(bytes, at, 1), top_byte));
+      phase[j] = _mm256_add_epi32(phase[j], step[j]);
+    }
+    words = _mm256_or_si256(_mm256_i32gather_epi32(outputs, _mm256_srli_epi32(level, 24), 4), bits);
+    uint64_t at = (r.first + i) & r.mask;
+    if (r.mask - at >= 7) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i *>(r.words + at), words);
+    } else {
+      alignas(32) uint32_t some[8];
+      _mm256_store_si256(reinterpret_cast<__m256i *>(some), words);
+      for (uint64_t k = 0; k < 8; ++k) r.words[(r.first + i + k) & r.mask] = some[k];
+    }
+  }
+  uint8_t p[3];
+  for (int32_t j = 0; j < 3; ++j)
+    p[j] = static_cast<uint8_t>(r.phase[j] + static_cast<uint8_t>(whole) * r.freq[j]);
+  auto chip = static_cast<uint32_t>(_mm256_extract_epi32(words, 7));
+  for (uint64_t i = whole; i < r.count; ++i) {
+    for (int32_t j = 0; j < 3; ++j) p[j] = static_cast<uint8_t>(p[j] + r.freq[j]);
+    auto level = static_cast<uint8_t>(r.wave[0][p[0]] + r.wave[1][p[1]] + r.wave[2][p[2]]);
+    chip = static_cast<uint32_t>(outputs[level]) | r.bits;
+    r.words[(r.first + i) & r.mask] = chip;
+  }
+  for (int32_t j = 0; j < 3; ++j) r.phase[j] = p[j];
+  return chip;
+}
 
 void run_lanes_avx2(lane_set &s, const uint32_t *ring, int32_t count, int32_t groups) {
   if (groups == 2)

@@ -36,7 +36,11 @@ bool plan_timing(int32_t frame_count, int32_t rate, int32_t pitch, render_plan &
 namespace {
 
 template <bool WHOLE_TICKS>
-void walk_frames_with(frame_walk &w, int32_t count, int32_t limit, int32_t *starts) {
+void walk_frames_with(frame_walk &walk, int32_t count, int32_t limit, int32_t *starts) {
+  // The walk is copied into locals so that the clock stays in registers:
+  // the stores to starts could otherwise alias it, and every sample's step
+  // would wait on memory.
+  frame_walk w = walk;
   // Frames whose first tick ran in the last sample passed, where a walk
   // stopped short of them.
   while (w.sample > 0 && w.found < count && int64_t{w.found} * w.ticks_per_frame <= w.ticks) {
@@ -47,6 +51,7 @@ void walk_frames_with(frame_walk &w, int32_t count, int32_t limit, int32_t *star
     while (w.found < count && int64_t{w.found} * w.ticks_per_frame <= w.ticks)
       starts[w.found++] = w.sample;
   }
+  walk = w;
 }
 
 }  // namespace

@@ -88,12 +88,41 @@ inline void run_ticker_tick(wave_ticker &w) {
   w.chip = w.outputs[level] | w.frame_bits;
 }
 
+// A stretch of ticks that load no frame and start no pulse, for a routine
+// that runs it: the phases move on by `count` ticks, the word after tick t
+// goes to words[t & mask] for t = first .. first + count - 1, and the last
+// word is returned. Only the phases change, so the ticks do not depend on
+// each other and can be made several at a time.
+struct plain_run {
+  uint32_t *words;
+  uint64_t mask;
+  uint64_t first;
+  uint64_t count;
+  uint8_t *phase;
+  const uint8_t *freq;
+  const int8_t *const *wave;
+  const uint16_t *outputs;  // noise_level_outputs when noise, else voiced_level_outputs
+  bool noise;
+  uint32_t bits;
+};
+using plain_ticks_fn = uint32_t (*)(const plain_run &);
+
+// The routine for plain runs on this processor (AVX2 gathers where it has
+// it), or null for the loop below. The one-segment renderer uses it; the
+// batch renderer does not, as there its gathers measured slower than the
+// loop, beside a sample pass that keeps the load ports busy.
+plain_ticks_fn fast_plain_ticks();
+
+// Plain runs shorter than this stay in the loop below.
+inline constexpr uint64_t FAST_PLAIN_TICKS = 32;
+
 // Runs `count` ticks and stores the chip word after tick t at words[t & mask]
 // for t = first, first + 1, ... Between the ticks that load a frame or pulse,
 // only the phases and the two countdowns move, so those runs of ticks go
-// through a loop of their own, with everything it needs in locals.
+// through a loop of their own, with everything it needs in locals, or
+// through `plain_ticks` when it is given and the run is long enough.
 inline void run_ticker_ticks(wave_ticker &w, uint32_t *words, uint64_t mask, uint64_t first,
-                             uint64_t count) {
+                             uint64_t count, plain_ticks_fn plain_ticks = nullptr) {
   wave_ticker v = w;
   uint64_t t = first;
   const uint64_t end = first + count;
@@ -104,7 +133,10 @@ inline void run_ticker_ticks(wave_ticker &w, uint32_t *words, uint64_t mask, uin
       plain = static_cast<uint64_t>(v.ticks_per_frame - v.frame_tick - 1);
     if (!v.noise && static_cast<uint64_t>(v.pitch_count) < plain)
       plain = static_cast<uint64_t>(v.pitch_count);
-    if (plain > 0) {
+    if (plain >= FAST_PLAIN_TICKS && plain_ticks != nullptr) {
+      v.chip = plain_ticks(plain_run{words, mask, t, plain, v.phase, v.freq, v.wave, v.outputs,
+                                     v.noise, v.frame_bits});
+    } else if (plain > 0) {
       uint8_t p0 = v.phase[0], p1 = v.phase[1], p2 = v.phase[2];
       const uint8_t f0 = v.freq[0], f1 = v.freq[1], f2 = v.freq[2];
       const int8_t *w0 = v.wave[0], *w1 = v.wave[1], *w2 = v.wave[2];
@@ -122,6 +154,8 @@ inline void run_ticker_ticks(wave_ticker &w, uint32_t *words, uint64_t mask, uin
       v.phase[1] = p1;
       v.phase[2] = p2;
       v.chip = chip;
+    }
+    if (plain > 0) {
       if (counting) v.frame_tick += static_cast<int32_t>(plain);
       if (!v.noise) v.pitch_count -= static_cast<int32_t>(plain);
       t += plain;
