@@ -4,9 +4,16 @@
 #include <iterator>
 
 #include "output_file.h"
+#include "parlanox.h"
 
 namespace parlanox_cli {
 namespace {
+
+// The library's limits and defaults as they are written in the help, so the
+// text follows the header.
+#define PLX_TEXT_OF(x) #x
+#define PLX_TEXT(x) PLX_TEXT_OF(x)
+#define PLX_SETTING_RANGE PLX_TEXT(PARLANOX_SETTING_MIN) " to " PLX_TEXT(PARLANOX_SETTING_MAX)
 
 constexpr option_def option_table[] = {
     {'f', "file", nullptr, "FILE", option_section::input,
@@ -35,8 +42,14 @@ constexpr option_def option_table[] = {
      "leave out the WAV header: signed 16-bit little-endian\n"
      "samples, mono (with -w or standard output)"},
     {0, "sample-rate", nullptr, "N", option_section::output,
-     "samples per second, 8000 to 96000 (default 22050,\n"
-     "the engine's own rate, which is never resampled)"},
+     "samples per second, " PLX_TEXT(PARLANOX_READER_MIN_SAMPLE_RATE) " to " PLX_TEXT(
+         PARLANOX_READER_MAX_SAMPLE_RATE) " (default " PLX_TEXT(PARLANOX_SAMPLE_RATE) ",\n"
+                                                                                      "the "
+                                                                                      "engine's "
+                                                                                      "own rate, "
+                                                                                      "which is "
+                                                                                      "never "
+                                                                                      "resampled)"},
     {0, "timings", nullptr, "FILE", option_section::output,
      "write where each sentence, word and phoneme begins as\n"
      "JSON lines: {\"type\":\"word\",\"sample\":...,\"seconds\":...,\n"
@@ -54,10 +67,13 @@ constexpr option_def option_table[] = {
      "print the prepared text of each input line instead\n"
      "of speaking it"},
     {'r', "rate", nullptr, "N", option_section::voice,
-     "speech rate, 20 to 200 (default 79): larger is slower"},
+     "speech rate, " PLX_SETTING_RANGE
+     " (default " PLX_TEXT(PARLANOX_DEFAULT_RATE) "): larger is slower"},
     {'p', "pitch", nullptr, "N", option_section::voice,
-     "pitch, 20 to 200 (default 77): larger is lower;\n"
-     "numbers outside 20..200 are taken as 20 or 200"},
+     "pitch, " PLX_SETTING_RANGE " (default " PLX_TEXT(
+         PARLANOX_DEFAULT_PITCH) "): larger is lower;\n"
+                                 "numbers outside " PLX_TEXT(PARLANOX_SETTING_MIN) ".." PLX_TEXT(PARLANOX_SETTING_MAX) " are taken as " PLX_TEXT(
+                                     PARLANOX_SETTING_MIN) " or " PLX_TEXT(PARLANOX_SETTING_MAX)},
     {'a', "volume", nullptr, "N", option_section::voice,
      "volume in percent, 0 to 200 (default 100, the samples\n"
      "as made): each sample times N/100, rounded, held\n"
@@ -127,8 +143,10 @@ bool apply(tool_options &o, const option_def &s, const std::string &as_written,
   } else if (s.long_name == "sample-rate") {
     const std::optional<int> v = parse_setting(value);
     if (!v || *v < MIN_SAMPLE_RATE || *v > MAX_SAMPLE_RATE) {
-      return fail(error, as_written + " needs a whole number from 8000 to 96000, not '" +
-                             std::string(value) + "'");
+      return fail(error, as_written + " needs a whole number from " +
+                             std::to_string(MIN_SAMPLE_RATE) + " to " +
+                             std::to_string(MAX_SAMPLE_RATE) + ", not '" + std::string(value) +
+                             "'");
     }
     o.sample_rate = *v;
   } else if (s.long_name == "volume") {
@@ -159,15 +177,18 @@ bool apply(tool_options &o, const option_def &s, const std::string &as_written,
   } else if (s.long_name == "jobs") {
     const std::optional<int> v = parse_setting(value);
     if (!v || *v < 1 || *v > PARLANOX_READER_MAX_THREADS) {
-      return fail(error, as_written + " needs a number of threads from 1 to 256, not '" +
+      return fail(error, as_written + " needs a number of threads from 1 to " +
+                             std::to_string(PARLANOX_READER_MAX_THREADS) + ", not '" +
                              std::string(value) + "'");
     }
     o.jobs = *v;
   } else {
     const std::optional<int> v = parse_setting(value);
     if (!v) {
-      return fail(error, as_written + " needs a whole number from 20 to 200, not '" +
-                             std::string(value) + "'");
+      return fail(error, as_written + " needs a whole number from " +
+                             std::to_string(PARLANOX_SETTING_MIN) + " to " +
+                             std::to_string(PARLANOX_SETTING_MAX) + ", not '" + std::string(value) +
+                             "'");
     }
     (s.long_name == "rate" ? o.rate : o.pitch) = *v;
   }
