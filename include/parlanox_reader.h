@@ -50,13 +50,22 @@
  *   Functions that can fail return an int: 0 on success,
  *   PARLANOX_READER_STOPPED (1) when a callback asked to stop, and -1 on
  *   failure (a NULL argument, memory that cannot be had, a call in the
- *   wrong state). A failed reader gives -1 from then on; destroy it.
+ *   wrong state, a call from the callback that is refused). A failed reader gives -1 from then on; destroy it.
  *
  * Threads
  *   A reader is used by one thread at a time. Its callback runs on the
- *   thread that called push, flush or finish, inside that call, and must
- *   not call the reader's functions. Different readers may be used on
- *   different threads at once; they share nothing writable.
+ *   thread that called push, flush or finish, inside that call.
+ *   Different readers may be used on different threads at once; they share
+ *   nothing writable.
+ *
+ * Calls from the callback
+ *   The callback may call parlanox_reader_get() and
+ *   parlanox_reader_get_report() on its own reader, any function on
+ *   another reader, and parlanox_reader_prepare_text(). Every other call on
+ *   its own reader is refused without changing the reader: set, push,
+ *   flush and finish return -1, and destroy does nothing (destroy the
+ *   reader once the call that delivered has returned). The reading then
+ *   goes on as if the call had not been made.
  */
 #pragma once
 
@@ -296,7 +305,8 @@ PARLANOX_READER_API parlanox_reader *parlanox_reader_create(parlanox_reader_call
 /*
  * parlanox_reader_destroy - releases the reader and everything it holds,
  * whether or not the input was finished. Nothing is delivered.
- * NULL: accepted, does nothing.
+ * NULL: accepted, does nothing. From the reader's own callback: refused,
+ * does nothing.
  */
 PARLANOX_READER_API void parlanox_reader_destroy(parlanox_reader *reader);
 

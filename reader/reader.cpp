@@ -30,9 +30,10 @@ constexpr std::size_t PUSH_SLICE = 64 * 1024;
 constexpr int MAX_THREADS = PARLANOX_READER_MAX_THREADS;
 
 // Runs fn, turning a failure to get memory into the reader's failed state.
+// The caller has refused calls made from the callback.
 template <typename Fn>
 int guarded(parlanox_reader &r, Fn fn) {
-  if (r.failed || r.delivering) return -1;
+  if (r.failed) return -1;
   if (r.stopped) return PARLANOX_READER_STOPPED;
   try {
     const int result = fn();
@@ -103,7 +104,11 @@ parlanox_reader *parlanox_reader_create(parlanox_reader_callback callback, void 
   }
 }
 
-void parlanox_reader_destroy(parlanox_reader *reader) { delete reader; }
+void parlanox_reader_destroy(parlanox_reader *reader) {
+  // From the callback the reader is still in use: refused.
+  if (reader != nullptr && reader->delivering) return;
+  delete reader;
+}
 
 int parlanox_reader_set(parlanox_reader *reader, int setting, int value) {
   if (reader == nullptr || reader->started || reader->delivering) return -1;
@@ -135,7 +140,7 @@ int parlanox_reader_get(const parlanox_reader *reader, int setting) {
 }
 
 int parlanox_reader_push(parlanox_reader *reader, const char *text, long long length) {
-  if (reader == nullptr || text == nullptr || length < -1) return -1;
+  if (reader == nullptr || text == nullptr || length < -1 || reader->delivering) return -1;
   if (reader->finished) return reader->stopped ? PARLANOX_READER_STOPPED : -1;
   parlanox_reader &r = *reader;
   return guarded(r, [&] {
@@ -153,7 +158,7 @@ int parlanox_reader_push(parlanox_reader *reader, const char *text, long long le
 }
 
 int parlanox_reader_flush(parlanox_reader *reader) {
-  if (reader == nullptr) return -1;
+  if (reader == nullptr || reader->delivering) return -1;
   if (reader->finished) return reader->stopped ? PARLANOX_READER_STOPPED : -1;
   parlanox_reader &r = *reader;
   return guarded(r, [&] {
@@ -164,7 +169,8 @@ int parlanox_reader_flush(parlanox_reader *reader) {
 }
 
 int parlanox_reader_finish(parlanox_reader *reader) {
-  if (reader == nullptr) return -1;
+  // From the callback, refused before anything changes.
+  if (reader == nullptr || reader->delivering) return -1;
   if (reader->finished) return reader->stopped ? PARLANOX_READER_STOPPED : -1;
   parlanox_reader &r = *reader;
   const int result = guarded(r, [&] {
