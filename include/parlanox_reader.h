@@ -50,7 +50,8 @@
  *   Functions that can fail return an int: 0 on success,
  *   PARLANOX_READER_STOPPED (1) when a callback asked to stop, and -1 on
  *   failure (a NULL argument, memory that cannot be had, a call in the
- *   wrong state, a call from the callback that is refused). A failed reader gives -1 from then on; destroy it.
+ *   wrong state, a call from the callback that is refused). A failed
+ *   reader gives -1 from then on; destroy it.
  *
  * Threads
  *   A reader is used by one thread at a time. Its callback runs on the
