@@ -217,7 +217,7 @@ typedef int (*parlanox_reader_callback)(void *user, const parlanox_reader_chunk 
  *                                ahead of the caller, still delivered in
  *                                order, on the calling thread (fewer, down
  *                                to none, when the system refuses more
- *                                threads); 0 takes one per processor, at
+ *                                threads or the memory to start them); 0 takes one per processor, at
  *                                most 64 (get then tells how many). The
  *                                output is the same, sample for sample and
  *                                event for event, for any number. With
@@ -239,7 +239,14 @@ typedef int (*parlanox_reader_callback)(void *user, const parlanox_reader_chunk 
  *                                time a text needs it, they are left out
  *                                too if it is not installed, and so are the
  *                                accented letters beyond Latin-1 and Latin
- *                                Extended-A).
+ *                                Extended-A). ICU is loaded and set up by
+ *                                the first push (or prepare_text) whose
+ *                                text is not all ASCII, before any of it is
+ *                                read: when that fails for want of memory,
+ *                                that call returns -1 without taking the
+ *                                text or changing the reader, and the next
+ *                                call tries again; only ICU not installed
+ *                                leaves those characters out.
  *                                Plain sentences that need none of this are
  *                                left as they are. Events still point into
  *                                the input as pushed; chunks show the text

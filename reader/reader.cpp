@@ -17,6 +17,7 @@
 #include "worker_threads.h"
 #ifdef PARLANOX_READER_PREPARE_BUILT
 #include "prepare_text.h"
+#include "script_to_ascii.h"
 #endif
 
 namespace {
@@ -55,6 +56,21 @@ void start(parlanox_reader &r) {
       r.settings.threads,
       [&r](plan_request what, std::string_view text) { return plan_input(r, what, text); },
       [&r](piece_job &job) { return deliver_piece(r, job); }, r.report);
+}
+
+// With preparation, text outside ASCII needs the platform's text library
+// set up: done here, in the caller's thread before the text is read, so
+// that a failure (memory) fails this call alone, changes nothing, and is
+// tried again by the next.
+bool ready_to_prepare(std::string_view text) {
+#ifdef PARLANOX_READER_PREPARE_BUILT
+  const bool ascii = std::all_of(text.begin(), text.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  return ascii || parlanox::reader::preparation::script_library_ready();
+#else
+  (void)text;
+  return true;
+#endif
 }
 
 int32_t *setting_field(parlanox_reader &r, int setting) {
@@ -143,9 +159,11 @@ int parlanox_reader_push(parlanox_reader *reader, const char *text, long long le
   if (reader == nullptr || text == nullptr || length < -1 || reader->delivering) return -1;
   if (reader->finished) return reader->stopped ? PARLANOX_READER_STOPPED : -1;
   parlanox_reader &r = *reader;
+  const std::size_t size = length < 0 ? std::strlen(text) : static_cast<std::size_t>(length);
+  if (!r.failed && r.settings.prepare && !ready_to_prepare(std::string_view(text, size))) return -1;
   return guarded(r, [&] {
     start(r);
-    std::size_t left = length < 0 ? std::strlen(text) : static_cast<std::size_t>(length);
+    std::size_t left = size;
     while (left > 0) {
       const std::size_t n = std::min(left, PUSH_SLICE);
       const int result = r.pipeline->submit(plan_request::push, std::string_view(text, n));
@@ -189,6 +207,7 @@ long long parlanox_reader_prepare_text(const char *text, long long length, int k
   try {
     const std::string_view input(text,
                                  length < 0 ? std::strlen(text) : static_cast<std::size_t>(length));
+    if (!ready_to_prepare(input)) return -1;
     const prepare_options options{keep_codes != 0};
     // Sliced as the reader slices its input, so the text is the same.
     std::string prepared;
