@@ -123,7 +123,11 @@ typedef struct parlanox_reader parlanox_reader;
 /*
  * One event. Events come in the chunk whose audio they mark, ordered by
  * sample; at one sample a sentence comes before its first word and a word
- * before its first phoneme.
+ * before its first phoneme. Input in the phoneme notation
+ * (PARLANOX_READER_PHONEMES) has phoneme events only. In text, a word is a
+ * token the engine reads that holds a letter, a digit or a byte of a
+ * character outside ASCII; a token of marks, quotes or brackets alone is
+ * none.
  *
  * sample   the first sample of what the event marks, counted from the start
  *          of the whole output (not of the chunk). A phoneme starts where
@@ -135,8 +139,9 @@ typedef struct parlanox_reader parlanox_reader;
  *          phonemes: -1.
  * length   sentences and words: that text's length in bytes. A sentence
  *          runs from its first word to its closing mark; one longer than
- *          the reader looks ahead (about 1 KB past its piece) is given as
- *          far as it was seen. Phonemes: 0.
+ *          the reader looks ahead (2,048 bytes of the text read, from the
+ *          start of the piece that holds its first word) is given as far
+ *          as it was seen. Phonemes: 0.
  * text     sentences and words: those bytes (length of them, not
  *          NUL-terminated), valid only during the callback; phonemes: NULL.
  * phoneme  phonemes: the name in the engine's notation ("AX", "/H", "."; the
