@@ -5,14 +5,14 @@
 #include <cstring>
 
 #include "parlanox.h"
-#include "platform.h"
+#include "system_io.h"
 
 namespace parlanox_cli {
 namespace {
 
 // Bytes of WAV or raw audio written at a time: a file takes blocks this
-// large, page-aligned from its start, at about a third of the system time
-// of 8 kB ones.
+// large, page-aligned from its start, for much less system time than small
+// ones.
 constexpr std::size_t WRITE_BLOCK = 128 * 1024;
 
 void put_u16(unsigned char *p, std::uint32_t v) {
@@ -98,86 +98,71 @@ bool format_takes_rate(audio_format f, int rate) {
 
 int default_rate(audio_format f) { return f == audio_format::opus ? 24000 : PARLANOX_SAMPLE_RATE; }
 
-bool audio_output::open_file(const std::filesystem::path &target, audio_format format, int rate) {
+bool audio_output::open_file(const std::filesystem::path &target, audio_format format, int rate,
+                             std::string &error) {
   format_ = format;
   rate_ = rate;
   wav_ = format == audio_format::wav;
   // Asked before the file is opened, so that nothing is created or replaced.
   std::string why;
-  if (compressed(format) && !sound_files_available(&why)) {
-    return out_.fail("cannot write '" + utf8_of(target) + "': " + format_label(format) +
-                     " output " + why);
+  if (compressed(format) && !sound_files_available(why)) {
+    return fail(error, "cannot write '" + utf8_of(target) + "': " + format_label(format) +
+                           " output " + why);
   }
-  if (!out_.open(target)) return false;
+  if (!out_.open(target, error)) return false;
   if (compressed(format) && !out_.can_rewrite()) {
     out_.abandon();
-    return out_.fail(std::string("cannot write ") + format_label(format) + " to " + out_.name() +
-                     ": only to a file");
+    return fail(error, std::string("cannot write ") + format_label(format) + " to " + out_.name() +
+                           ": only to a file");
   }
   return true;
 }
 
-bool audio_output::open_stdout(bool wav, int rate) {
+void audio_output::open_stdout(bool wav, int rate) {
   format_ = wav ? audio_format::wav : audio_format::raw;
   rate_ = rate;
   wav_ = wav;
-  return out_.open_stdout();
+  out_.open_stdout();
 }
 
-bool audio_output::start_encoder() {
-  std::string error;
-  encoder_ = open_sound_file(out_, kind_of(format_), rate_, &error);
-  return encoder_ != nullptr || out_.fail(error);
-}
-
-bool audio_output::make_room(std::size_t n) {
+bool audio_output::make_room(std::size_t n, std::string &error) {
   if (pending_ == nullptr) pending_ = std::make_unique<unsigned char[]>(WRITE_BLOCK);
-  return pending_size_ + n <= WRITE_BLOCK || write_pending();
+  return pending_size_ + n <= WRITE_BLOCK || write_pending(error);
 }
 
-bool audio_output::write_pending() {
+bool audio_output::write_pending(std::string &error) {
   if (pending_size_ == 0) return true;
   const std::size_t size = pending_size_;
   pending_size_ = 0;
-  if (writer_ != nullptr) return writer_->hand_over(pending_, size);
-  return out_.write(pending_.get(), size);
+  return out_.write(pending_.get(), size, error);
 }
 
-bool audio_output::drain_writer() { return writer_ == nullptr || writer_->drain(); }
-
-void audio_output::write_in_background(std::size_t queued) {
-  if (compressed(format_) || !out_.is_open() || writer_ != nullptr) return;
-  try {
-    writer_ = std::make_unique<block_writer>(out_, WRITE_BLOCK, queued);
-    if (!writer_->started()) writer_.reset();
-  } catch (...) {
-    writer_.reset();  // no thread to be had: written here, as without
-  }
-}
-
-bool audio_output::write(const short *samples, std::size_t count) {
-  if (!out_.is_open()) return out_.fail("no output is open");
+bool audio_output::write(const short *samples, std::size_t count, std::string &error) {
+  if (!out_.is_open()) return fail(error, "no output is open");
   if (compressed(format_)) {
     // Started with the first samples, so an output without audio stays empty.
-    if (encoder_ == nullptr && !start_encoder()) return false;
-    if (!encoder_->write(samples, count)) return false;
+    if (encoder_ == nullptr) {
+      encoder_ = open_sound_file(out_, kind_of(format_), rate_, error);
+      if (encoder_ == nullptr) return false;
+    }
+    if (!encoder_->write(samples, count, error)) return false;
     samples_ += count;
     return true;
   }
   if (wav_ && out_.can_rewrite() && (samples_ + count) * 2 > WAV_MAX_DATA) {
-    return out_.fail("the audio is longer than a WAV file can hold (4 GiB); use --raw");
+    return fail(error, "the audio is longer than a WAV file can hold (4 GiB); use --raw");
   }
   if (wav_ && !header_written_) {
     // Into a pipe or device the sizes cannot be filled in afterwards.
     const auto header = wav_header(out_.can_rewrite() ? 0 : WAV_UNKNOWN_SIZE, rate_);
-    if (!make_room(header.size())) return false;
+    if (!make_room(header.size(), error)) return false;
     std::memcpy(pending_.get() + pending_size_, header.data(), header.size());
     pending_size_ += header.size();
   }
   header_written_ = true;
   std::size_t done = 0;
   while (done < count) {
-    if (!make_room(2)) return false;
+    if (!make_room(2, error)) return false;
     const std::size_t n = std::min(count - done, (WRITE_BLOCK - pending_size_) / 2);
     unsigned char *bytes = pending_.get() + pending_size_;
     for (std::size_t i = 0; i < n; ++i) {
@@ -190,24 +175,27 @@ bool audio_output::write(const short *samples, std::size_t count) {
   return true;
 }
 
-bool audio_output::flush() { return write_pending() && drain_writer() && out_.flush(); }
+bool audio_output::flush(std::string &error) { return write_pending(error) && out_.flush(error); }
 
-bool audio_output::finish() {
-  if (!out_.is_open()) return out_.fail("no output is open");
-  if (encoder_ != nullptr && !encoder_->finish()) return false;
+bool audio_output::finish(std::string &error) {
+  output_file *const self[] = {&out_};
+  return complete(error) && place_together(self, error);
+}
+
+bool audio_output::complete(std::string &error) {
+  if (!out_.is_open()) return fail(error, "no output is open");
+  if (encoder_ != nullptr && !encoder_->finish(error)) return false;
   encoder_.reset();
-  if (!write_pending() || !drain_writer()) return false;
-  writer_.reset();
+  if (!write_pending(error)) return false;
   if (wav_ && out_.can_rewrite() && header_written_) {
     const auto header = wav_header(static_cast<std::uint32_t>(samples_ * 2), rate_);
-    if (!out_.rewrite_start(header.data(), header.size())) return false;
+    if (!out_.rewrite_start(header.data(), header.size(), error)) return false;
   }
-  return out_.finish();
+  return out_.complete(error);
 }
 
 void audio_output::abandon() {
   encoder_.reset();
-  writer_.reset();
   pending_size_ = 0;
   out_.abandon();
 }

@@ -12,7 +12,6 @@
 #include <memory>
 #include <string>
 
-#include "block_writer.h"
 #include "output_file.h"
 #include "parlanox.h"
 #include "sound_file.h"
@@ -50,44 +49,43 @@ class audio_output {
   audio_output(const audio_output &) = delete;
   audio_output &operator=(const audio_output &) = delete;
 
+  // Each call that can fail returns false and puts the message for the
+  // user into `error`.
+
   // Opens the output for target, following symbolic links: a file (new,
   // or existing and writable) is written under a temporary name in its
   // folder, with the existing file's permissions, and replaces it at
   // finish(); anything else but a folder (a device, FIFO, terminal) is
-  // written directly; "-" is standard output. False with error() set.
-  // The samples come at `rate` per second.
-  bool open_file(const std::filesystem::path &target, audio_format format,
-                 int rate = PARLANOX_SAMPLE_RATE);
+  // written directly; "-" is standard output. The samples come at `rate`
+  // per second.
+  bool open_file(const std::filesystem::path &target, audio_format format, int rate,
+                 std::string &error);
   // Writes WAV or raw samples to standard output; the header is fixed at
   // the end when standard output is a file that can be rewritten, else it
   // says "unknown length".
-  bool open_stdout(bool wav, int rate = PARLANOX_SAMPLE_RATE);
-
-  // From now on WAV and raw audio goes to a file through a thread of its
-  // own (where one can be started), beside the making of the speech, with
-  // up to `queued` blocks (128 kB each) waiting for it.
-  void write_in_background(std::size_t queued = 4);
+  void open_stdout(bool wav, int rate = PARLANOX_SAMPLE_RATE);
 
   // Appends samples (host order, written little-endian). The header goes
   // out with the first samples, so an output that gets no audio stays empty.
-  bool write(const short *samples, std::size_t count);
+  bool write(const short *samples, std::size_t count, std::string &error);
   // Hands what was written on to the output at once (a pipe's reader hears
   // it now).
-  bool flush();
-  // Completes the header and, for a file, renames it over its target.
-  bool finish();
+  bool flush(std::string &error);
+  // Completes the header and the output; a file then waits to be put in
+  // place with place_together(file()), beside any other output of the run.
+  bool complete(std::string &error);
+  // complete(), and a file renamed over its target.
+  bool finish(std::string &error);
+  output_file &file() { return out_; }
   // Leaves no partial file behind.
   void abandon();
 
   std::uint64_t samples_written() const { return samples_; }
-  const std::string &error() const { return out_.error(); }
 
  private:
   // Room for n more bytes: false when writing out the full block failed.
-  bool make_room(std::size_t n);
-  bool write_pending();
-  bool drain_writer();
-  bool start_encoder();
+  bool make_room(std::size_t n, std::string &error);
+  bool write_pending(std::string &error);
 
   output_file out_;
   audio_format format_ = audio_format::wav;
@@ -100,7 +98,6 @@ class audio_output {
   // blocks, which the system writes for a fraction of what small ones cost.
   std::unique_ptr<unsigned char[]> pending_;
   std::size_t pending_size_ = 0;
-  std::unique_ptr<block_writer> writer_;  // after out_, so it stops first
 };
 
 }  // namespace parlanox_cli

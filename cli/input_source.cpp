@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform.h"
+#include "system_io.h"
 
 namespace parlanox_cli {
 
-input_source::input_source(std::string text) : text_(std::move(text)), total_(text_.size()) {}
+input_source::input_source(std::string text)
+    : text_(std::move(text)), total_(text_.size()), name_("the command line") {}
 
-input_source::input_source(std::FILE *file, std::uint64_t total_size)
-    : file_(file), total_(total_size) {}
+input_source::input_source(std::FILE *file, std::uint64_t total_size, std::string name)
+    : file_(file), total_(total_size), name_(std::move(name)) {}
 
 long long input_source::read(char *buffer, std::size_t capacity) {
   if (file_ == nullptr) {

@@ -14,8 +14,8 @@ class input_source {
   // The text of the command line, given whole.
   explicit input_source(std::string text);
   // An open file or standard input (not closed here); total_size is its
-  // length in bytes when known, else 0.
-  input_source(std::FILE *file, std::uint64_t total_size);
+  // length in bytes when known, else 0; name is how messages name it.
+  input_source(std::FILE *file, std::uint64_t total_size, std::string name);
 
   // Reads what is there, up to `capacity` bytes, waiting only when nothing
   // is. Returns the bytes read, 0 at the end of the input, -1 on a read
@@ -24,12 +24,15 @@ class input_source {
   // True when more input can be read at once without waiting.
   bool more_at_hand() const;
   std::uint64_t total_size() const { return total_; }
+  // "'book.txt'", "standard input", "the command line".
+  const std::string &name() const { return name_; }
 
  private:
   std::string text_;
   std::size_t text_pos_ = 0;
   std::FILE *file_ = nullptr;
   std::uint64_t total_ = 0;
+  std::string name_;
 };
 
 }  // namespace parlanox_cli

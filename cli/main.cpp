@@ -5,8 +5,10 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#include <exception>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -14,11 +16,12 @@
 #include "input_source.h"
 #include "options.h"
 #include "parlanox.h"
-#include "platform.h"
 #include "playback.h"
 #include "progress.h"
+#include "reader_feed.h"
 #include "signals.h"
-#include "speak_run.h"
+#include "system_io.h"
+#include "text_outputs.h"
 #include "timings.h"
 
 namespace {
@@ -28,6 +31,7 @@ using namespace parlanox_cli;
 constexpr int EXIT_OK = 0;
 constexpr int EXIT_FAILED = 1;
 constexpr int EXIT_USAGE = 2;
+constexpr int EXIT_NOT_PLAYED = 3;  // the output was written, the speakers failed
 
 // Input shorter than this is done before a progress display would help.
 constexpr std::uint64_t LONG_INPUT = 4096;
@@ -40,7 +44,6 @@ int complain(const std::string &message, int status) {
 struct opened_input {
   std::unique_ptr<input_source> source;
   std::FILE *file = nullptr;
-  std::string name;  // for messages
   ~opened_input() {
     if (file != nullptr && file != stdin) std::fclose(file);
   }
@@ -48,49 +51,25 @@ struct opened_input {
 
 bool open_input(const tool_options &o, opened_input &in, std::string &error) {
   if (o.text) {
-    in.name = "the command line";
     in.source = std::make_unique<input_source>(*o.text);
     return true;
   }
   if (!o.input_file || *o.input_file == "-") {
-    in.name = "standard input";
-    in.source = std::make_unique<input_source>(stdin, 0);
+    in.source = std::make_unique<input_source>(stdin, 0, "standard input");
     return true;
   }
-  in.name = "'" + *o.input_file + "'";
+  const std::string shown = "'" + *o.input_file + "'";
   const std::filesystem::path name = path_from_utf8(*o.input_file);
   std::error_code ec;
   if (std::filesystem::is_directory(name, ec)) {
-    error = "cannot read " + in.name + ": it is a directory";
-    return false;
+    return fail(error, "cannot read " + shown + ": it is a directory");
   }
   in.file = open_for_reading(name);
-  if (in.file == nullptr) {
-    error = "cannot read " + in.name + ": " + std::strerror(errno);
-    return false;
-  }
+  if (in.file == nullptr) return fail(error, "cannot read " + shown + ": " + std::strerror(errno));
   const std::uintmax_t size = std::filesystem::file_size(name, ec);
-  in.source = std::make_unique<input_source>(in.file, ec ? 0 : static_cast<std::uint64_t>(size));
+  in.source =
+      std::make_unique<input_source>(in.file, ec ? 0 : static_cast<std::uint64_t>(size), shown);
   return true;
-}
-
-int run_phonemes(const tool_options &o, opened_input &in) {
-  const long long n = print_phonemes(*in.source, stdout, !o.literal);
-  if (n == -2)
-    return complain(std::string("cannot write standard output: ") + std::strerror(errno),
-                    EXIT_FAILED);
-  if (n < 0) return complain("cannot read " + in.name + ": " + std::strerror(errno), EXIT_FAILED);
-  if (n == 0) return complain("the input gives nothing to say", EXIT_FAILED);
-  return EXIT_OK;
-}
-
-int run_print_text(opened_input &in) {
-  const long long n = print_prepared_text(*in.source, stdout);
-  if (n == -2)
-    return complain(std::string("cannot write standard output: ") + std::strerror(errno),
-                    EXIT_FAILED);
-  if (n < 0) return complain("cannot read " + in.name + ": " + std::strerror(errno), EXIT_FAILED);
-  return EXIT_OK;
 }
 
 // Two bytes of text, printable, for messages.
@@ -117,16 +96,60 @@ std::string skip_place(const parlanox_reader_report &r) {
   return where + "this part gives no speech";
 }
 
-// The speech comes in blocks of up to about 450 kB, made a batch of four
-// at a time on one thread, one at a time by each worker thread (four when
-// pieces have queued up for the workers); by default
-// the C library hands such blocks back to the system as soon as they are
-// freed, and each new one costs the faults of fresh pages (a sixth of a
-// one-thread run, and on every processor a third of the caller's thread,
-// whose frees were the system's work too). Kept in the heap instead, the
-// memory of one serves the next: room for a batch on one thread, for one
-// block in each worker's heap (what a worker's batch frees beyond that goes
-// back, so that every processor stays within its memory).
+// A file the run reads or writes, as the command line names it.
+struct named_file {
+  std::string label;  // for the message: "-w 'x.wav'"
+  file_key key;
+  int descriptor = -1;  // the tool's descriptor it stands for
+};
+
+named_file named(const std::string &option, const std::string &name, int dash) {
+  named_file f;
+  f.label = name == "-" ? option + " - (standard " + (dash == 0 ? "input)" : "output)")
+                        : option + " '" + name + "'";
+  f.key = key_of_name(path_from_utf8(name), dash, &f.descriptor);
+  return f;
+}
+
+// The outputs must not write over each other or over the input: one
+// written over another would interleave or replace it, and the input would
+// be gone. A device (/dev/null) is shared harmlessly, unless it is the very
+// stream both name.
+std::string clashing_names(const tool_options &o, bool to_stdout) {
+  std::vector<named_file> files;
+  if (o.input_file) {
+    files.push_back(named("-f", *o.input_file, 0));
+  } else if (!o.text) {
+    files.push_back({"standard input", key_of_descriptor(0), 0});
+  }
+  if (o.output_file) {
+    files.push_back(named("-w", *o.output_file, 1));
+  } else if (to_stdout) {
+    files.push_back({"standard output", key_of_descriptor(1), 1});
+  }
+  if (o.timings_file) files.push_back(named("--timings", *o.timings_file, 1));
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    for (std::size_t k = i + 1; k < files.size(); ++k) {
+      const named_file &a = files[i];
+      const named_file &b = files[k];
+      const bool same_stream = a.descriptor >= 0 && a.descriptor == b.descriptor;
+      if (!same_stream && !(a.key == b.key && !a.key.character_device)) continue;
+      return a.label + " and " + b.label + " are the same file: " +
+             (i == 0 && (o.input_file || !o.text) ? "it would overwrite the input"
+                                                  : "give each output its own");
+    }
+  }
+  return "";
+}
+
+// The speech comes in large blocks, several of them alive at once when the
+// reader renders pieces side by side; by default the C library hands such
+// blocks back to the system as soon as they are freed, and each new one
+// costs the faults of fresh pages, on the thread that frees too. Kept in
+// the heap instead, the memory of one serves the next: room for the
+// blocks rendered together on one thread, for one block in each worker's
+// heap (what a worker frees beyond that goes back, so that every processor
+// stays within its memory).
 void keep_freed_blocks(bool one_thread) {
 #if defined(__GLIBC__)
   mallopt(M_MMAP_THRESHOLD, 1 << 20);
@@ -153,6 +176,9 @@ int run_speech(const tool_options &o, opened_input &in) {
       play = true;
     }
   }
+  if (const std::string clash = clashing_names(o, to_stdout); !clash.empty()) {
+    return complain(clash, EXIT_USAGE);
+  }
   // The file's kind comes from its name; its rate from --sample-rate, else
   // the engine's own (Opus, which cannot carry that, gets 24000).
   const bool wav = !o.raw;
@@ -175,36 +201,30 @@ int run_speech(const tool_options &o, opened_input &in) {
                     EXIT_FAILED);
   }
 
-  // The speakers are opened first, so that a run that cannot play leaves
-  // no file behind.
-  opened_playback player;
+  // The speakers are opened first, so that a run that can only play and
+  // cannot leaves no file behind; a run that also writes the audio writes
+  // it all the same, and says at the end that it could not be played.
+  const bool to_file = o.output_file || to_stdout;
+  std::unique_ptr<playback_stream> player;
+  std::string play_error;
   if (play) {
-    player = open_playback(rate);
-    if (player.stream == nullptr) return complain(player.error, EXIT_FAILED);
+    player = open_playback(rate, play_error);
+    if (player == nullptr && !to_file) return complain(play_error, EXIT_FAILED);
   }
 
   keep_freed_blocks(o.jobs == 1);
+  std::string error;
   audio_output out;
-  const bool to_file = o.output_file || to_stdout;
   if (o.output_file) {
-    if (!out.open_file(path_from_utf8(*o.output_file), format, rate)) {
-      return complain(out.error(), EXIT_FAILED);
+    if (!out.open_file(path_from_utf8(*o.output_file), format, rate, error)) {
+      return complain(error, EXIT_FAILED);
     }
   } else if (to_stdout) {
     out.open_stdout(wav, rate);
   }
-  // With more than one thread a file is written beside the rendering; into
-  // a pipe each piece goes on at once anyway. The more threads render, the
-  // faster pieces come to be written, in bursts that a longer queue evens
-  // out: three blocks for every four threads, 1.5 MB at most.
-  if (o.output_file && o.jobs != 1) {
-    const unsigned threads =
-        o.jobs > 0 ? static_cast<unsigned>(o.jobs) : parlanox::reader::processor_count();
-    out.write_in_background(std::clamp<std::size_t>(threads * 3 / 4, 4, 12));
-  }
   timings_file timings;
-  if (o.timings_file && !timings.open(path_from_utf8(*o.timings_file))) {
-    return complain(timings.error(), EXIT_FAILED);
+  if (o.timings_file && !timings.open(path_from_utf8(*o.timings_file), error)) {
+    return complain(error, EXIT_FAILED);
   }
 
   reading_setup setup;
@@ -217,6 +237,13 @@ int run_speech(const tool_options &o, opened_input &in) {
   setup.threads = o.jobs;
   setup.sample_rate = rate;
   setup.prepare = !o.literal && !o.phoneme_input;
+  setup.ssml = o.ssml || o.ssml_strict;
+  setup.ssml_strict = o.ssml_strict;
+  setup.volume = o.volume.value_or(100);
+  if (setup.ssml && !ssml_available()) {
+    return complain("cannot read SSML: this build of the reader has no XML parser (expat)",
+                    EXIT_FAILED);
+  }
 
   input_source &input = *in.source;
   const std::uint64_t total = input.total_size();
@@ -225,57 +252,75 @@ int run_speech(const tool_options &o, opened_input &in) {
   // Into a pipe the audio goes on as each piece is done, so a listener
   // hears a line while the next is still being typed.
   const bool flush_each = !o.output_file;
-  std::string write_error;
-  std::uint64_t read_so_far = 0;
+  // The share shown is of the input whose speech has been written, or
+  // handed to the speakers, which hold a tenth of a second of it.
+  std::uint64_t spoken_to = 0;
 
-  const reading_result r = read_aloud(
-      input, setup,
-      [&](const parlanox_reader_chunk &c) {
-        const auto count = static_cast<std::size_t>(c.sample_count);
-        if (to_file && (!out.write(c.samples, count) || (flush_each && !out.flush()))) {
-          write_error = out.error();
-          return false;
-        }
-        if (play && !player.stream->write(c.samples, count, &write_error)) {
-          write_error = "cannot play: " + write_error;
-          return false;
-        }
-        if (o.timings_file && !timings.write(c, rate)) {
-          write_error = timings.error();
-          return false;
-        }
-        progress.update(read_so_far, total,
-                        static_cast<double>(c.first_sample + c.length_samples) / rate);
-        return true;
-      },
-      [&](std::uint64_t n) { read_so_far = n; });
+  const chunk_sink speak = [&](const parlanox_reader_chunk &c, std::string &sink_error) {
+    const auto count = static_cast<std::size_t>(c.sample_count);
+    if (to_file &&
+        (!out.write(c.samples, count, sink_error) || (flush_each && !out.flush(sink_error)))) {
+      return false;
+    }
+    if (player != nullptr && !player->write(c.samples, count, play_error)) {
+      play_error = "cannot play: " + play_error;
+      if (!to_file) return fail(sink_error, play_error);
+      player.reset();  // the file goes on without the speakers
+    }
+    if (o.timings_file && !timings.write(c, rate, sink_error)) return false;
+    spoken_to = std::max(spoken_to, static_cast<std::uint64_t>(c.offset));
+    progress.update(spoken_to, total,
+                    static_cast<double>(c.first_sample + c.length_samples) / rate);
+    return true;
+  };
+  parlanox_reader_report report;
+  parlanox_reader_markup markup;
+  const bool read = feed_reader(input, setup, speak, report, error, &markup);
   progress.clear();
 
-  auto fail = [&](const std::string &message, int status) {
+  auto failed = [&](const std::string &message) {
     out.abandon();
     timings.abandon();
-    return complain(message, status);
+    return complain(message, EXIT_FAILED);
   };
-  const parlanox_reader_report &report = r.report;
-  if (!write_error.empty()) return fail(write_error, EXIT_FAILED);
-  if (r.read_failed)
-    return fail("cannot read " + in.name + ": " + std::strerror(r.read_error), EXIT_FAILED);
-  if (r.status < 0) return fail("out of memory", EXIT_FAILED);
+  if (!read) return failed(error);
   if (report.pieces_spoken == 0) {
-    if (report.pieces_skipped > 0)
-      return fail("no speech in the input: " + skip_place(report), EXIT_FAILED);
-    return fail("the input gives nothing to say", EXIT_FAILED);
+    if (report.pieces_skipped > 0) return failed("no speech in the input: " + skip_place(report));
+    return failed("the input gives nothing to say");
   }
-  if (to_file && !out.finish()) return fail(out.error(), EXIT_FAILED);
-  if (o.timings_file && !timings.finish()) return fail(timings.error(), EXIT_FAILED);
+  // Both files are complete before either replaces what was there, and
+  // then they replace it together, so that a failure leaves the old pair.
+  output_file *const files[] = {to_file ? &out.file() : nullptr,
+                                o.timings_file ? &timings.file() : nullptr};
+  if ((to_file && !out.complete(error)) || (o.timings_file && !timings.complete(error)) ||
+      !place_together(files, error)) {
+    return failed(error);
+  }
   // The files are complete before the last of the speech has been heard.
-  if (play && !player.stream->drain(&write_error))
-    return complain("cannot play: " + write_error, EXIT_FAILED);
+  if (player != nullptr && !player->drain(play_error)) {
+    play_error = "cannot play: " + play_error;
+    if (!to_file) return complain(play_error, EXIT_FAILED);
+  }
+  if (play && !play_error.empty()) {
+    return complain(play_error + "; the audio was written to " + out.file().name(),
+                    EXIT_NOT_PLAYED);
+  }
   if (!o.quiet && report.pieces_skipped > 0) {
     std::fprintf(stderr,
                  "parlanox: warning: skipped %lld part(s) of the input that gave no speech; "
                  "the first at %s\n",
                  report.pieces_skipped, skip_place(report).c_str());
+  }
+  if (!o.quiet && markup.errors > 0) {
+    std::fprintf(stderr,
+                 "parlanox: warning: the SSML is not well-formed: %s; the rest of that document "
+                 "was spoken without its markup\n",
+                 markup_place(markup).c_str());
+  }
+  if (!o.quiet && markup.warnings > 0) {
+    std::fprintf(stderr, "parlanox: warning: %s (byte %lld)%s\n", markup.warning,
+                 markup.warning_offset,
+                 markup.warnings > 1 ? ", and other markup not done as asked" : "");
   }
   if (!o.quiet && report.words_cut > 0) {
     std::fprintf(stderr,
@@ -286,11 +331,9 @@ int run_speech(const tool_options &o, opened_input &in) {
 
 int run(const std::vector<std::string_view> &args) {
   install_exit_signal_handlers();
-  const parsed_options parsed = parse_options(args);
-  if (!parsed.error.empty()) {
-    return complain(parsed.error + " (see parlanox --help)", EXIT_USAGE);
-  }
-  const tool_options &o = parsed.options;
+  tool_options o;
+  std::string error;
+  if (!parse_options(args, o, error)) return complain(error + " (see parlanox --help)", EXIT_USAGE);
   if (o.show_help) {
     std::fputs(help_text().c_str(), stdout);
     return EXIT_OK;
@@ -301,10 +344,28 @@ int run(const std::vector<std::string_view> &args) {
   }
 
   opened_input in;
-  std::string error;
   if (!open_input(o, in, error)) return complain(error, EXIT_FAILED);
-  if (o.print_text) return run_print_text(in);
-  return o.print_phonemes ? run_phonemes(o, in) : run_speech(o, in);
+  if (o.print_text || o.print_phonemes) {
+    const bool printed = o.print_text ? print_prepared_text(*in.source, stdout, error)
+                                      : print_phonemes(*in.source, stdout, !o.literal,
+                                                       o.ssml || o.ssml_strict, error);
+    return printed ? EXIT_OK : complain(error, EXIT_FAILED);
+  }
+  return run_speech(o, in);
+}
+
+// A run that runs out of memory, wherever, ends with one message and
+// status 1; the files it was writing are removed as the stack unwinds.
+template <typename Run>
+int guarded(Run run) {
+  try {
+    return run();
+  } catch (const std::bad_alloc &) {
+    std::fputs("parlanox: out of memory\n", stderr);
+  } catch (const std::exception &e) {
+    std::fprintf(stderr, "parlanox: %s\n", e.what());
+  }
+  return EXIT_FAILED;
 }
 
 }  // namespace
@@ -314,11 +375,14 @@ int run(const std::vector<std::string_view> &args) {
 // every argument, and so every file name and text, arrives whole.
 int wmain(int argc, wchar_t **argv) {
   use_utf8_console();
-  const std::vector<std::string> utf8 = utf8_arguments(argc, argv);
-  return run(std::vector<std::string_view>(utf8.begin() + (argc > 0 ? 1 : 0), utf8.end()));
+  return guarded([&] {
+    const std::vector<std::string> utf8 = utf8_arguments(argc, argv);
+    return run(std::vector<std::string_view>(utf8.begin() + (argc > 0 ? 1 : 0), utf8.end()));
+  });
 }
 #else
 int main(int argc, char **argv) {
-  return run(std::vector<std::string_view>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  return guarded(
+      [&] { return run(std::vector<std::string_view>(argv + (argc > 0 ? 1 : 0), argv + argc)); });
 }
 #endif

@@ -7,7 +7,8 @@
 
 namespace parlanox_cli {
 
-// The page in man(7) markup, for the engine version given.
-std::string man_page(std::string_view version);
+// The page in man(7) markup, for the engine version given, naming where
+// the phoneme notation's description is installed.
+std::string man_page(std::string_view version, std::string_view phoneme_notes);
 
 }  // namespace parlanox_cli

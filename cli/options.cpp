@@ -3,12 +3,21 @@
 #include <climits>
 #include <iterator>
 
+#include "output_file.h"
+
 namespace parlanox_cli {
 namespace {
 
 constexpr option_def option_table[] = {
     {'f', "file", nullptr, "FILE", option_section::input,
      "read the input from FILE (\"-\": standard input)"},
+    {0, "ssml", &tool_options::ssml, "", option_section::input,
+     "the input is SSML: <speak> documents with <break>,\n"
+     "<prosody>, <say-as>, <sub>, <phoneme>, <mark> ...\n"
+     "(see docs/ssml.md)"},
+    {0, "ssml-strict", &tool_options::ssml_strict, "", option_section::input,
+     "as --ssml, but a document that is not well-formed\n"
+     "is an error instead of being read without markup"},
     {'w', "wav", nullptr, "FILE", option_section::output,
      "write a sound file of the kind its name ends in:\n"
      ".flac, .ogg (Vorbis), .opus or .mp3; WAV (PCM,\n"
@@ -27,7 +36,9 @@ constexpr option_def option_table[] = {
      "write where each sentence, word and phoneme begins as\n"
      "JSON lines: {\"type\":\"word\",\"sample\":...,\"seconds\":...,\n"
      "\"offset\":...,\"length\":...,\"text\":...}; phonemes carry\n"
-     "\"phoneme\", \"stress\" and \"viseme\" (a mouth shape, 0-21)"},
+     "\"phoneme\", \"stress\" and \"viseme\" (a mouth shape, 0-21);\n"
+     "SSML marks are {\"type\":\"mark\",\"name\":...,\"sample\":...,\n"
+     "\"seconds\":...}"},
     {0, "exact-joins", &tool_options::exact_joins, "", option_section::output,
      "join the pieces of a long input exactly as the library\n"
      "speaks them, without easing out the click at each join"},
@@ -42,6 +53,10 @@ constexpr option_def option_table[] = {
     {'p', "pitch", nullptr, "N", option_section::voice,
      "pitch, 20 to 200 (default 77): larger is lower;\n"
      "numbers outside 20..200 are taken as 20 or 200"},
+    {'a', "volume", nullptr, "N", option_section::voice,
+     "volume in percent, 0 to 200 (default 100, the samples\n"
+     "as made): each sample times N/100, rounded, held\n"
+     "within the 16-bit range"},
     {'m', "monotone", &tool_options::monotone, "", option_section::voice,
      "speak on one pitch, without intonation"},
     {0, "syllable-pitch", &tool_options::syllable_pitch, "", option_section::voice,
@@ -82,9 +97,9 @@ std::string shown_name(const option_def &s) {
   return s.short_name != 0 ? std::string("-") + s.short_name : "--" + std::string(s.long_name);
 }
 
-// Applies one option, written as `as_written`; returns an error text or "".
-std::string apply(tool_options &o, const option_def &s, const std::string &as_written,
-                  std::string_view value) {
+// Applies one option, written as `as_written`.
+bool apply(tool_options &o, const option_def &s, const std::string &as_written,
+           std::string_view value, std::string &error) {
   if (!takes_value(s)) {
     o.*s.flag = true;
   } else if (s.long_name == "file") {
@@ -96,49 +111,68 @@ std::string apply(tool_options &o, const option_def &s, const std::string &as_wr
   } else if (s.long_name == "sample-rate") {
     const std::optional<int> v = parse_setting(value);
     if (!v || *v < MIN_SAMPLE_RATE || *v > MAX_SAMPLE_RATE) {
-      return as_written + " needs a whole number from 8000 to 96000, not '" + std::string(value) +
-             "'";
+      return fail(error, as_written + " needs a whole number from 8000 to 96000, not '" +
+                             std::string(value) + "'");
     }
     o.sample_rate = *v;
+  } else if (s.long_name == "volume") {
+    const std::optional<int> v = parse_setting(value);
+    if (!v || *v < 0 || *v > 200) {
+      return fail(error, as_written + " needs a whole number from 0 to 200, not '" +
+                             std::string(value) + "'");
+    }
+    o.volume = *v;
   } else if (s.long_name == "jobs") {
     const std::optional<int> v = parse_setting(value);
     if (!v || *v < 1 || *v > PARLANOX_READER_MAX_THREADS) {
-      return as_written + " needs a number of threads from 1 to 256, not '" + std::string(value) +
-             "'";
+      return fail(error, as_written + " needs a number of threads from 1 to 256, not '" +
+                             std::string(value) + "'");
     }
     o.jobs = *v;
   } else {
     const std::optional<int> v = parse_setting(value);
     if (!v) {
-      return as_written + " needs a whole number from 20 to 200, not '" + std::string(value) + "'";
+      return fail(error, as_written + " needs a whole number from 20 to 200, not '" +
+                             std::string(value) + "'");
     }
     (s.long_name == "rate" ? o.rate : o.pitch) = *v;
   }
-  return "";
+  return true;
 }
 
-std::string check_combination(const tool_options &o) {
-  if (o.text && o.input_file) return "give the text either as arguments or with -f, not both";
-  if (o.output_file && o.to_stdout) return "choose one output: -w FILE or --stdout";
+// Whether the options go together.
+bool check_combination(const tool_options &o, std::string &error) {
+  if (o.text && o.input_file)
+    return fail(error, "give the text either as arguments or with -f, not both");
+  if (o.output_file && o.to_stdout) return fail(error, "choose one output: -w FILE or --stdout");
   if (o.print_phonemes && (o.output_file || o.to_stdout || o.raw)) {
-    return "-x prints phonemes instead of audio; leave out -w, --stdout and --raw";
+    return fail(error, "-x prints phonemes instead of audio; leave out -w, --stdout and --raw");
   }
-  if (o.print_phonemes && o.play) return "-x prints phonemes instead of audio; leave out --play";
-  if (o.print_phonemes && o.phoneme_input) return "-x and --phoneme-input cannot be combined";
+  if (o.print_phonemes && o.play)
+    return fail(error, "-x prints phonemes instead of audio; leave out --play");
+  if (o.print_phonemes && o.phoneme_input)
+    return fail(error, "-x and --phoneme-input cannot be combined");
   if (o.print_text &&
       (o.print_phonemes || o.output_file || o.to_stdout || o.raw || o.timings_file || o.play)) {
-    return "--print-text prints the prepared text instead of audio; leave out -x, -w, --stdout, "
-           "--raw, --timings and --play";
+    return fail(
+        error,
+        "--print-text prints the prepared text instead of audio; leave out -x, -w, --stdout, "
+        "--raw, --timings and --play");
   }
   if (o.print_text && (o.literal || o.phoneme_input)) {
-    return "--print-text shows what preparation makes of text; leave out --literal and "
-           "--phoneme-input";
+    return fail(error,
+                "--print-text shows what preparation makes of text; leave out --literal and "
+                "--phoneme-input");
   }
-  if (o.print_phonemes && o.timings_file) return "-x prints phonemes; leave out --timings";
-  if (o.output_file && o.output_file->empty()) return "-w needs a file name";
-  if (o.timings_file && o.timings_file->empty()) return "--timings needs a file name";
-  if (o.input_file && o.input_file->empty()) return "-f needs a file name";
-  return "";
+  if (o.print_phonemes && o.timings_file)
+    return fail(error, "-x prints phonemes; leave out --timings");
+  if ((o.ssml || o.ssml_strict) && (o.phoneme_input || o.print_text)) {
+    return fail(error, "--ssml reads markup; leave out --phoneme-input and --print-text");
+  }
+  if (o.output_file && o.output_file->empty()) return fail(error, "-w needs a file name");
+  if (o.timings_file && o.timings_file->empty()) return fail(error, "--timings needs a file name");
+  if (o.input_file && o.input_file->empty()) return fail(error, "-f needs a file name");
+  return true;
 }
 
 }  // namespace
@@ -157,9 +191,8 @@ std::optional<int> parse_setting(std::string_view text) {
   return static_cast<int>(negative ? -value : value);
 }
 
-parsed_options parse_options(const std::vector<std::string_view> &args) {
-  parsed_options result;
-  tool_options &o = result.options;
+bool parse_options(const std::vector<std::string_view> &args, tool_options &o, std::string &error) {
+  o = {};
   std::vector<std::string_view> words;
   bool options_done = false;
 
@@ -173,14 +206,12 @@ parsed_options parse_options(const std::vector<std::string_view> &args) {
       options_done = true;
       continue;
     }
-    std::string error;
     if (arg[1] == '-') {  // --name or --name=value
       const std::size_t eq = arg.find('=');
       const std::string_view name = arg.substr(2, eq == std::string_view::npos ? eq : eq - 2);
       const option_def *def = find_long(name);
       if (def == nullptr) {
-        result.error = "unknown option '" + std::string(arg) + "'";
-        return result;
+        return fail(error, "unknown option '" + std::string(arg) + "'");
       }
       std::string_view value;
       if (takes_value(*def)) {
@@ -189,40 +220,32 @@ parsed_options parse_options(const std::vector<std::string_view> &args) {
         } else if (i + 1 < args.size()) {
           value = args[++i];
         } else {
-          result.error = "--" + std::string(name) + " needs a value";
-          return result;
+          return fail(error, "--" + std::string(name) + " needs a value");
         }
       } else if (eq != std::string_view::npos) {
-        result.error = "--" + std::string(name) + " takes no value";
-        return result;
+        return fail(error, "--" + std::string(name) + " takes no value");
       }
-      error = apply(o, *def, "--" + std::string(name), value);
+      if (!apply(o, *def, "--" + std::string(name), value, error)) return false;
     } else {  // -abc, -rVALUE or -r VALUE
-      for (std::size_t k = 1; k < arg.size() && error.empty(); ++k) {
+      for (std::size_t k = 1; k < arg.size(); ++k) {
         const option_def *def = find_short(arg[k]);
         if (def == nullptr) {
-          result.error = "unknown option '-" + std::string(1, arg[k]) + "'";
-          return result;
+          return fail(error, "unknown option '-" + std::string(1, arg[k]) + "'");
         }
         if (!takes_value(*def)) {
-          error = apply(o, *def, shown_name(*def), "");
+          if (!apply(o, *def, shown_name(*def), "", error)) return false;
           continue;
         }
         std::string_view value = arg.substr(k + 1);
         if (value.empty()) {
           if (i + 1 >= args.size()) {
-            result.error = shown_name(*def) + " needs a value";
-            return result;
+            return fail(error, shown_name(*def) + " needs a value");
           }
           value = args[++i];
         }
-        error = apply(o, *def, shown_name(*def), value);
+        if (!apply(o, *def, shown_name(*def), value, error)) return false;
         break;
       }
-    }
-    if (!error.empty()) {
-      result.error = error;
-      return result;
     }
   }
 
@@ -234,8 +257,7 @@ parsed_options parse_options(const std::vector<std::string_view> &args) {
     }
     o.text = std::move(joined);
   }
-  result.error = check_combination(o);
-  return result;
+  return check_combination(o, error);
 }
 
 const help_part &section_help(option_section s) {
@@ -245,7 +267,15 @@ const help_part &section_help(option_section s) {
        "the input is read from standard input."},
       {"Output", "Output",
        "With no output option the speech is played when standard output is a\n"
-       "terminal, and goes to standard output as WAV when it is not."},
+       "terminal, and goes to standard output as WAV when it is not.\n"
+       "\n"
+       "A file is written under a temporary name beside it and replaces the old\n"
+       "one only when complete; the audio and the timings replace theirs\n"
+       "together, or neither does, and runs writing the same files take turns\n"
+       "(an exclusive lock on the folder), so both come from one run. Outputs\n"
+       "that reach the same file, or the input, by any name or link, are\n"
+       "refused. /dev/stdout, /dev/stderr and /dev/fd/N are written through\n"
+       "that descriptor, whatever it is open to."},
       {"Voice", "Voice",
        "Text is prepared before it is spoken: any UTF-8 becomes the plain text the\n"
        "engine reads well (accents and other scripts transliterated, curly quotes\n"
@@ -269,6 +299,16 @@ std::span<const help_part> help_topics() {
        "phoneme name with an example word, stress digits, length marks, pauses)\n"
        "is described in docs/phonemes.md, installed as\n"
        "share/doc/parlanox/phonemes.md: for example \"/HAXLOW1 WER1LD.\"."},
+      {"SSML", "",
+       "With --ssml the input is SSML: <speak> documents, one after another, with\n"
+       "<p>, <s>, <break time=\"500ms\"/>, <prosody rate=\"50%\" pitch=\"+2st\"\n"
+       "volume=\"-6dB\">, <emphasis>, <say-as interpret-as=\"characters\">, <sub\n"
+       "alias=\"...\">, <phoneme alphabet=\"ipa\" ph=\"...\">, <mark name=\"...\"/>\n"
+       "(in --timings as {\"type\":\"mark\",\"name\":...}) and entities. A document\n"
+       "that is not well-formed is reported with its byte offset, and the rest of\n"
+       "it is spoken without its markup (--ssml-strict refuses it). The elements\n"
+       "and values are described in docs/ssml.md, installed as\n"
+       "share/doc/parlanox/ssml.md."},
       {"LONG INPUT", "",
        "Input of any length is spoken whole: it is cut into pieces at sentences,\n"
        "clauses and, where needed, words, and the audio is written, or played, as\n"
@@ -280,8 +320,10 @@ std::span<const help_part> help_topics() {
        "its exact sizes. Playing stops at once on Ctrl-C."},
       {"EXIT STATUS", "Exit status",
        "0 done; 1 the input could not be read or gave no speech,\n"
-       "the output could not be written, or the speech could not be played;\n"
-       "2 a bad command line."},
+       "the output could not be written, the speech could not be played, or\n"
+       "memory ran out; 2 a bad command line, or outputs that reach the same\n"
+       "file; 3 the audio was written (-w, --stdout) but could not be played\n"
+       "(--play)."},
   };
   return topics;
 }

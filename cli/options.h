@@ -30,11 +30,15 @@ struct tool_options {
   std::optional<int> rate;
   std::optional<int> pitch;
   std::optional<int> sample_rate;  // of the output, when not the engine's
+  std::optional<int> volume;       // percent, 0..200
   // Threads that render: 0 means one per processor.
   int jobs = 0;
   bool monotone = false;
   bool syllable_pitch = false;
   bool phoneme_input = false;
+  // The input is SSML; strict refuses a document that is not well-formed.
+  bool ssml = false;
+  bool ssml_strict = false;
   // Text is prepared (UTF-8, numbers, abbreviations...) unless literal.
   bool literal = false;
   bool print_text = false;
@@ -44,12 +48,9 @@ struct tool_options {
   bool show_help = false;
 };
 
-struct parsed_options {
-  tool_options options;
-  std::string error;  // empty when the command line is good
-};
-
-parsed_options parse_options(const std::vector<std::string_view> &args);
+// Reads the command line into o; false, with the message in `error`, when
+// it is not good.
+bool parse_options(const std::vector<std::string_view> &args, tool_options &o, std::string &error);
 
 // A rate or pitch: an optional sign and decimal digits, nothing else. Values
 // beyond the int range saturate; the library clamps the rest.

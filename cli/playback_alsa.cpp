@@ -5,15 +5,17 @@
 #include <string>
 
 #include "loaded_library.h"
+#include "output_file.h"
 #include "parlanox.h"
 #include "playback.h"
 
 namespace parlanox_cli {
 namespace {
 
-using parlanox::reader::loaded_library;
+constexpr const char *SONAME = "libasound.so.2";
 
 struct alsa_api {
+  parlanox::reader::loaded_library lib{SONAME};
   decltype(&snd_pcm_open) open = nullptr;
   decltype(&snd_pcm_set_params) set_params = nullptr;
   decltype(&snd_pcm_writei) writei = nullptr;
@@ -23,7 +25,16 @@ struct alsa_api {
   decltype(&snd_strerror) strerror = nullptr;
   decltype(&snd_lib_error_set_handler) set_error_handler = nullptr;
   decltype(&snd_config_update_free_global) free_config = nullptr;
+  const bool complete = lib.find("snd_pcm_open", open) &&
+                        lib.find("snd_pcm_set_params", set_params) &&
+                        lib.find("snd_pcm_writei", writei) &&
+                        lib.find("snd_pcm_recover", recover) && lib.find("snd_pcm_drain", drain) &&
+                        lib.find("snd_pcm_close", close) && lib.find("snd_strerror", strerror) &&
+                        lib.find("snd_lib_error_set_handler", set_error_handler) &&
+                        lib.find("snd_config_update_free_global", free_config);
 };
+
+const alsa_api &alsa() { return parlanox::reader::loaded_for_good<alsa_api>(); }
 
 // The device's buffer, in microseconds: as for PulseAudio, short enough
 // that a stop is prompt.
@@ -33,59 +44,36 @@ constexpr unsigned BUFFER_MICROSECONDS = 100000;
 // what failed in one line of its own instead.
 extern "C" void quiet_alsa(const char *, int, const char *, int, const char *, ...) {}
 
-class alsa_stream final : public playback_stream {
- public:
-  alsa_stream(std::unique_ptr<loaded_library> lib, const alsa_api &api, snd_pcm_t *pcm)
-      : lib_(std::move(lib)), api_(api), pcm_(pcm) {}
-  ~alsa_stream() override {
-    api_.close(pcm_);
-    api_.free_config();
+int write_all(void *device, const short *samples, std::size_t count) {
+  auto *pcm = static_cast<snd_pcm_t *>(device);
+  while (count > 0) {
+    snd_pcm_sframes_t n = alsa().writei(pcm, samples, count);
+    // An underrun (the input came slowly) or a suspend is recovered from.
+    if (n < 0) n = alsa().recover(pcm, static_cast<int>(n), 1);
+    if (n < 0) return static_cast<int>(n);
+    samples += n;
+    count -= static_cast<std::size_t>(n);
   }
-
-  bool write(const short *samples, std::size_t count, std::string *error) override {
-    while (count > 0) {
-      snd_pcm_sframes_t n = api_.writei(pcm_, samples, count);
-      // An underrun (the input came slowly) or a suspend is recovered from.
-      if (n < 0) n = api_.recover(pcm_, static_cast<int>(n), 1);
-      if (n < 0) {
-        *error = std::string("ALSA: ") + api_.strerror(static_cast<int>(n));
-        return false;
-      }
-      samples += n;
-      count -= static_cast<std::size_t>(n);
-    }
-    return true;
-  }
-  bool drain(std::string *error) override {
-    const int rc = api_.drain(pcm_);
-    if (rc == 0) return true;
-    *error = std::string("ALSA: ") + api_.strerror(rc);
-    return false;
-  }
-
- private:
-  std::unique_ptr<loaded_library> lib_;
-  alsa_api api_;
-  snd_pcm_t *pcm_;
-};
+  return 0;
+}
+int drain(void *device) { return alsa().drain(static_cast<snd_pcm_t *>(device)); }
+const char *describe(int code) { return alsa().strerror(code); }
+void close(void *device) {
+  alsa().close(static_cast<snd_pcm_t *>(device));
+  // The configuration the library read and keeps for later opens.
+  alsa().free_config();
+}
 
 }  // namespace
 
-std::unique_ptr<playback_stream> open_alsa_playback(int rate, std::string *why) {
-  constexpr const char *SONAME = "libasound.so.2";
-  auto lib = std::make_unique<loaded_library>(SONAME);
-  alsa_api api;
-  if (!lib->loaded()) {
-    *why = std::string(SONAME) + " is not installed";
+std::unique_ptr<playback_stream> open_alsa_playback(int rate, std::string &why) {
+  const alsa_api &api = alsa();
+  if (!api.lib.loaded()) {
+    fail(why, std::string(SONAME) + " is not installed");
     return nullptr;
   }
-  if (!lib->find("snd_pcm_open", api.open) || !lib->find("snd_pcm_set_params", api.set_params) ||
-      !lib->find("snd_pcm_writei", api.writei) || !lib->find("snd_pcm_recover", api.recover) ||
-      !lib->find("snd_pcm_drain", api.drain) || !lib->find("snd_pcm_close", api.close) ||
-      !lib->find("snd_strerror", api.strerror) ||
-      !lib->find("snd_lib_error_set_handler", api.set_error_handler) ||
-      !lib->find("snd_config_update_free_global", api.free_config)) {
-    *why = std::string(SONAME) + " lacks a function it should have";
+  if (!api.complete) {
+    fail(why, std::string(SONAME) + " lacks a function it should have");
     return nullptr;
   }
   api.set_error_handler(quiet_alsa);
@@ -98,12 +86,11 @@ std::unique_ptr<playback_stream> open_alsa_playback(int rate, std::string *why) 
     if (rc != 0) api.close(pcm);
   }
   if (rc != 0) {
-    *why = std::string("no sound device (ALSA: ") + api.strerror(rc) + ")";
-    // The configuration the library read and keeps for later opens.
+    fail(why, std::string("no sound device (ALSA: ") + api.strerror(rc) + ")");
     api.free_config();
     return nullptr;
   }
-  return std::make_unique<alsa_stream>(std::move(lib), api, pcm);
+  return stream_of({"ALSA", pcm, write_all, drain, describe, close});
 }
 
 }  // namespace parlanox_cli

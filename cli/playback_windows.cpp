@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "output_file.h"
 #include "parlanox.h"
 #include "playback.h"
 
@@ -45,7 +46,7 @@ class waveout_stream final : public playback_stream {
     CloseHandle(done_);
   }
 
-  bool write(const short *samples, std::size_t count, std::string *error) override {
+  bool write(const short *samples, std::size_t count, std::string &error) override {
     while (count > 0) {
       block *b = free_block();
       const std::size_t n = count < BLOCK_SAMPLES ? count : BLOCK_SAMPLES;
@@ -56,17 +57,14 @@ class waveout_stream final : public playback_stream {
       b->header.dwFlags = 0;
       MMRESULT rc = waveOutPrepareHeader(device_, &b->header, sizeof b->header);
       if (rc == MMSYSERR_NOERROR) rc = waveOutWrite(device_, &b->header, sizeof b->header);
-      if (rc != MMSYSERR_NOERROR) {
-        *error = waveout_error(rc);
-        return false;
-      }
+      if (rc != MMSYSERR_NOERROR) return fail(error, waveout_error(rc));
       samples += n;
       count -= n;
     }
     return true;
   }
 
-  bool drain(std::string *) override {
+  bool drain(std::string &) override {
     while (queued()) WaitForSingleObject(done_, INFINITE);
     return true;
   }
@@ -103,7 +101,7 @@ class waveout_stream final : public playback_stream {
 
 }  // namespace
 
-std::unique_ptr<playback_stream> open_waveout_playback(int rate, std::string *why) {
+std::unique_ptr<playback_stream> open_waveout_playback(int rate, std::string &why) {
   WAVEFORMATEX format{};
   format.wFormatTag = WAVE_FORMAT_PCM;
   format.nChannels = 1;
@@ -113,7 +111,7 @@ std::unique_ptr<playback_stream> open_waveout_playback(int rate, std::string *wh
   format.nAvgBytesPerSec = static_cast<DWORD>(rate) * 2;
   const HANDLE done = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   if (done == nullptr) {
-    *why = "no event for the audio device";
+    fail(why, "no event for the audio device");
     return nullptr;
   }
   HWAVEOUT device = nullptr;
@@ -121,7 +119,7 @@ std::unique_ptr<playback_stream> open_waveout_playback(int rate, std::string *wh
                                   0, CALLBACK_EVENT);
   if (rc != MMSYSERR_NOERROR) {
     CloseHandle(done);
-    *why = "no audio device (" + waveout_error(rc) + ")";
+    fail(why, "no audio device (" + waveout_error(rc) + ")");
     return nullptr;
   }
   return std::make_unique<waveout_stream>(device, done);

@@ -4,7 +4,7 @@
 #include <csignal>
 #include <cstring>
 
-#include "platform.h"
+#include "system_io.h"
 
 #ifndef _WIN32
 #include <signal.h>

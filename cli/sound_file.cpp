@@ -31,22 +31,29 @@ struct sndfile_api {
 const sndfile_api &sndfile() { return parlanox::reader::loaded_for_good<sndfile_api>(); }
 
 // libsndfile's virtual I/O over the output_file: the encoders only write
-// and go back over what they wrote (FLAC's stream summary, MP3's tag).
+// and go back over what they wrote (FLAC's stream summary, MP3's tag). A
+// failure's message waits in `error` for the encoder to pass on.
+struct encoded_file {
+  output_file &out;
+  std::string error;
+};
 sf_count_t file_length(void *user) {
-  auto &out = *static_cast<output_file *>(user);
-  const long long here = out.position();
-  const long long end = out.seek(0, SEEK_END);
-  out.seek(here, SEEK_SET);
+  auto &f = *static_cast<encoded_file *>(user);
+  const long long here = f.out.position();
+  const long long end = f.out.seek(0, SEEK_END, f.error);
+  f.out.seek(here, SEEK_SET, f.error);
   return end;
 }
 sf_count_t seek(sf_count_t offset, int whence, void *user) {
-  return static_cast<output_file *>(user)->seek(offset, whence);
+  auto &f = *static_cast<encoded_file *>(user);
+  return f.out.seek(offset, whence, f.error);
 }
 sf_count_t read(void *, sf_count_t, void *) { return 0; }
 sf_count_t write(const void *data, sf_count_t size, void *user) {
-  return static_cast<output_file *>(user)->write(data, static_cast<std::size_t>(size)) ? size : 0;
+  auto &f = *static_cast<encoded_file *>(user);
+  return f.out.write(data, static_cast<std::size_t>(size), f.error) ? size : 0;
 }
-sf_count_t tell(void *user) { return static_cast<output_file *>(user)->position(); }
+sf_count_t tell(void *user) { return static_cast<encoded_file *>(user)->out.position(); }
 
 int format_of(sound_file_kind kind) {
   switch (kind) {
@@ -64,29 +71,29 @@ int format_of(sound_file_kind kind) {
 
 class sndfile_encoder final : public sound_file_encoder {
  public:
-  sndfile_encoder(output_file &out, SNDFILE *sf) : out_(out), sf_(sf) {}
+  sndfile_encoder(std::unique_ptr<encoded_file> file, SNDFILE *sf)
+      : file_(std::move(file)), sf_(sf) {}
   ~sndfile_encoder() override {
     if (sf_ != nullptr) sndfile().close(sf_);
   }
-  bool write(const short *samples, std::size_t count) override {
+  bool write(const short *samples, std::size_t count, std::string &error) override {
     const auto n = static_cast<sf_count_t>(count);
     if (sndfile().write_short(sf_, samples, n) == n) return true;
-    return failed();
+    // The file's own message says more than the encoder's.
+    return fail(error, !file_->error.empty()
+                           ? file_->error
+                           : "cannot write " + file_->out.name() + ": " + sndfile().strerror(sf_));
   }
-  bool finish() override {
+  bool finish(std::string &error) override {
     SNDFILE *sf = sf_;
     sf_ = nullptr;
     // The encoder writes its last frames and its summary as it closes.
-    if (sndfile().close(sf) != 0) return out_.fail(std::string("cannot finish ") + out_.name());
-    return out_.error().empty();
+    if (sndfile().close(sf) != 0) return fail(error, "cannot finish " + file_->out.name());
+    return file_->error.empty() || fail(error, file_->error);
   }
 
  private:
-  bool failed() {
-    if (!out_.error().empty()) return false;  // the file's own error says more
-    return out_.fail("cannot write " + out_.name() + ": " + sndfile().strerror(sf_));
-  }
-  output_file &out_;
+  std::unique_ptr<encoded_file> file_;
   SNDFILE *sf_;
 };
 
@@ -94,43 +101,40 @@ SF_VIRTUAL_IO io = {file_length, seek, read, write, tell};
 
 }  // namespace
 
-bool sound_files_available(std::string *why) {
+bool sound_files_available(std::string &why) {
   const sndfile_api &api = sndfile();
   if (api.complete) return true;
-  if (why != nullptr) {
-    *why = std::string("needs ") + SONAME;
-    *why += api.lib.loaded()
-                ? ", and the one installed lacks functions the tool calls"
-                : std::string(" (Debian's package ") + PACKAGE + "), which is not installed";
-  }
+  why = std::string("needs ") + SONAME;
+  why += api.lib.loaded()
+             ? ", and the one installed lacks functions the tool calls"
+             : std::string(" (Debian's package ") + PACKAGE + "), which is not installed";
   return false;
 }
 
 std::unique_ptr<sound_file_encoder> open_sound_file(output_file &out, sound_file_kind kind,
-                                                    int rate, std::string *error) {
+                                                    int rate, std::string &error) {
   SF_INFO info{};
   info.samplerate = rate;
   info.channels = 1;
   info.format = format_of(kind);
-  SNDFILE *sf = sndfile().open_virtual(&io, SFM_WRITE, &info, &out);
+  auto file = std::make_unique<encoded_file>(encoded_file{out, {}});
+  SNDFILE *sf = sndfile().open_virtual(&io, SFM_WRITE, &info, file.get());
   if (sf == nullptr) {
-    *error = "cannot write " + out.name() + ": " + sndfile().strerror(nullptr);
+    fail(error, "cannot write " + out.name() + ": " + sndfile().strerror(nullptr));
     return nullptr;
   }
-  return std::make_unique<sndfile_encoder>(out, sf);
+  return std::make_unique<sndfile_encoder>(std::move(file), sf);
 }
 
 #else
 
-bool sound_files_available(std::string *why) {
-  if (why != nullptr)
-    *why = "needs libsndfile, which this build is without: it writes WAV and raw only";
-  return false;
+bool sound_files_available(std::string &why) {
+  return fail(why, "needs libsndfile, which this build is without: it writes WAV and raw only");
 }
 
 std::unique_ptr<sound_file_encoder> open_sound_file(output_file &out, sound_file_kind, int,
-                                                    std::string *error) {
-  *error = "cannot write " + out.name() + ": this build writes only WAV and raw files";
+                                                    std::string &error) {
+  fail(error, "cannot write " + out.name() + ": this build writes only WAV and raw files");
   return nullptr;
 }
 

@@ -65,8 +65,15 @@ std::string json_string(const char *text, std::size_t length) {
 }
 
 std::string event_json(const parlanox_reader_event &e, int rate) {
-  static const char *const names[] = {"", "sentence", "word", "phoneme"};
-  const char *type = e.type >= 1 && e.type <= 3 ? names[e.type] : "event";
+  static const char *const names[] = {"", "sentence", "word", "phoneme", "mark"};
+  const char *type = e.type >= 1 && e.type <= 4 ? names[e.type] : "event";
+  if (e.type == PARLANOX_EVENT_MARK) {
+    char tail[96];
+    std::snprintf(tail, sizeof tail, ",\"sample\":%lld,\"seconds\":%.6f}", e.sample,
+                  static_cast<double>(e.sample) / rate);
+    return "{\"type\":\"mark\",\"name\":" +
+           json_string(e.text, static_cast<std::size_t>(e.length)) + tail;
+  }
   char head[160];
   std::snprintf(head, sizeof head, "{\"type\":\"%s\",\"sample\":%lld,\"seconds\":%.6f", type,
                 e.sample, static_cast<double>(e.sample) / rate);
@@ -89,10 +96,10 @@ std::string event_json(const parlanox_reader_event &e, int rate) {
 
 namespace parlanox_cli {
 
-bool timings_file::write(const parlanox_reader_chunk &chunk, int rate) {
+bool timings_file::write(const parlanox_reader_chunk &chunk, int rate, std::string &error) {
   for (int i = 0; i < chunk.event_count; ++i) {
     const std::string line = event_json(chunk.events[i], rate) + "\n";
-    if (!out_.write(line.data(), line.size())) return false;
+    if (!out_.write(line.data(), line.size(), error)) return false;
   }
   return true;
 }

@@ -2,8 +2,9 @@
 // its low bit, as raw bytes or as code points written out as valid UTF-8
 // (three bytes each, every plane and script); its second bit, whether inline
 // codes are kept. Checks: the text is ASCII the engine reads, the map is one
-// offset per byte plus the input length, in order and inside the input, no
-// inline code is made, and kept codes are the input's codes.
+// offset per byte plus the input length, in order and inside the input, what
+// each byte is said for is input and in order, no inline code is made, and
+// kept codes are the input's codes.
 #include <string>
 #include <vector>
 
@@ -78,6 +79,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   for (size_t i = 0; i < p.text.size(); ++i) {
     FUZZ_CHECK(p.source[i] < input.size());
     FUZZ_CHECK(p.source[i] <= p.source[i + 1]);
+  }
+  // Each byte is said for input that is not empty, holds the byte's own
+  // origin, and starts no earlier than the last letter's or digit's.
+  FUZZ_CHECK(p.said_begin.size() == p.text.size() && p.said_end.size() == p.text.size());
+  uint32_t said_from = 0;
+  for (size_t i = 0; i < p.text.size(); ++i) {
+    FUZZ_CHECK(p.said_begin[i] < p.said_end[i] && p.said_end[i] <= input.size());
+    const char c = p.text[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) continue;
+    FUZZ_CHECK(p.said_begin[i] >= said_from);
+    said_from = p.said_begin[i];
   }
   if (options.keep_inline_codes) {
     using parlanox::reader::preparation::inline_codes;

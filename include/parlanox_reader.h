@@ -60,9 +60,10 @@
  *   nothing writable.
  *
  * Calls from the callback
- *   The callback may call parlanox_reader_get() and
- *   parlanox_reader_get_report() on its own reader, any function on
- *   another reader, and parlanox_reader_prepare_text(). Every other call on
+ *   The callback may call parlanox_reader_get(),
+ *   parlanox_reader_get_report() and parlanox_reader_get_markup() on its
+ *   own reader, any function on another reader, and
+ *   parlanox_reader_prepare_text(). Every other call on
  *   its own reader is refused without changing the reader: set, push,
  *   flush and finish return -1, and destroy does nothing (destroy the
  *   reader once the call that delivered has returned). The reading then
@@ -91,6 +92,8 @@ typedef struct parlanox_reader parlanox_reader;
 #define PARLANOX_EVENT_SENTENCE 1
 #define PARLANOX_EVENT_WORD 2
 #define PARLANOX_EVENT_PHONEME 3
+/* An SSML <mark/> reached (PARLANOX_READER_SSML). */
+#define PARLANOX_EVENT_MARK 4
 
 /*
  * Mouth shapes of phoneme events: the 22 visemes of the Windows speech
@@ -122,28 +125,37 @@ typedef struct parlanox_reader parlanox_reader;
 
 /*
  * One event. Events come in the chunk whose audio they mark, ordered by
- * sample; at one sample a sentence comes before its first word and a word
- * before its first phoneme. Input in the phoneme notation
- * (PARLANOX_READER_PHONEMES) has phoneme events only. In text, a word is a
- * token the engine reads that holds a letter, a digit or a byte of a
- * character outside ASCII; a token of marks, quotes or brackets alone is
- * none.
+ * sample; at one sample a mark comes before the sentence and word it stands
+ * before, a sentence before its first word and a word before its first
+ * phoneme. Input in the phoneme notation (PARLANOX_READER_PHONEMES) has
+ * phoneme events only. In text, a word is a token the engine reads that
+ * holds a letter, a digit or a byte of a character outside ASCII; a token
+ * of marks, quotes or brackets alone is none.
  *
  * sample   the first sample of what the event marks, counted from the start
  *          of the whole output (not of the chunk). A phoneme starts where
  *          its first speech frame starts in the rendered audio; a word
  *          where its first phoneme does, and its phonemes lie between its
  *          start and the next word's; a sentence where its first word does.
+ *          A mark stands where the next word after it starts (so its sample
+ *          is that word event's), or, when no word follows before the input
+ *          ends or is flushed, where the audio ends (after any break
+ *          before it).
  * offset   sentences and words: the byte offset, in the whole input as
- *          pushed, of the text they came from (with preparation too);
- *          phonemes: -1.
- * length   sentences and words: that text's length in bytes. A sentence
+ *          pushed, of the text they came from (with preparation and SSML
+ *          too: a word inside the document; a word of a <sub>, <say-as> or
+ *          <phoneme> points at the element's content); marks: the offset
+ *          of the <mark/> element; phonemes: -1.
+ * length   sentences and words: that text's length in bytes; marks: the
+ *          length of the mark's name. A sentence
  *          runs from its first word to its closing mark; one longer than
  *          the reader looks ahead (2,048 bytes of the text read, from the
  *          start of the piece that holds its first word) is given as far
  *          as it was seen. Phonemes: 0.
  * text     sentences and words: those bytes (length of them, not
- *          NUL-terminated), valid only during the callback; phonemes: NULL.
+ *          NUL-terminated), valid only during the callback; marks: the
+ *          mark's name (length bytes, as written in the document, entities
+ *          read); phonemes: NULL.
  * phoneme  phonemes: the name in the engine's notation ("AX", "/H", "."; the
  *          blank pause is " "), NUL-terminated; otherwise empty.
  * stress   phonemes: the stress digit 1..9, or 0.
@@ -174,6 +186,11 @@ typedef struct parlanox_reader_event {
  * offset                 the byte offset of the piece in the input.
  * line                   the input line (from 1) where the piece starts.
  * rate, pitch            the settings it was spoken with.
+ *
+ * With SSML a chunk may hold no speech: at the end of the input (or a
+ * flush) the marks and breaks that no word followed come in a chunk of
+ * their own, with text_length 0 and empty phonemes; its samples are the
+ * breaks' silence (none, sample_count 0 and samples NULL, for marks only).
  */
 typedef struct parlanox_reader_chunk {
   const short *samples;
@@ -201,7 +218,9 @@ typedef int (*parlanox_reader_callback)(void *user, const parlanox_reader_chunk 
 
 /*
  * Settings, for parlanox_reader_set() / parlanox_reader_get(). They may be
- * set only before the first push; later, set returns -1.
+ * set only before the first push; later, set returns -1. The exception is
+ * PARLANOX_READER_VOLUME, which may be set at any time but inside the
+ * callback.
  *
  * PARLANOX_READER_RATE, _PITCH   20..200, clamped (default 79 and 77).
  * PARLANOX_READER_MONOTONE       0 or 1 (any non-zero is 1), as the voice's.
@@ -285,6 +304,70 @@ typedef int (*parlanox_reader_callback)(void *user, const parlanox_reader_chunk 
  *                                has none) or where libsoxr.so.0 cannot
  *                                be loaded: it is loaded by the first
  *                                reader set to another rate, not before.
+ * PARLANOX_READER_SSML           1: the input is SSML (the W3C's Speech
+ *                                Synthesis Markup Language): one or more
+ *                                documents, one after another, each ending
+ *                                with its root element, read as they are
+ *                                pushed. Default 0; -1 in a build without
+ *                                expat (the Linux library has it from the
+ *                                system's libexpat; the Windows DLL and the
+ *                                WebAssembly module have it when built with
+ *                                tools/build-expat.sh). With SSML,
+ *                                "%N" and "!N" are text; prosody does their
+ *                                work, and PARLANOX_READER_PHONEMES is
+ *                                not read (<phoneme> is). A document ends
+ *                                as a line does, so a flush speaks every
+ *                                document that has ended.
+ *                                <speak>, <p>, <s> (a sentence ends at each
+ *                                end), <voice>, <lang> and xml:lang (any
+ *                                language is spoken as English; another than
+ *                                English is reported once), <audio> (its
+ *                                content is spoken), unknown elements (their
+ *                                content is spoken); <emphasis> (moderate:
+ *                                speed x0.9 and pitch x1.1; strong: x0.8 and
+ *                                x1.2; reduced: x1.1 and x0.95; none);
+ *                                <prosody> rate, pitch and volume (see
+ *                                docs/ssml.md: rate and pitch become the
+ *                                engine's settings, the reader's divided by
+ *                                the factor, so rate="50%" doubles the rate
+ *                                setting, rounded, within 20..200); <break>
+ *                                time ("250ms", "1.5s", at most 60 s) or
+ *                                strength (none 0, x-weak 50 ms, weak 100,
+ *                                medium 200 (the default), strong 400,
+ *                                x-strong 700): exactly that many samples of
+ *                                silence where the next word starts;
+ *                                <say-as interpret-as=...> characters,
+ *                                spell-out, verbatim, digits, cardinal,
+ *                                number, ordinal, telephone, date (format
+ *                                mdy, dmy, ymd, md, dm, ym, my, d, m, y),
+ *                                time; <sub alias>; <phoneme ph> with
+ *                                alphabet "x-parlanox" (the engine's
+ *                                notation, the default) or "ipa"; <mark
+ *                                name> (PARLANOX_EVENT_MARK). Entities, CDATA
+ *                                and comments are read as XML defines them.
+ *                                What was read but not done as asked is
+ *                                reported as a warning, and a document that
+ *                                is not well-formed as an error, by
+ *                                parlanox_reader_get_markup(). The rest of
+ *                                such a document is then spoken with its
+ *                                markup removed, up to the next </speak>.
+ *                                With PARLANOX_READER_PREPARE too, the text
+ *                                of the markup is prepared.
+ * PARLANOX_READER_SSML_STRICT    1: a document that is not well-formed is
+ *                                refused instead: the call that finds the
+ *                                error returns -1 and the reader has failed
+ *                                (what came before it was spoken). Default 0.
+ * PARLANOX_READER_VOLUME         0..200 percent (clamped), default 100: each
+ *                                sample s becomes s x volume / 100, rounded
+ *                                to the nearest, halves away from zero, and
+ *                                saturated to -32768..32767; 100 leaves the
+ *                                samples exactly as rendered. Applied as
+ *                                each chunk is delivered, before smooth
+ *                                joins and resampling, and times the volume
+ *                                of SSML prosody. May be set at any time
+ *                                (not inside the callback): it applies from
+ *                                the next chunk delivered, so with worker
+ *                                threads pieces already rendered get it too.
  */
 /* The output rates a reader may be set to besides PARLANOX_SAMPLE_RATE
  * (PARLANOX_READER_SAMPLE_RATE), and the most threads it takes
@@ -305,6 +388,9 @@ typedef int (*parlanox_reader_callback)(void *user, const parlanox_reader_chunk 
 #define PARLANOX_READER_PREPARE 10
 #define PARLANOX_READER_KEEP_CODES 11
 #define PARLANOX_READER_SAMPLE_RATE 12
+#define PARLANOX_READER_SSML 13
+#define PARLANOX_READER_SSML_STRICT 14
+#define PARLANOX_READER_VOLUME 15
 
 /*
  * parlanox_reader_create - a new reader that delivers to callback, passing
@@ -401,6 +487,42 @@ typedef struct parlanox_reader_report {
  */
 PARLANOX_READER_API int parlanox_reader_get_report(const parlanox_reader *reader,
                                                    parlanox_reader_report *report);
+
+/*
+ * What SSML reading found, for messages: documents that were not
+ * well-formed, and markup read but not done as asked (a language other
+ * than English, a value that means nothing, an IPA symbol with no
+ * counterpart, an alphabet not read).
+ *
+ * errors             documents not well-formed so far.
+ * error_offset       the byte offset in the input where the first one's
+ *                    error stands, or -1.
+ * error_line, error_column  the same as a line and column (from 1, in
+ *                    bytes) within its document, or -1.
+ * error              the error, NUL-terminated ("mismatched tag").
+ * warnings           warnings so far.
+ * warning_offset     the first one's offset (of its element), or -1.
+ * warning            the first one, NUL-terminated (cut to fit).
+ */
+typedef struct parlanox_reader_markup {
+  long long errors;
+  long long error_offset;
+  long long error_line;
+  long long error_column;
+  char error[64];
+  long long warnings;
+  long long warning_offset;
+  char warning[128];
+} parlanox_reader_markup;
+
+/*
+ * parlanox_reader_get_markup - fills *markup with what SSML reading found
+ * in what has been delivered so far (and, once a call failed, up to the
+ * failure).
+ * Returns: 0, or -1 for a NULL argument.
+ */
+PARLANOX_READER_API int parlanox_reader_get_markup(const parlanox_reader *reader,
+                                                   parlanox_reader_markup *markup);
 
 /*
  * parlanox_reader_prepare_text - the text that PARLANOX_READER_PREPARE

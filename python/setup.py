@@ -109,7 +109,10 @@ class build_py_with_libraries(build_py):
 
 commands = {"build_py": build_py_with_libraries}
 try:
-    from wheel.bdist_wheel import bdist_wheel
+    try:
+        from wheel.bdist_wheel import bdist_wheel
+    except ImportError:  # setuptools 70.1 and later have their own
+        from setuptools.command.bdist_wheel import bdist_wheel
 
     class bdist_wheel_native(bdist_wheel):
         """A wheel for this platform (it holds native code) and any Python 3."""
@@ -122,7 +125,7 @@ try:
             return ("py3", "none", super().get_tag()[2])
 
     commands["bdist_wheel"] = bdist_wheel_native
-except ImportError:  # no wheels without the wheel package; plain installs still work
+except ImportError:  # no wheels at all; build_backend.py says what is missing
     pass
 
 setup(version=version(), packages=["parlanox", "parlanox.batch"], cmdclass=commands)

@@ -13,4 +13,7 @@ namespace parlanox::reader {
 // asked to stop; the pipeline is stopped) or -1.
 int deliver_piece(parlanox_reader &r, piece_job &job);
 
+// Adds what SSML reading noted to what the caller is told, and clears it.
+void take_markup_notes(parlanox_reader_markup &m, std::vector<control::markup_problem> &notes);
+
 }  // namespace parlanox::reader

@@ -12,7 +12,7 @@
 
 namespace parlanox::reader {
 
-enum class event_type : int { sentence = 1, word = 2, phoneme = 3 };
+enum class event_type : int { sentence = 1, word = 2, phoneme = 3, mark = 4 };
 
 // An event relative to its piece: the frame it starts at (turned into a
 // sample once the piece's timing is worked out, off the planning thread),

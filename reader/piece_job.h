@@ -10,6 +10,7 @@
 
 #include "parlanox_reader.h"
 #include "piece_events.h"
+#include "ssml_reader.h"
 
 namespace parlanox::reader {
 
@@ -49,6 +50,27 @@ struct piece_job {
   parlanox_reader_report notes = EMPTY_REPORT;
 
   std::vector<int32_t> event_samples;  // each event's sample within the piece
+
+  // Markup. A mark event's text_start indexes its name and offset here.
+  std::vector<std::string> mark_names;
+  std::vector<uint64_t> mark_offsets;
+  // Silence before event `event`: `samples` of it at `at` in the rendered
+  // audio, which grows by pause_samples when it is delivered.
+  struct pause {
+    std::size_t event;
+    int32_t samples;
+    int32_t at;
+  };
+  std::vector<pause> pauses;
+  int32_t pause_samples = 0;
+  int32_t volume = 1000;       // of prosody, in thousandths
+  bool controls_only = false;  // no speech: marks and pauses at the end
+  // The piece is in the phoneme notation and its first event is the word
+  // of its element, which points at phoneme_source.
+  bool phoneme_word = false;
+  source_span phoneme_source{0, 0};
+  // What the SSML reader noted, with the piece planned after it.
+  std::vector<control::markup_problem> problems;
 
   // Set by the renderer.
   int16_t *samples = nullptr;  // std::calloc block, or null

@@ -38,7 +38,11 @@ int guarded(parlanox_reader &r, Fn fn) {
   if (r.stopped) return PARLANOX_READER_STOPPED;
   try {
     const int result = fn();
-    if (result < 0) r.failed = true;
+    if (result < 0) {
+      r.failed = true;
+      // Planning has stopped: what it noted of the markup is the caller's.
+      take_markup_notes(r.markup_report, r.markup_notes);
+    }
     return result;
   } catch (const std::bad_alloc &) {
     r.failed = true;
@@ -52,6 +56,12 @@ void start(parlanox_reader &r) {
   r.started = true;
   r.current_rate = r.settings.rate;
   r.current_pitch = r.settings.pitch;
+  if (r.settings.ssml) {
+    r.settings.phonemes = 0;  // the document says where phonemes are
+    r.markup = std::make_unique<markup_stage>(r.settings.ssml_strict != 0, r.settings.prepare != 0,
+                                              r.settings.keep_codes != 0);
+  }
+  r.current_kind = r.settings.phonemes ? input_kind::phonemes : input_kind::text;
   r.pipeline = std::make_unique<piece_pipeline>(
       r.settings.threads,
       [&r](plan_request what, std::string_view text) { return plan_input(r, what, text); },
@@ -99,6 +109,12 @@ int32_t *setting_field(parlanox_reader &r, int setting) {
       return &r.settings.prepare;
     case PARLANOX_READER_KEEP_CODES:
       return &r.settings.keep_codes;
+    case PARLANOX_READER_SSML:
+      return &r.settings.ssml;
+    case PARLANOX_READER_SSML_STRICT:
+      return &r.settings.ssml_strict;
+    case PARLANOX_READER_VOLUME:
+      return &r.settings.volume;
     default:
       return nullptr;
   }
@@ -127,7 +143,14 @@ void parlanox_reader_destroy(parlanox_reader *reader) {
 }
 
 int parlanox_reader_set(parlanox_reader *reader, int setting, int value) {
-  if (reader == nullptr || reader->started || reader->delivering) return -1;
+  if (reader == nullptr || reader->delivering) return -1;
+  if (setting == PARLANOX_READER_VOLUME) {
+    // Read only where chunks are delivered, on the caller's thread, so it
+    // may change at any time.
+    reader->settings.volume = std::clamp(value, 0, control::MAX_VOLUME);
+    return 0;
+  }
+  if (reader->started) return -1;
   int32_t *field = setting_field(*reader, setting);
   if (field == nullptr) return -1;
   const bool is_level = setting == PARLANOX_READER_RATE || setting == PARLANOX_READER_PITCH;
@@ -139,6 +162,7 @@ int parlanox_reader_set(parlanox_reader *reader, int setting, int value) {
 #ifndef PARLANOX_READER_PREPARE_BUILT
   if (setting == PARLANOX_READER_PREPARE && value != 0) return -1;  // not in this build
 #endif
+  if (setting == PARLANOX_READER_SSML && value != 0 && !control::ssml_available()) return -1;
   if (setting == PARLANOX_READER_THREADS) {
     if (value < 0 || value > MAX_THREADS) return -1;
     if (value == 0) value = static_cast<int>(std::clamp(processor_count(), 1u, 64u));
@@ -234,6 +258,12 @@ long long parlanox_reader_prepare_text(const char *text, long long length, int k
   (void)out_size;
   return -1;
 #endif
+}
+
+int parlanox_reader_get_markup(const parlanox_reader *reader, parlanox_reader_markup *markup) {
+  if (reader == nullptr || markup == nullptr) return -1;
+  *markup = reader->markup_report;
+  return 0;
 }
 
 int parlanox_reader_get_report(const parlanox_reader *reader, parlanox_reader_report *report) {

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "api/stages.h"
+#include "control/planner_controls.h"
+#include "control/volume.h"
 #include "input_text.h"
 #include "parlanox_reader.h"
 #include "piece_events.h"
@@ -36,6 +38,9 @@ struct reader_settings {
   int32_t sample_rate = ENGINE_SAMPLE_RATE;
   int32_t prepare = 0;
   int32_t keep_codes = 0;
+  int32_t ssml = 0;
+  int32_t ssml_strict = 0;
+  int32_t volume = control::DEFAULT_VOLUME;  // read where chunks are delivered
 };
 
 }  // namespace parlanox::reader
@@ -53,7 +58,18 @@ struct parlanox_reader {
   bool delivering = false;
   int32_t current_rate = parlanox::DEFAULT_RATE;
   int32_t current_pitch = parlanox::DEFAULT_PITCH;
+  int32_t current_volume = 1000;  // of SSML prosody, in thousandths
+  parlanox::reader::input_kind current_kind = parlanox::reader::input_kind::text;
   parlanox::reader::input_text input;
+  // With SSML: the markup read into text and controls, the marks and
+  // pauses waiting for a word, the phoneme span being read, and what the
+  // markup reading noted (planning's notes, then the caller's report).
+  std::unique_ptr<parlanox::reader::markup_stage> markup;
+  parlanox::reader::waiting_controls waiting;
+  bool phoneme_word = false;
+  parlanox::reader::piece_job::source_span phoneme_source{0, 0};
+  std::vector<parlanox::reader::control::markup_problem> markup_notes;
+  parlanox_reader_markup markup_report{0, -1, -1, -1, {}, 0, -1, {}};
   // With preparation: the input as pushed, from the first byte the text
   // read still points into (raw_base) up to the last pushed; raw_prepared
   // counts the bytes of it that have been prepared.

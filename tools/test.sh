@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test suite: the release build first, then
-# its suites and the further stages of tools/test-stages/ (other builds,
-# cross-platform checks) side by side, as many at once as the machine has
-# processors and memory for. Each stage's output goes to
-# build/test-logs/STAGE.log and is printed whole when the stage fails; a
-# line per stage gives its verdict and time, a table at the end all of them.
-# Exits with status 1 when any stage failed.
+# Builds everything and runs every test stage: the release build first
+# (00-build), then its suites through CTest (10-suites) and the further
+# stages side by side, as many at once as the machine has processors and
+# memory for. Each further stage is a script NN-NAME.stage.sh beside the
+# tests it runs (tests/windows/70-windows.stage.sh, web/test/90-web.stage.sh,
+# ...), found anywhere in the tree; its number gives its place in the
+# order. Each stage's output goes to build/test-logs/STAGE.log and is
+# printed whole when the stage fails; a line per stage gives its time and
+# verdict, a table at the end all of them. Exits with status 1 when any
+# stage failed.
 #
 # A stage exits 0 when it passed, 77 when it could not run at all for lack
-# of tools (saying which, in a line starting "SKIPPED:"), anything else when
-# it failed. A stage that must wait for another says so in a line
-# "# Runs after: OTHER-STAGE".
+# of tools, anything else when it failed. What it left out for lack of tools
+# it names in a line starting "SKIPPED:" (what, then the reason in
+# parentheses); a stage that passed with parts left out, or with tests that
+# CTest skipped, is reported as "PASS (skipped: ...)". A stage that must
+# wait for another says so in a line "# Runs after: OTHER-STAGE".
 #
 #   PARLANOX_TEST_CPUS    processors to use (default: all of them)
 #   PARLANOX_TEST_SLOTS   stages at once (default: one per 4 processors and
@@ -40,24 +45,42 @@ declare -A verdict=() took=()
 order=()
 failed=0
 
-# Reports a finished stage from its status file: its line, the SKIPPED
-# lines of what it left out, and its whole log when it failed.
+# The tests a stage's CTest run did not run (skipped or disabled), one a
+# line, from CTest's list of them.
+ctest_skipped() {
+  sed -n '/^The following tests did not run:/,/^[^[:space:]]/p' "$1" |
+    sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (\(Skipped\|Disabled\))$/\1/p'
+}
+
+# What a stage's log says it left out, one a line: the SKIPPED lines'
+# subjects (up to their reason in parentheses) and how many tests CTest
+# did not run.
+skipped_parts() {
+  sed -n 's/^SKIPPED: *//p' "$1" | sed 's/ (.*//'
+  ctest_skipped "$1" | awk '{ n++ } END { if (n == 1) print "1 test"; else if (n > 1) print n " tests" }'
+}
+
+# Reports a finished stage from its status file: its line, what it left
+# out, and its whole log when it failed.
 report() {
-  local name=$1 status seconds
+  local name=$1 status seconds parts
   read -r status seconds <"$logs/$name.status"
   case "$status" in
-    0) verdict[$name]=PASS ;;
+    0)
+      parts=$(skipped_parts "$logs/$name.log" | paste -sd ';' | sed 's/;/; /g')
+      verdict[$name]="PASS${parts:+ (skipped: $parts)}" ;;
     77) verdict[$name]=SKIP ;;
     *) verdict[$name]=FAIL; failed=1 ;;
   esac
   took[$name]=$seconds
-  printf '%-4s %-22s %s\n' "${verdict[$name]}" "$name" "$(duration "$seconds")"
+  printf '%-16s %7s  %s\n' "$name" "$(duration "$seconds")" "${verdict[$name]}"
   if [ "${verdict[$name]}" = FAIL ]; then
     echo "---- $name: $logs/$name.log (status $status)"
     cat "$logs/$name.log"
     echo "---- end of $name"
   else
     grep '^SKIPPED:' "$logs/$name.log" | sed 's/^/     /'
+    ctest_skipped "$logs/$name.log" | sed 's/^/     SKIPPED by CTest: /'
   fi
 }
 
@@ -75,10 +98,10 @@ started_all=$SECONDS
 
 # The release build: every stage needs it, so it comes first, on every
 # processor.
-order+=("release-build")
-run release-build bash -c "cmake --preset default && cmake --build --preset default -j $cpus"
-report release-build
-if [ "${verdict[release-build]}" = FAIL ]; then
+order+=(00-build)
+run 00-build bash -c "cmake --preset default && cmake --build --preset default -j $cpus"
+report 00-build
+if [ "${verdict[00-build]}" = FAIL ]; then
   echo "the release build failed; no stage was run"
   exit 1
 fi
@@ -89,16 +112,25 @@ fi
 export CMAKE_BUILD_PARALLEL_LEVEL=$share PARLANOX_JOBS=$share PARLANOX_DEFAULT_BUILT=1
 
 # The stages, each started once a slot is free and the stage it runs after
-# (if any) is done.
+# (if any) is done: the release build's suites, then the stage scripts in
+# the order of their numbers. (Scripts left in tools/test-stages/, where
+# stages used to live, are run too.)
 declare -A command=() after=()
-order+=(release-tests)
-command[release-tests]="ctest --preset default -j $share"
-for stage in tools/test-stages/*.sh; do
-  name=$(basename "$stage" .sh)
+order+=(10-suites)
+command[10-suites]="ctest --preset default -j $share"
+while read -r name stage; do
   order+=("$name")
   command[$name]="bash $stage"
   after[$name]=$(sed -n 's/^# Runs after: *//p' "$stage" | head -n 1)
-done
+done < <(
+  {
+    find . \( -path ./build -o -path ./.git -o -name node_modules \) -prune -o \
+         -name '[0-9]*-*.stage.sh' -type f -print | sed 's|^\./||' |
+      while read -r stage; do echo "$(basename "$stage" .stage.sh) $stage"; done
+    for stage in tools/test-stages/*.sh; do
+      [ ! -e "$stage" ] || echo "$(basename "$stage" .sh) $stage"
+    done
+  } | sort)
 
 # The longest first, by the last run's times (build/test-times) with the
 # time of what runs after a stage added to its own, so that the last stage
@@ -155,8 +187,8 @@ done >"$times"
 
 echo
 echo "== summary: $(duration $((SECONDS - started_all))) in all"
-printf '%-22s %-7s %s\n' stage verdict time
+printf '%-16s %7s  %s\n' stage time verdict
 for name in "${order[@]}"; do
-  printf '%-22s %-7s %s\n' "$name" "${verdict[$name]}" "$(duration "${took[$name]}")"
+  printf '%-16s %7s  %s\n' "$name" "$(duration "${took[$name]}")" "${verdict[$name]}"
 done
 exit "$failed"

@@ -1,5 +1,7 @@
 // Types of the parlanox package. Node and browsers get the same functions;
-// in a browser the work runs in a worker, in Node on the calling thread.
+// in a browser the work runs in a worker, in Node on the calling thread,
+// stepping aside every few milliseconds so that timers and I/O go on and a
+// signal takes effect at once.
 
 /** Samples per second of all speech: 22050. */
 export declare const SAMPLE_RATE: 22050;
@@ -16,23 +18,39 @@ export interface SpeakOptions {
   /**
    * Prepare the text before reading it, as `prepareText` does: accents,
    * quotes and dashes to ASCII, numbers, money, dates, times, units and
-   * abbreviations written out. Off by default, as the library reads text;
-   * events still point into the text as given. A build without preparation
-   * (`features()`) refuses `true`.
+   * abbreviations written out. On by default; `false` reads the text byte
+   * for byte as the native library does. Events still point into the text
+   * as given. Phoneme input is never prepared (`true` with `phonemes` is a
+   * TypeError); a build without preparation (`features()`) reads text as it
+   * is and refuses `true`.
    */
   prepare?: boolean;
   /** With `prepare`: "%N" and "!N" stay rate and pitch codes instead of being read as text. */
   keepCodes?: boolean;
   /** The text is in the engine's phoneme notation; each line is spoken on its own. */
   phonemes?: boolean;
-  /** Ease each piece in from where the one before ended, so joins do not click. */
+  /**
+   * Ease each piece in from where the one before ended (its first 128
+   * samples), so joins do not click. On by default; `false` gives the
+   * native library's samples exactly.
+   */
   smoothJoins?: boolean;
+  /**
+   * The text is SSML (`<speak>` documents; docs/ssml.md): breaks, prosody,
+   * say-as, sub, phonemes and marks, which come as events of type "mark".
+   * A build without expat (`features()`) refuses `true`.
+   */
+  ssml?: boolean;
+  /** As `ssml`, and a document that is not well-formed fails the call instead of being read without markup. */
+  ssmlStrict?: boolean;
+  /** 0..200 percent (clamped), default 100 (the samples as made); rounded half away from zero, held within 16 bits. */
+  volume?: number;
   /** Stops the call: it rejects (or the stream throws) with the signal's reason. */
   signal?: AbortSignal;
 }
 
 export interface PhonemeOptions {
-  /** As in SpeakOptions. */
+  /** As in SpeakOptions: on by default, so the phonemes are those of the prepared text. */
   prepare?: boolean;
   keepCodes?: boolean;
   signal?: AbortSignal;
@@ -45,7 +63,8 @@ export interface PrepareOptions {
 }
 
 export interface ReaderEvent {
-  type: 'sentence' | 'word' | 'phoneme';
+  /** A mark: an SSML <mark/> reached, where the next word starts; its text is the mark's name. */
+  type: 'sentence' | 'word' | 'phoneme' | 'mark';
   /** First sample of what the event marks, counted from the start of the whole output. */
   sample: number;
   /** Sentences and words: byte offset in the UTF-8 form of the input; phonemes: -1. */
@@ -90,6 +109,8 @@ export interface Chunk {
 export interface Features {
   /** Whether this build's reader prepares text (the `prepare` option). */
   prepare: boolean;
+  /** Whether this build's reader reads SSML (the `ssml` option). */
+  ssml: boolean;
 }
 
 /**
@@ -100,9 +121,10 @@ export interface Features {
 export declare function speak(text: string, options?: SpeakOptions): Promise<Int16Array>;
 
 /**
- * The phoneme string of a text: each piece's on its own line, led by inline
- * codes (%N, !N) where its rate or pitch differs from the line before.
- * Speaking it with `{phonemes: true}` gives the same speech.
+ * The phoneme string of a text (prepared first, unless `prepare: false`):
+ * each piece's on its own line, led by inline codes (%N, !N) where its rate
+ * or pitch differs from the line before. Speaking it with `{phonemes: true}`
+ * gives the same speech.
  */
 export declare function textToPhonemes(text: string, options?: PhonemeOptions): Promise<string>;
 

@@ -126,39 +126,47 @@ class Voice:
         return (f"<parlanox.Voice rate={self.rate} pitch={self.pitch} "
                 f"monotone={self.monotone} syllable_pitch={self.syllable_pitch}>")
 
-    def _settings(self, phonemes, smooth_joins, prepare, threads):
+    def _settings(self, phonemes, smooth_joins, prepare, threads, ssml=False, volume=None):
         # The voice's four settings at the time of the call, and the call's own.
         return reader_settings(rate=self.rate, pitch=self.pitch, monotone=self.monotone,
                                syllable_pitch=self.syllable_pitch, phonemes=phonemes,
-                               smooth_joins=smooth_joins, prepare=_prepare_value(prepare),
-                               threads=threads)
+                               smooth_joins=smooth_joins,
+                               prepare=_prepare_value(prepare, phonemes), threads=threads,
+                               ssml=True if ssml else None, volume=volume)
 
-    def speak(self, text, *, phonemes=False, smooth_joins=False, prepare=None, threads=None):
+    def speak(self, text, *, phonemes=False, smooth_joins=True, prepare=None, threads=None,
+              ssml=False, volume=None):
         """Speaks a text of any length (str, encoded as UTF-8, or bytes).
 
         The reader cuts the text where the engine needs it cut, so nothing
-        is lost at any length; the result is what parlanox_speak gives for
-        each piece, back to back. phonemes=True reads the text in the
-        phoneme notation, as speak_phonemes() does. smooth_joins=True eases
-        each piece in from where the one before ended, removing the clicks
-        at the joins (only the first 128 samples of a piece change).
-        prepare=True or False turns the reader's text preparation on or off
-        where the reader library has it (None leaves its default). threads
+        is lost at any length. By default the text is prepared first (the
+        reader's text preparation: numbers, money, dates, symbols and other
+        scripts read as a listener expects) and the pieces are joined
+        smoothly; prepare=False and smooth_joins=False give exactly what
+        parlanox_speak gives for each piece, back to back. phonemes=True
+        reads the text in the phoneme notation, as speak_phonemes() does,
+        and is never prepared. smooth_joins eases each piece in from where
+        the one before ended, removing the clicks at the joins (only the
+        first 128 samples of a piece change). prepare=None prepares text
+        where the reader library has preparation; True asks for it and
+        raises ParlanoxError where the library has none. threads
         is how many threads render pieces side by side (0: one per
         processor; None: the reader's default, the calling thread alone);
-        the samples are the same for any number.
+        the samples are the same for any number. ssml=True reads the text
+        as SSML (<speak> documents; see docs/ssml.md). volume is 0..200
+        percent (None: the reader's 100, the samples as made).
 
         Returns the samples as array('h'): signed 16-bit mono at 22050 Hz,
         at least one. Raises ParlanoxError when the text gives no speech.
         """
         data = _encode_phonemes(text) if phonemes else _encode_text(text)
-        settings = self._settings(phonemes, smooth_joins, prepare, threads)
+        settings = self._settings(phonemes, smooth_joins, prepare, threads, ssml, volume)
         samples, report = speak_whole(settings, data)
         if report.pieces_spoken < 1 or not samples:
             raise nothing_said(report, data.decode("utf-8", "replace"), phonemes)
         return samples
 
-    def speak_phonemes(self, phonemes, *, smooth_joins=False):
+    def speak_phonemes(self, phonemes, *, smooth_joins=True):
         """Speaks a phoneme string, such as one from text_to_phonemes().
 
         Returns array('h') as speak() does; raises ParlanoxError when nothing
@@ -167,8 +175,8 @@ class Voice:
         """
         return self.speak(phonemes, phonemes=True, smooth_joins=smooth_joins)
 
-    def stream(self, source, *, phonemes=False, smooth_joins=False, flush=False, prepare=None,
-               threads=None):
+    def stream(self, source, *, phonemes=False, smooth_joins=True, flush=False, prepare=None,
+               threads=None, ssml=False, volume=None):
         """Yields Chunks (samples with their events) as the reader makes them.
 
         source is a text (str or bytes), read whole, or an iterable of lines
@@ -178,23 +186,33 @@ class Voice:
         the iterable ends. flush=True speaks everything up to each item's
         line end before the next item is taken, for input that must be heard
         as it comes (a log, a chat), at the price of cutting any sentence
-        that runs across lines. phonemes, smooth_joins, prepare and threads
-        are as for speak(). Nothing to say gives no chunks.
+        that runs across lines. phonemes, smooth_joins, prepare, threads,
+        ssml and volume are as for speak(), with the same defaults (text
+        prepared, joins smooth); with ssml, marks come as events of type
+        "mark". Nothing to say gives no chunks.
 
         Stopping early (break, close(), or dropping the generator) stops
         the reader at once and frees it. The voice's settings are read when
         stream() is called.
         """
         encode = _encode_phonemes if phonemes else _encode_text
-        settings = self._settings(phonemes, smooth_joins, prepare, threads)
+        settings = self._settings(phonemes, smooth_joins, prepare, threads, ssml, volume)
         if isinstance(source, (str, bytes, bytearray, memoryview)):
             return stream_chunks(settings, [encode(source)], False)
         return stream_chunks(settings, _lines(source, encode), flush)
 
 
-def _prepare_value(prepare):
-    # Off is the reader's default, so asking for it needs no support.
-    if prepare is None or (not prepare and not reader_supports("prepare")):
+def _prepare_value(prepare, phonemes):
+    """The reader's prepare setting: by default on for text where the
+    reader library has preparation; off (the reader's own default) needs no
+    support; phonemes are never prepared."""
+    if phonemes:
+        if prepare:
+            raise ValueError("prepare=True goes with text, not with phonemes")
+        return None
+    if prepare is None:
+        return True if reader_supports("prepare") else None
+    if not prepare and not reader_supports("prepare"):
         return None
     return bool(prepare)
 

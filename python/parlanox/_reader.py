@@ -34,15 +34,18 @@ READER_SETTINGS = {
     "threads": 9,
     "prepare": 10,
     "keep_codes": 11,
+    "ssml": 13,
+    "ssml_strict": 14,
+    "volume": 15,
 }
 _SETTING_NAMES = {number: name for name, number in READER_SETTINGS.items()}
 
 _STOPPED = 1
-_EVENT_TYPES = {1: "sentence", 2: "word", 3: "phoneme"}
+_EVENT_TYPES = {1: "sentence", 2: "word", 3: "phoneme", 4: "mark"}
 
 
 class Event(NamedTuple):
-    """The start of a sentence, a word or a phoneme in the output.
+    """The start of a sentence, a word or a phoneme, or an SSML mark, in the output.
 
     sample counts from the start of the whole output and seconds is the
     same place in seconds. Sentences and words carry the byte offset and
@@ -51,6 +54,8 @@ class Event(NamedTuple):
     phonemes carry a phoneme name (the engine's notation; the blank pause is
     " "), its stress digit (0 when none) and a viseme, one of the 22 mouth
     shapes of the Windows speech interface (0 silence .. 21 P, B, M).
+    A mark ("mark") carries its name as text, the offset of its element,
+    and the sample where the next word starts.
     """
     type: str
     sample: int

@@ -5,9 +5,9 @@
  *
  *   reader_samples [NAME=VALUE ...] < text > samples.raw
  *
- * NAME is rate, pitch, monotone, syllable_pitch, phonemes, smooth_joins or
- * threads, mapped here to the header's own numbers, so a wrong number in
- * the binding's table shows as a difference.
+ * NAME is rate, pitch, monotone, syllable_pitch, phonemes, smooth_joins,
+ * prepare or threads, mapped here to the header's own numbers, so a wrong
+ * number in the binding's table shows as a difference.
  */
 #include <stdio.h>
 #include <stdlib.h>
@@ -22,7 +22,7 @@ static const struct {
     {"rate", PARLANOX_READER_RATE},         {"pitch", PARLANOX_READER_PITCH},
     {"monotone", PARLANOX_READER_MONOTONE}, {"syllable_pitch", PARLANOX_READER_SYLLABLE_PITCH},
     {"phonemes", PARLANOX_READER_PHONEMES}, {"smooth_joins", PARLANOX_READER_SMOOTH_JOINS},
-    {"threads", PARLANOX_READER_THREADS},
+    {"prepare", PARLANOX_READER_PREPARE},   {"threads", PARLANOX_READER_THREADS},
 };
 
 static int write_chunk(void *user, const parlanox_reader_chunk *chunk) {

@@ -38,8 +38,8 @@ def first_difference(data, samples, **settings):
     data is bytes; samples an array('h') or an iterable of them (chunks'
     samples), compared block by block as the C program writes, so neither
     side is held whole. settings are passed by name (rate, pitch, monotone,
-    syllable_pitch, phonemes, smooth_joins, threads); the C program maps them to the
-    header's numbers. Returns the sample index of the first difference (the
+    syllable_pitch, phonemes, smooth_joins, prepare, threads); the C program
+    maps them to the header's numbers. Returns the sample index of the first difference (the
     shorter length when one output ends first). The C reader renders on a
     thread per processor, which gives the same samples as one thread and
     gives them sooner.

@@ -1,5 +1,6 @@
 """pip install of the package, without network access: with the libraries
 already built, and with them built from the source tree by setup.py."""
+import importlib.util
 import os
 import shutil
 import subprocess
@@ -60,6 +61,37 @@ class PipInstallTest(unittest.TestCase):
                                 cwd=self.work, capture_output=True, text=True, timeout=120)
         self.assertEqual(helped.returncode, 0, helped.stderr)
         self.assertIn("--scheduler", helped.stdout)
+
+    def test_what_building_needs_is_named_when_it_is_missing(self):
+        names = ("PARLANOX_LIBRARY", "PARLANOX_READER_LIBRARY")
+        environ = clean_environment(**{name: os.environ[name] for name in names})
+        # (modules the target Python sees, what the message says is missing)
+        cases = [((), "needs setuptools and wheel"), (("setuptools",), "needs wheel,")]
+        for visible, said in cases:
+            with self.subTest(visible=visible):
+                venv = os.path.join(self.work, "venv-" + "-".join(visible))
+                subprocess.run([sys.executable, "-m", "venv", "--without-pip", venv], check=True)
+                python = os.path.join(venv, "bin", "python")
+                if visible:
+                    shown = os.path.join(self.work, "shown")
+                    os.makedirs(shown, exist_ok=True)
+                    for name in ("setuptools", "pkg_resources", "_distutils_hack"):
+                        spec = importlib.util.find_spec(name)
+                        os.symlink(spec.submodule_search_locations[0],
+                                   os.path.join(shown, name))
+                    site = subprocess.run(
+                        [python, "-c", "import site; print(site.getsitepackages()[0])"],
+                        check=True, capture_output=True, text=True).stdout.strip()
+                    with open(os.path.join(site, "shown.pth"), "w") as pth:
+                        pth.write(shown + "\n")
+                result = subprocess.run(
+                    [sys.executable, "-m", "pip", "--python", python, "install",
+                     "--no-build-isolation", "--no-index", "--disable-pip-version-check",
+                     "--target", os.path.join(self.work, "site"), self.source],
+                    env=environ, cwd=self.work, capture_output=True, text=True, timeout=600)
+                self.assertNotEqual(result.returncode, 0)
+                self.assertIn(f"parlanox: building the package {said}", result.stderr)
+                self.assertNotIn("invalid command", result.stdout + result.stderr)
 
     def test_libraries_already_built_are_copied_in(self):
         names = ("PARLANOX_LIBRARY", "PARLANOX_READER_LIBRARY")

@@ -4,6 +4,7 @@ import unittest
 from array import array
 
 import parlanox
+import parlanox._reader
 from parlanox._library import library
 
 from .support import first_difference, make_book
@@ -41,7 +42,7 @@ class BookTest(unittest.TestCase):
         book = make_book(BOOK_WORDS)
         self.assertGreaterEqual(len(book.split()), BOOK_WORDS)
         with parlanox.Voice() as voice:
-            samples = voice.speak(book)
+            samples = voice.speak(book, prepare=False, smooth_joins=False)
         # Hours of speech, where one engine call stops at about five minutes.
         self.assertGreater(len(samples), 3 * 3600 * parlanox.SAMPLE_RATE)
         self.assertIsNone(first_difference(book.encode("utf-8"), samples))
@@ -51,19 +52,23 @@ class SettingsTest(unittest.TestCase):
     def test_settings_and_options_give_the_c_readers_samples(self):
         text = make_book(PART_WORDS)
         phonemes = "\n".join(parlanox.text_to_phonemes(line) for line in text.splitlines())
-        # (voice settings, speak options, the C reader's settings)
+        # (voice settings, speak options, the C reader's settings); the C
+        # reader neither prepares nor smooths unless told, the binding does.
+        exact = {"prepare": False, "smooth_joins": False}
         cases = [
-            ({}, {}, {}),
-            ({"rate": 150, "pitch": 60}, {}, {"rate": 150, "pitch": 60}),
-            ({"monotone": True, "syllable_pitch": True}, {},
+            ({}, exact, {}),
+            ({"rate": 150, "pitch": 60}, exact, {"rate": 150, "pitch": 60}),
+            ({"monotone": True, "syllable_pitch": True}, exact,
              {"monotone": 1, "syllable_pitch": 1}),
-            ({"rate": 40}, {"smooth_joins": True}, {"rate": 40, "smooth_joins": 1}),
-            ({}, {"phonemes": True}, {"phonemes": 1}),
+            ({"rate": 40}, {"prepare": False}, {"rate": 40, "smooth_joins": 1}),
+            ({}, {"phonemes": True, "smooth_joins": False}, {"phonemes": 1}),
             # Worker threads render side by side and change nothing.
-            ({}, {"threads": 4}, {}),
-            ({"pitch": 120}, {"threads": 0, "smooth_joins": True},
+            ({}, dict(exact, threads=4), {}),
+            ({"pitch": 120}, {"threads": 0, "prepare": False},
              {"pitch": 120, "smooth_joins": 1}),
         ]
+        if parlanox._reader.reader_supports("prepare"):
+            cases.append(({}, {}, {"prepare": 1, "smooth_joins": 1}))
         for voice_settings, options, c_settings in cases:
             with self.subTest(voice=voice_settings, options=options):
                 given = phonemes if options.get("phonemes") else text
@@ -80,7 +85,7 @@ class SettingsTest(unittest.TestCase):
         data = text.encode("utf-8")
         at = 0
         with parlanox.Voice(pitch=90) as voice:
-            chunks = list(voice.stream(text))
+            chunks = list(voice.stream(text, prepare=False, smooth_joins=False))
         self.assertGreater(len(chunks), 20)
         # The book has inline codes, so the pieces do not all share one rate.
         self.assertGreater(len({c.rate for c in chunks}), 1)

@@ -32,13 +32,13 @@ class SpeakTest(unittest.TestCase):
         self.assertEqual(self.voice.speak(b"Hello."), self.voice.speak("Hello."))
 
     def test_input_without_speech_raises(self):
-        # HEH1LOW: there is no phoneme H.
-        cases = [("speak", ""), ("speak", "   "), ("speak", "%120"),
-                 ("speak_phonemes", ""), ("speak_phonemes", "HEH1LOW")]
-        for method, given in cases:
+        # HEH1LOW: there is no phoneme H. Unprepared, "%120" is only a rate code.
+        cases = [("speak", "", {}), ("speak", "   ", {}), ("speak", "%120", {"prepare": False}),
+                 ("speak_phonemes", "", {}), ("speak_phonemes", "HEH1LOW", {})]
+        for method, given, options in cases:
             with self.subTest(method=method, given=given):
                 with self.assertRaises(parlanox.ParlanoxError):
-                    getattr(self.voice, method)(given)
+                    getattr(self.voice, method)(given, **options)
 
     def test_a_nul_inside_the_input_is_refused(self):
         with self.assertRaises(ValueError):
@@ -78,14 +78,33 @@ class SpeakTest(unittest.TestCase):
         with self.assertRaisesRegex(parlanox.ParlanoxError, "refused threads = 300"):
             self.voice.speak("Hello.", threads=300)
 
-    def test_preparation_is_asked_of_the_reader_library(self):
-        # Off is the reader's default, so it needs no support.
-        self.assertEqual(self.voice.speak("Hello.", prepare=False), self.voice.speak("Hello."))
+    def test_text_is_prepared_by_default_where_the_reader_can(self):
+        text = "On the 3rd of May, 50% off."
+        default = self.voice.speak(text)
+        self.assertEqual(default, list(self.voice.stream(text))[0].samples)
         if parlanox._reader.reader_supports("prepare"):
-            self.assertTrue(self.voice.speak("Hello.", prepare=True))
+            self.assertEqual(default, self.voice.speak(text, prepare=True))
+            self.assertNotEqual(default, self.voice.speak(text, prepare=False))
         else:
+            self.assertEqual(default, self.voice.speak(text, prepare=False))
             with self.assertRaisesRegex(parlanox.ParlanoxError, "no setting 'prepare'"):
-                self.voice.speak("Hello.", prepare=True)
+                self.voice.speak(text, prepare=True)
+        # Phonemes are never prepared.
+        self.assertEqual(self.voice.speak_phonemes("/HAXLOW1"),
+                         self.voice.speak("/HAXLOW1", phonemes=True, prepare=False))
+        with self.assertRaises(ValueError):
+            self.voice.speak("/HAXLOW1", phonemes=True, prepare=True)
+
+    def test_joins_are_smooth_by_default(self):
+        # Several pieces, so there are joins to smooth.
+        text = "This sentence is one of many. " * 40
+        default = self.voice.speak(text)
+        self.assertEqual(default, self.voice.speak(text, smooth_joins=True))
+        exact = self.voice.speak(text, smooth_joins=False)
+        self.assertEqual(len(default), len(exact))
+        self.assertNotEqual(default, exact)
+        self.assertEqual(b"".join(c.samples.tobytes() for c in self.voice.stream(text)),
+                         default.tobytes())
 
     def test_prepared_text_is_the_readers_and_events_point_into_the_input(self):
         self.assertEqual(parlanox.prepare_text("Caf\u00e9 costs $5.\nDr. Smith"),
@@ -106,6 +125,33 @@ class SpeakTest(unittest.TestCase):
         with self.assertRaisesRegex(parlanox.ParlanoxError,
                                     r"line 2, column 1 \('HEH'\) begins no phoneme name"):
             self.voice.speak_phonemes("\nHEH1LOW")
+
+
+class SsmlTest(unittest.TestCase):
+    def setUp(self):
+        self.voice = parlanox.Voice()
+        self.addCleanup(self.voice.close)
+
+    def test_the_readme_snippet_gives_the_mark_where_its_word_starts(self):
+        chunks = list(self.voice.stream('<speak>Hello <mark name="m1"/>world.</speak>',
+                                        ssml=True, volume=80))
+        events = [e for chunk in chunks for e in chunk.events]
+        marks = [e for e in events if e.type == "mark"]
+        self.assertEqual([m.text for m in marks], ["m1"])
+        world = next(e for e in events if e.type == "word" and e.text == "world")
+        self.assertEqual(marks[0].sample, world.sample)
+        self.assertEqual(marks[0].offset, len("<speak>Hello "))
+
+    def test_a_document_sounds_as_its_text_and_volume_scales(self):
+        plain = self.voice.speak(TEXT)
+        self.assertEqual(self.voice.speak(f"<speak>{TEXT}</speak>", ssml=True), plain)
+        self.assertEqual(self.voice.speak(TEXT, volume=100), plain)
+        # Halved as made: the joins' easing, which follows the level where
+        # each piece starts, is left out so every sample is the full one's.
+        exact = self.voice.speak(TEXT, smooth_joins=False)
+        half = self.voice.speak(TEXT, volume=50, smooth_joins=False)
+        self.assertEqual(list(half), [(s + 1) // 2 if s >= 0 else -((-s + 1) // 2)
+                                      for s in exact])
 
 
 class TextToPhonemesTest(unittest.TestCase):

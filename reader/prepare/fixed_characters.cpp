@@ -46,6 +46,8 @@ char_kind fixed_kind(char32_t c) {
   }
   if (c == 0x00A3 || c == 0x00A5 || c == 0x00A2 || in(c, 0x20A0, 0x20C0))
     return char_kind::currency;
+  // Two regional indicators make a flag, named by the name table.
+  if (in(c, 0x1F1E6, 0x1F1FF)) return char_kind::flag_letter;
   return char_kind::other;
 }
 

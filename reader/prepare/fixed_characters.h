@@ -12,7 +12,7 @@
 namespace parlanox::reader::preparation {
 
 // The kind of c when it is one of the fixed characters (space, ignorable,
-// quote_single, quote_double or currency), else other.
+// quote_single, quote_double, currency or flag_letter), else other.
 char_kind fixed_kind(char32_t c);
 
 // The ASCII a Latin letter or punctuation mark without a decomposition

@@ -31,6 +31,7 @@ struct number {
   std::string integer;
   std::string fraction;
   bool grouped = false;
+  bool indian = false;  // grouped in lakhs and crores: 3,40,000
   bool decimal = false;
   uint32_t sign_at = 0, integer_at = 0, point_at = 0, fraction_at = 0;
 
@@ -46,6 +47,9 @@ bool is_ordinal_suffix(std::string_view s);
 
 // $5.99, -$5, $1.5 million, $5-10: a currency sign, then the amount.
 size_t read_money_before(reading &r, size_t i);
+// A currency code or a country's letters before the amount: "CAD 40",
+// "NZ$10".
+size_t read_money_code(reading &r, size_t i);
 // The amount `n` (parsed at atom i) with a currency sign after it: says it
 // and returns the atom after the sign, or returns 0 and says nothing.
 size_t read_money_after(reading &r, size_t i, number &n);
@@ -56,6 +60,7 @@ size_t read_time(reading &r, size_t i);
 // 2026-12-18, 12/18/2026, 18 December 2026.
 size_t read_iso_date(reading &r, size_t i);
 size_t read_numeric_date(reading &r, size_t i);
+size_t read_short_date(reading &r, size_t i);
 size_t read_day_month(reading &r, size_t i);
 
 }  // namespace parlanox::reader::preparation

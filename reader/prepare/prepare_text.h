@@ -29,6 +29,15 @@ struct prepared_text {
   // start, so an output word covers the input from source[first byte] to
   // source[the byte after it].
   std::vector<uint32_t> source;
+  // The input each byte was said for: [said_begin[i], said_end[i]). A
+  // letter or digit copied or transliterated was said for its own
+  // character; one of a word that preparation made (a number, an expansion,
+  // an emoji's name) for the whole written token it reads, between blanks
+  // of the input: every word of "five dollars and ninety nine cents" for all
+  // of "$5.99". A word of the text stands for the union of these over its
+  // letters and digits, which is never empty, never a blank, and lies inside
+  // one token of the input. Each has text.size() entries.
+  std::vector<uint32_t> said_begin, said_end;
 };
 
 // Prepares one chunk of UTF-8. Any bytes are accepted: a byte that is not

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,11 @@ struct reading {
   const working_text &w;
   const std::vector<atom> &atoms;
   spoken_output &out;
+  // A Markdown link being read: at atom link_end (its "]") the reading
+  // goes on at link_after, past the address.
+  size_t link_end = SIZE_MAX, link_after = 0;
+  // The ">" closing a type's parameter ("vector<int>"), which is not read.
+  size_t angle_close = SIZE_MAX;
 
   size_t size() const { return atoms.size(); }
   std::string_view text(size_t i) const {
@@ -59,11 +65,25 @@ struct reading {
   // True when the full stop at atom i ends a sentence: nothing, a line end,
   // or (when capitals count) a gap and a capitalised word follow.
   bool sentence_ends_after(size_t i, bool capital_counts) const;
+  // True when only blanks stand between atom i and the start of its line.
+  bool at_line_start(size_t i) const;
 };
+
+// True when `word` is one of `list`.
+template <size_t N>
+bool is_one_of(std::string_view word, const std::string_view (&list)[N]) {
+  for (const std::string_view w : list) {
+    if (w == word) return true;
+  }
+  return false;
+}
 
 bool is_capitalised(std::string_view word);
 bool is_all_upper(std::string_view word);
 bool has_vowel(std::string_view letters);  // a, e, i, o, u (not y), either case
+
+// True when the line of atom i holds "=": an equation.
+bool in_equation(const reading &r, size_t i);
 
 // Where a word starts: not inside "U.S.", "don't" or "MP3".
 bool word_starts_at(const reading &r, size_t i);
@@ -78,6 +98,10 @@ size_t read_number(reading &r, size_t i);
 size_t read_word(reading &r, size_t i);
 // A month's name and a day: "December 18, 2026", "Dec. 18th".
 size_t read_month_date(reading &r, size_t i);
+// "Sept." with no day after it.
+size_t read_month_alone(reading &r, size_t i);
+// A weekday's short form, or a range of them: "Tue-Thu", "Sat.".
+size_t read_weekday(reading &r, size_t i);
 // Letters and digits run together ("MP3", "B2B", "3D"), read part by part.
 size_t read_mixed(reading &r, size_t i);
 

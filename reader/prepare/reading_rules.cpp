@@ -2,6 +2,7 @@
 // and markers.
 #include "reading_rules.h"
 
+#include <algorithm>
 #include <string>
 
 #include "reading_context.h"
@@ -68,7 +69,82 @@ bool reading::sentence_ends_after(size_t i, bool capital_counts) const {
   return false;
 }
 
+bool in_equation(const reading &r, size_t i) {
+  const auto line_break = [&](size_t k) { return r.is(k, atom_kind::space) && !r.is_gap(k); };
+  for (size_t k = i; k < r.size() && !line_break(k); ++k) {
+    if (r.is_symbol(k, '=')) return true;
+  }
+  for (size_t k = i; k-- > 0 && !line_break(k);) {
+    if (r.is_symbol(k, '=')) return true;
+  }
+  return false;
+}
+
+bool reading::at_line_start(size_t i) const {
+  if (i == 0) return true;
+  if (!is(i - 1, atom_kind::space)) return false;
+  return i == 1 || text(i - 1).find('\n') != std::string_view::npos;
+}
+
 namespace {
+
+// The atom that ends the line atom i is on (a line end, or the end).
+size_t line_end(const reading &r, size_t i) {
+  while (i < r.size() && !(r.is(i, atom_kind::space) && !r.is_gap(i))) ++i;
+  return i;
+}
+
+// Markdown, which marks text up with signs that are not read: a heading's
+// "#", a list's "-", "*" or "+", a quotation's ">", and a rule ("----",
+// "===="), all at the start of a line; a link "[text](address)", whose
+// text is read. Returns the atom after what it left out, or i.
+size_t read_markdown(reading &r, size_t i) {
+  const char c = r.w.text[r.at(i)];
+  if (c == '[') {
+    // The text up to "]", then "(", an address without blanks, and ")".
+    size_t close = i + 1;
+    while (close < r.size() && !r.is_symbol(close, ']') && !r.is_symbol(close, '[') &&
+           !(r.is(close, atom_kind::space) && !r.is_gap(close)))
+      ++close;
+    if (close == i + 1 || !r.is_symbol(close, ']') || !r.is_symbol(close + 1, '(')) return i;
+    size_t end = close + 2;
+    while (end < r.size() && !r.is_symbol(end, ')') && !r.is(end, atom_kind::space)) ++end;
+    if (!r.is_symbol(end, ')')) return i;
+    r.link_end = close, r.link_after = end + 1;
+    return i + 1;
+  }
+  if (c == '!' && r.is_symbol(i + 1, '[')) {
+    const size_t link = read_markdown(r, i + 1);
+    return link == i + 1 ? i : link;  // an image: its description is read
+  }
+  if (!r.at_line_start(i)) return i;
+  // A rule: three or more of one sign alone on the line, or a table's
+  // rule of dashes between bars ("|----|:---:|").
+  if (c == '-' || c == '=' || c == '*' || c == '_' || c == '|') {
+    const size_t end = line_end(r, i);
+    size_t count = 0;
+    bool only = true;
+    for (size_t k = i; k < end && only; ++k) {
+      if (r.is_symbol(k, c) || (c == '|' && r.is_symbol(k, '-'))) {
+        count += r.is_symbol(k, '|') ? 0 : 1;
+      } else if (!r.is_gap(k) && !(c == '|' && (r.is_symbol(k, '|') || r.is_symbol(k, ':')))) {
+        only = false;
+      }
+    }
+    if (only && count >= 3) return end;
+  }
+  size_t k = i;
+  if (c == '#') {
+    while (r.is_symbol(k, '#')) ++k;
+    if (k - i > 6) return i;
+  } else if (c == '-' || c == '*' || c == '+' || c == '>') {
+    ++k;
+  } else {
+    return i;
+  }
+  if (!r.is_gap(k)) return i;
+  return k + 1;
+}
 
 // Marker bytes never reach the output: each is said or dropped.
 size_t read_marker(reading &r, size_t i) {
@@ -134,6 +210,12 @@ size_t read_symbol(reading &r, size_t i) {
     case '(':
     case '[':
     case '{':
+      // "f(x)": a function of its argument.
+      if (c == '(' && i > 0 && r.is(i - 1, atom_kind::letters) && r.text(i - 1).size() == 1 &&
+          word_starts_at(r, i - 1) && r.is_alnum(i + 1) && r.is_symbol(i + 2, ')')) {
+        r.out.word("of", pos);
+        return i + 1;
+      }
       // "friend(s)" reads as "friends".
       if (c == '(' && i > 0 && r.is(i - 1, atom_kind::letters) && r.is_word(i + 1, "s") &&
           r.is_symbol(i + 2, ')')) {
@@ -159,6 +241,14 @@ size_t read_symbol(reading &r, size_t i) {
       return i + 1;
     case '&':
       r.out.word("and", pos);
+      return next_is('&') ? i + 2 : i + 1;  // "&&" in code
+    case ':':
+      // "std::vector": the scope of a name in code.
+      if (next_is(':') && i > 0 && r.is_alnum(i - 1) && r.is_alnum(i + 2)) {
+        r.out.word("colon colon", pos);
+        return i + 2;
+      }
+      r.out.copy(":", pos);
       return i + 1;
     case '@':
       r.out.word("at", pos);
@@ -176,14 +266,31 @@ size_t read_symbol(reading &r, size_t i) {
     }
     case '<':
       if (next_is('=')) return r.out.word("less than or equal to", pos), i + 2;
+      // "vector<int>", "List<String>": a type's parameter in code.
+      if (i > 0 && r.is(i - 1, atom_kind::letters) && r.is(i + 1, atom_kind::letters)) {
+        size_t close = i + 2;
+        while (r.is_alnum(close) || r.is_symbol(close, ',') || r.is_symbol(close, ':')) ++close;
+        if (r.is_symbol(close, '>')) {
+          r.out.word("of", pos);
+          r.angle_close = close;
+          return i + 1;
+        }
+      }
       if (between_words(r, i)) r.out.word("less than", pos);
       return i + 1;
     case '>':
+      if (i == r.angle_close) return i + 1;
       if (next_is('=')) return r.out.word("greater than or equal to", pos), i + 2;
       if (between_words(r, i)) r.out.word("greater than", pos);
       return i + 1;
     case '-':
       if (next_is('>')) return r.out.word("to", pos), i + 2;
+      if (next_is('=') && r.is_gap(i + 2)) return r.out.word("minus equals", pos), i + 2;
+      if (r.is_gap(i + 1) && i > 0 && r.is_gap(i - 1) && between_numbers(r, i) &&
+          in_equation(r, i)) {
+        r.out.word("minus", pos);
+        return i + 1;
+      }
       r.out.copy("-", pos);
       return i + 1;
     case '!':
@@ -198,12 +305,25 @@ size_t read_symbol(reading &r, size_t i) {
       r.out.word("percent", pos);
       return i + 1;
     case '#':
-      if (r.is(i + 1, atom_kind::digits)) return r.out.word("number", pos), i + 1;
+      // "#1", "order #A12345": a number; "#blessed": a hashtag.
+      if (r.is(i + 1, atom_kind::digits) ||
+          (r.is(i + 1, atom_kind::letters) && r.is(i + 2, atom_kind::digits)))
+        return r.out.word("number", pos), i + 1;
       if (r.is(i + 1, atom_kind::letters)) return r.out.word("hashtag", pos), i + 1;
       if (r.is_alnum(i + 1) || between_words(r, i)) r.out.copy("#", pos);
       return i + 1;
     case '*':
+      if (next_is('=') && i > 0 && r.is_gap(i + 2)) return r.out.word("times equals", pos), i + 2;
       if (between_numbers(r, i)) r.out.word("times", pos);
+      return i + 1;
+    case '/':
+      // "10 / 2 = 5"
+      if (r.is_gap(i + 1) && i > 0 && r.is_gap(i - 1) && between_numbers(r, i) &&
+          in_equation(r, i)) {
+        r.out.word("divided by", pos);
+        return i + 1;
+      }
+      r.out.copy("/", pos);
       return i + 1;
     case '^':
       if (i > 0 && r.is_alnum(i - 1) && r.is(i + 1, atom_kind::digits))
@@ -215,6 +335,8 @@ size_t read_symbol(reading &r, size_t i) {
     case '_':
     case '\\':
     case '|':
+      if (next_is('|')) return r.out.word("or", pos), i + 2;  // "||" in code
+      return i + 1;
     case '`':
       return i + 1;
     default:
@@ -232,6 +354,11 @@ spoken_output read_aloud(const working_text &w) {
   out.from.reserve(w.text.size() + w.text.size() / 4);
   reading r{w, atoms, out};
   for (size_t i = 0; i < atoms.size();) {
+    if (i >= r.link_end) {
+      i = std::max(i, r.link_after);  // a link's address is not read
+      r.link_end = SIZE_MAX;
+      continue;
+    }
     size_t next = i;
     switch (atoms[i].kind) {
       case atom_kind::space:
@@ -251,8 +378,9 @@ spoken_output read_aloud(const working_text &w) {
         if (next == i) next = read_word(r, i);
         break;
       case atom_kind::symbol:
-        next = read_number(r, i);  // a sign, a currency or a decimal point before digits
-        if (next == i) next = read_word(r, i);  // written forms that start with a mark ("'90s")
+        next = read_markdown(r, i);
+        if (next == i) next = read_number(r, i);  // a sign, a currency or a decimal point
+        if (next == i) next = read_word(r, i);    // written forms that start with a mark ("'90s")
         if (next == i) next = read_symbol(r, i);
         break;
     }

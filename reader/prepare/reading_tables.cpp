@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
+#include <utility>
 
 namespace parlanox::reader::preparation {
 namespace {
@@ -49,6 +51,27 @@ constexpr abbreviation ABBREVIATIONS[] = {
     {"Ph.D.", "P H D", use::anywhere}, {"w/o", "without", use::leading}, {"w/", "with", use::leading},
     {"n/a", "not applicable", use::anywhere}, {"N/A", "not applicable", use::anywhere},
     {"and/or", "and or", use::anywhere},
+    // Letters, forms and recipes.
+    {"ext.", "extension", use::before_number}, {"Ext.", "extension", use::before_number},
+    {"incl.", "including", use::leading}, {"Incl.", "Including", use::leading},
+    {"excl.", "excluding", use::leading}, {"para.", "paragraph", use::before_number},
+    {"Para.", "paragraph", use::before_number}, {"paras.", "paragraphs", use::before_number},
+    {"art.", "article", use::before_number}, {"pg.", "page", use::before_number},
+    {"est.", "established", use::before_number}, {"Est.", "established", use::before_number},
+    {"tel.", "telephone", use::leading}, {"Tel.", "telephone", use::leading},
+    {"Re:", "regarding", use::leading}, {"RE:", "regarding", use::leading},
+    {"re:", "regarding", use::leading}, {"qtr.", "quarter", use::anywhere},
+    {"Qtr.", "Quarter", use::anywhere},
+    {"misc.", "miscellaneous", use::anywhere}, {"govt.", "government", use::anywhere},
+    {"Govt.", "Government", use::anywhere}, {"max.", "maximum", use::leading},
+    {"min.", "minimum", use::leading}, {"Ave", "Avenue", use::after_name},
+    {"Blvd", "Boulevard", use::after_name}, {"Rd", "Road", use::after_name},
+    {"Ct.", "Court", use::after_name}, {"Pl.", "Place", use::after_name},
+    {"Pkwy.", "Parkway", use::after_name}, {"Univ.", "University", use::leading},
+    {"Assn.", "Association", use::leading}, {"Intl.", "International", use::leading},
+    {"Sect.", "section", use::before_number}, {"sect.", "section", use::before_number},
+    {"Temp.", "Temperature", use::leading}, {"temp.", "temperature", use::leading},
+    {"Esq.", "Esquire", use::after_name},
 };
 // clang-format on
 
@@ -90,6 +113,25 @@ constexpr unit UNITS[] = {
     {"psi", "pound per square inch", "pounds per square inch", false},
     {"ppm", "part per million", "parts per million", false},
     {"tsp", "teaspoon", "teaspoons", false}, {"tbsp", "tablespoon", "tablespoons", false},
+    {"Tbsp", "tablespoon", "tablespoons", false}, {"pt", "pint", "pints", false},
+    {"qt", "quart", "quarts", false}, {"pts", "point", "points", false},
+    {"s", "second", "seconds", false}, {"mmol", "millimole", "millimoles", false},
+    {"mol", "mole", "moles", false}, {"mg/dL", "milligram per deciliter", "milligrams per deciliter", false},
+    {"dL", "deciliter", "deciliters", false}, {"N", "newton", "newtons", false},
+    {"Nm", "newton meter", "newton meters", false}, {"Pa", "pascal", "pascals", false},
+    {"kPa", "kilopascal", "kilopascals", false}, {"hPa", "hectopascal", "hectopascals", false},
+    {"A", "amp", "amps", false}, {"kV", "kilovolt", "kilovolts", false},
+    {"mV", "millivolt", "millivolts", false}, {"kJ", "kilojoule", "kilojoules", false},
+    {"J", "joule", "joules", false}, {"MWh", "megawatt hour", "megawatt hours", false},
+    {"GWh", "gigawatt hour", "gigawatt hours", false}, {"Wh", "watt hour", "watt hours", false},
+    {"ha", "hectare", "hectares", false}, {"ac", "acre", "acres", false},
+    {"pp", "percentage point", "percentage points", false},
+    {"ohm", "ohm", "ohms", false}, {"kohm", "kilohm", "kilohms", false},
+    {"Mohm", "megohm", "megohms", false},
+    {"wk", "week", "weeks", false}, {"wks", "week", "weeks", false},
+    {"mo", "month", "months", false}, {"mos", "month", "months", false},
+    {"d", "day", "days", true},
+    {"mcg", "microgram", "micrograms", false}, {"IU", "international unit", "international units", false},
 };
 // clang-format on
 
@@ -155,6 +197,26 @@ int month_number(std::string_view word) {
 
 std::string_view month_name(int month) { return MONTHS[static_cast<size_t>(month - 1)]; }
 
+int weekday_number(std::string_view word) {
+  static constexpr std::pair<std::string_view, int> days[] = {
+      {"Mon", 1},  {"Tue", 2},   {"Tues", 2}, {"Wed", 3}, {"Thu", 4},
+      {"Thur", 4}, {"Thurs", 4}, {"Fri", 5},  {"Sat", 6}, {"Sun", 7}};
+  for (const auto &[w, d] : days) {
+    if (w == word) return d;
+  }
+  return 0;
+}
+
+std::string_view weekday_name(int day) {
+  static constexpr std::array<std::string_view, 7> names = {
+      "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+  return names[static_cast<size_t>(day - 1)];
+}
+
+bool is_worded_weekday(std::string_view word) {
+  return word == "Wed" || word == "Sat" || word == "Sun";
+}
+
 bool is_year_cue(std::string_view word) {
   static constexpr std::array<std::string_view, 25> cues = {
       "in",   "In",     "since",  "Since",  "by",     "from",   "From",   "until", "till",
@@ -171,6 +233,27 @@ bool counts_roman_numeral(std::string_view word) {
   return contains(counters, word);
 }
 
+bool is_regnal_name(std::string_view word) {
+  static constexpr std::array<std::string_view, 64> names = {
+      "Henry",       "Elizabeth", "Charles",   "George",   "Edward",    "William",   "James",
+      "Louis",       "Pius",      "John",      "Paul",     "Benedict",  "Gregory",   "Leo",
+      "Innocent",    "Clement",   "Richard",   "Mary",     "Alexander", "Peter",     "Nicholas",
+      "Frederick",   "Philip",    "Ferdinand", "Isabella", "Catherine", "Ivan",      "Napoleon",
+      "Constantine", "Justinian", "Ramesses",  "Otto",     "Rudolf",    "Boniface",  "Urban",
+      "Sixtus",      "Felix",     "Francis",   "Joseph",   "Wilhelm",   "Friedrich", "Carlos",
+      "Juan",        "Alfonso",   "Umberto",   "Victor",   "Haakon",    "Olav",      "Harald",
+      "Gustav",      "Christian", "Frederik",  "Willem",   "Albert",    "Ptolemy",   "Cleopatra",
+      "Darius",      "Mehmed",    "Selim",     "Murad",    "David",     "Robert",    "Malcolm",
+      "Stephen"};
+  return contains(names, word);
+}
+
+bool is_ruler_title(std::string_view word) {
+  static constexpr std::array<std::string_view, 10> titles = {
+      "King", "Queen", "Pope", "Emperor", "Empress", "Tsar", "Czar", "Sultan", "Pharaoh", "Prince"};
+  return contains(titles, word);
+}
+
 bool is_consonant_word(std::string_view upper) {
   static constexpr std::array<std::string_view, 36> words = {
       "HMM", "HM",   "MMM",  "SHH",  "SH",   "PSST",   "BRR",   "GRR",   "ZZZ",
@@ -185,6 +268,51 @@ bool is_spelled_acronym(std::string_view upper) {
       "US",  "UN",   "UAE", "AI",  "ID",  "IQ",  "OS",  "UX",   "FAQ",  "DIY",
       "ICU", "NCAA", "EA",  "IMF", "UTC", "USD", "EUR", "ACLU", "USSR", "BCE"};
   return contains(words, upper);
+}
+
+bool is_capital_word(std::string_view upper) {
+  static constexpr std::string_view words[] = {
+      "A",   "I",   "AM",  "AN",  "AS",  "AT",  "BE",  "DO",  "GO",  "HE",  "HI",  "IF",  "IN",
+      "IS",  "IT",  "ME",  "NO",  "OF",  "OH",  "OK",  "ON",  "OR",  "OX",  "SO",  "TO",  "UP",
+      "WE",  "AH",  "EH",  "HA",  "LO",  "YA",  "YO",  "ADD", "AGE", "AGO", "AID", "AIM", "AIR",
+      "ALL", "AND", "ANY", "APE", "ARE", "ARK", "ARM", "ART", "ASH", "ASK", "ATE", "AWE", "AXE",
+      "BAD", "BAG", "BAN", "BAR", "BAT", "BED", "BEE", "BET", "BID", "BIG", "BIN", "BIT", "BOB",
+      "BOW", "BOX", "BOY", "BUD", "BUG", "BUN", "BUS", "BUT", "BUY", "CAB", "CAN", "CAP", "CAR",
+      "CAT", "COP", "COW", "CUP", "CUT", "DAD", "DAY", "DEN", "DID", "DIE", "DIG", "DIM", "DOG",
+      "DOT", "DUE", "DUG", "EAR", "EAT", "EGG", "EGO", "ELF", "END", "ERA", "EVE", "EYE", "FAN",
+      "FAR", "FAT", "FED", "FEE", "FEW", "FIG", "FIN", "FIT", "FIX", "FOE", "FOG", "FOR", "FOX",
+      "FUN", "FUR", "GAP", "GAS", "GET", "GOD", "GOT", "GUM", "GUN", "GUT", "GUY", "HAD", "HAM",
+      "HAS", "HAT", "HEN", "HER", "HEY", "HID", "HIM", "HIP", "HIS", "HIT", "HOG", "HOP", "HOT",
+      "HOW", "HUB", "HUE", "HUG", "HUT", "ICE", "ILL", "INK", "INN", "ION", "ITS", "JAM", "JAR",
+      "JAW", "JET", "JOB", "JOG", "JOY", "JUG", "KEG", "KEY", "KID", "KIN", "KIT", "LAB", "LAD",
+      "LAP", "LAW", "LAY", "LED", "LEG", "LET", "LID", "LIE", "LIP", "LIT", "LOG", "LOT", "LOW",
+      "MAD", "MAN", "MAP", "MAT", "MAY", "MEN", "MET", "MIX", "MOB", "MOM", "MUD", "MUG", "NAP",
+      "NET", "NEW", "NOD", "NOR", "NOT", "NOW", "NUT", "OAK", "ODD", "OFF", "OFT", "OIL", "OLD",
+      "ONE", "OPT", "ORE", "OUR", "OUT", "OWE", "OWL", "OWN", "PAD", "PAN", "PAT", "PAW", "PAY",
+      "PEA", "PEN", "PER", "PET", "PIE", "PIG", "PIN", "PIT", "POP", "POT", "PUT", "RAG", "RAM",
+      "RAN", "RAT", "RAW", "RAY", "RED", "RIB", "RID", "RIG", "RIM", "RIP", "ROB", "ROD", "ROT",
+      "ROW", "RUB", "RUG", "RUN", "SAD", "SAT", "SAW", "SAY", "SEA", "SEE", "SET", "SEW", "SHE",
+      "SIN", "SIP", "SIR", "SIS", "SIT", "SIX", "SON", "SOY", "SUE", "SUM", "SUN", "TAB", "TAG",
+      "TAN", "TAP", "TAR", "TAX", "TEA", "TEN", "THE", "TIE", "TIN", "TIP", "TOE", "TON", "TOO",
+      "TOP", "TOY", "TUB", "TUG", "TWO", "USE", "VAN", "VAT", "VET", "VIA", "WAR", "WAS", "WAX",
+      "WAY", "WEB", "WED", "WET", "WHO", "WIG", "WIN", "WIT", "WON", "WOO", "YAK", "YAM", "YAP",
+      "YES", "YET", "YEW", "YOU", "ZAP", "ZEN", "ZIP", "ZOO", "GIF", "SIM", "ROM", "LOL", "OMG",
+      "BOT", "APP", "DEV", "PUB", "GIG", "POD", "SUB", "TEE", "TOW", "VOW", "HAY", "RYE", "MAX",
+      "MIN", "SUM"};
+  return std::find(std::begin(words), std::end(words), upper) != std::end(words);
+}
+
+bool is_file_extension(std::string_view ext) {
+  static constexpr std::string_view exts[] = {
+      "cfg",  "txt",  "md",  "py",    "js",   "ts",    "tsx", "jsx", "json", "yaml",  "yml",
+      "toml", "ini",  "am",  "ac",    "c",    "h",     "cpp", "hpp", "cc",   "rs",    "java",
+      "rb",   "sh",   "bat", "exe",   "dll",  "so",    "pdf", "doc", "docx", "xls",   "xlsx",
+      "ppt",  "pptx", "csv", "png",   "jpg",  "jpeg",  "gif", "svg", "mp3",  "mp4",   "wav",
+      "zip",  "tar",  "gz",  "xz",    "html", "css",   "xml", "log", "conf", "lock",  "cmake",
+      "mk",   "o",    "lib", "dylib", "wasm", "sql",   "db",  "tex", "rst",  "ipynb", "env",
+      "mjs",  "cjs",  "vue", "php",   "pl",   "swift", "kt",  "go",  "lua",  "r",     "iso",
+      "img",  "dmg",  "apk", "deb",   "rpm",  "bak",   "tmp", "ttf", "woff", "ico",   "webp"};
+  return std::find(std::begin(exts), std::end(exts), ext) != std::end(exts);
 }
 
 bool is_web_domain(std::string_view tld) {

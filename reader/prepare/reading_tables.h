@@ -47,14 +47,31 @@ const currency *find_currency(char32_t sign);
 int month_number(std::string_view word);
 std::string_view month_name(int month);
 
+// 1 (Monday) to 7 for a weekday's usual short form ("Tue", "Thurs"); 0 else.
+int weekday_number(std::string_view word);
+std::string_view weekday_name(int day);
+// Short forms that are also words ("Sat", "Sun", "Wed"): read as days only
+// where the text around says so.
+bool is_worded_weekday(std::string_view word);
+
 // Words before a number that say it is a year ("in 2026", "since 2010").
 bool is_year_cue(std::string_view word);
 // Words before a Roman numeral that count rather than name ("World War II").
 bool counts_roman_numeral(std::string_view word);
+// Names that rulers and popes bear, whose numerals are ordinals ("Pius
+// XII"), and the titles before them ("King", "Pope").
+bool is_regnal_name(std::string_view word);
+bool is_ruler_title(std::string_view word);
 // Capital-letter words without vowels that are still words ("HMM", "MY").
 bool is_consonant_word(std::string_view upper);
 // Capital-letter words with vowels that are said letter by letter ("US", "AI").
 bool is_spelled_acronym(std::string_view upper);
+// Short words in capitals that are English words ("THE", "CAT") or
+// acronyms said as words ("RAM", "GIF"), not spelled letter by letter.
+bool is_capital_word(std::string_view upper);
+// File name extensions ("cfg", "tsx") after a name and a dot.
+bool is_file_extension(std::string_view ext);
+
 // Top-level domains that mark a bare word.word as a web address.
 bool is_web_domain(std::string_view tld);
 

@@ -4,11 +4,12 @@
 
 namespace parlanox::reader::preparation {
 
-void spoken_output::push(char c, uint32_t position) {
+void spoken_output::push(char c, uint32_t position, bool made_word) {
   if (position < floor_) position = floor_;
   floor_ = position;
   text.push_back(c);
   from.push_back(position);
+  made.push_back(made_word);
 }
 
 void spoken_output::copy(std::string_view written, uint32_t position) {
@@ -34,12 +35,12 @@ void spoken_output::word(std::string_view said, uint32_t position) {
   } else if (!text.empty() && !is_space_byte(text.back()) && text.back() != '-') {
     push(' ', position);
   }
-  for (const char c : said) push(c, position);
+  for (const char c : said) push(c, position, true);
 }
 
 void spoken_output::mark(char c, uint32_t position) {
   code_digits_ = -1;
-  push(c, position);
+  push(c, position, true);
 }
 
 void spoken_output::code(std::string_view written, uint32_t position) {
@@ -59,6 +60,7 @@ void spoken_output::pause_after_last_word(uint32_t position) {
   // which keeps the map in order.
   text.insert(text.begin() + static_cast<std::ptrdiff_t>(end), ',');
   from.insert(from.begin() + static_cast<std::ptrdiff_t>(end), from[end]);
+  made.insert(made.begin() + static_cast<std::ptrdiff_t>(end), false);
 }
 
 }  // namespace parlanox::reader::preparation

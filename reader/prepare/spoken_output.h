@@ -12,6 +12,7 @@ namespace parlanox::reader::preparation {
 struct spoken_output {
   std::string text;
   std::vector<uint32_t> from;  // working-text position of each byte
+  std::vector<bool> made;      // each byte: of a word or mark the rules made, not copied
 
   // Copies text as it was written. A blank goes in first only where two
   // letters or digits would otherwise run together, or where a "!" would
@@ -33,7 +34,7 @@ struct spoken_output {
   char last() const { return text.empty() ? '\0' : text.back(); }
 
  private:
-  void push(char c, uint32_t position);
+  void push(char c, uint32_t position, bool made_word = false);
   uint32_t floor_ = 0;    // positions never go back
   int code_digits_ = -1;  // digits of the code just written, or -1
 };

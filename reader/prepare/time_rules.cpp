@@ -47,7 +47,12 @@ bool parse_time(const reading &r, size_t i, clock_time &t) {
   t.hour = std::string(r.text(i));
   const unsigned long long hour = digits_value(t.hour);
   size_t k = i + 1;
-  if (r.is_symbol(k, ':') && r.is_digits(k + 1, 2, 2)) {
+  // "7.15pm": a full stop between hour and minutes, where am or pm follows.
+  bool pm_after = false;
+  const bool dotted = r.is_symbol(k, '.') && r.is_digits(k + 1, 2, 2) &&
+                      match_meridiem(r, r.is_gap(k + 2) ? k + 3 : k + 2, pm_after) !=
+                          (r.is_gap(k + 2) ? k + 3 : k + 2);
+  if ((r.is_symbol(k, ':') || dotted) && r.is_digits(k + 1, 2, 2)) {
     t.minutes = std::string(r.text(k + 1));
     t.minutes_at = r.at(k + 1);
     if (hour > 24 || digits_value(t.minutes) > 59) return false;

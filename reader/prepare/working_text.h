@@ -29,6 +29,7 @@ inline bool is_marker(char c) { return c >= MARK_CURRENCY && c <= MARK_DIVIDE; }
 struct working_text {
   std::string text;
   std::vector<uint32_t> source;  // input offset of each byte, and the input length at the end
+  std::vector<bool> named;       // each byte: part of a name said for a character (an emoji's)
   std::vector<std::pair<uint32_t, uint32_t>> mark_values;  // (position, value), by position
   std::vector<std::string> codes;  // kept inline codes, "%" or "!" and digits
 

@@ -65,11 +65,14 @@ TEST(AudioOutput, FileAppearsOnlyWhenComplete) {
   for (const bool wav : {true, false}) {
     fs::remove(target);
     audio_output out;
-    ASSERT_TRUE(out.open_file(target, wav ? audio_format::wav : audio_format::raw)) << out.error();
-    ASSERT_TRUE(out.write(samples, 2));
-    ASSERT_TRUE(out.write(samples + 2, 3));
+    std::string error;
+    ASSERT_TRUE(out.open_file(target, wav ? audio_format::wav : audio_format::raw,
+                              PARLANOX_SAMPLE_RATE, error))
+        << error;
+    ASSERT_TRUE(out.write(samples, 2, error));
+    ASSERT_TRUE(out.write(samples + 2, 3, error));
     EXPECT_FALSE(fs::exists(target));
-    ASSERT_TRUE(out.finish()) << out.error();
+    ASSERT_TRUE(out.finish(error)) << error;
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"out.wav"});
 
     const std::vector<unsigned char> b = bytes_of(target);
@@ -84,48 +87,39 @@ TEST(AudioOutput, FileAppearsOnlyWhenComplete) {
   }
 }
 
-// Audio many blocks long, in pieces of uneven sizes: every sample in order
-// whether the blocks are written here or by the writer's thread.
-TEST(AudioOutput, BlocksWrittenInTheBackgroundGiveTheSameFile) {
+// Audio many blocks long, in pieces of uneven sizes: every sample in order.
+TEST(AudioOutput, AudioManyBlocksLongIsWrittenInOrder) {
   const scratch_dir dir;
   std::vector<short> samples(700001);
   for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<short>(i * 7919);
-  std::vector<unsigned char> files[2];
-  for (const bool background : {false, true}) {
-    const fs::path target = dir.path() / (background ? "background.wav" : "here.wav");
-    audio_output out;
-    ASSERT_TRUE(out.open_file(target, audio_format::wav)) << out.error();
-    if (background) out.write_in_background();
-    for (std::size_t at = 0, n = 1; at < samples.size(); at += n, n = n * 3 % 100003 + 1) {
-      ASSERT_TRUE(out.write(samples.data() + at, std::min(n, samples.size() - at)));
-    }
-    ASSERT_TRUE(out.finish()) << out.error();
-    files[background] = bytes_of(target);
+  const fs::path target = dir.path() / "out.wav";
+  audio_output out;
+  std::string error;
+  ASSERT_TRUE(out.open_file(target, audio_format::wav, PARLANOX_SAMPLE_RATE, error)) << error;
+  for (std::size_t at = 0, n = 1; at < samples.size(); at += n, n = n * 3 % 100003 + 1) {
+    ASSERT_TRUE(out.write(samples.data() + at, std::min(n, samples.size() - at), error));
   }
-  const std::vector<unsigned char> &b = files[1];
+  ASSERT_TRUE(out.finish(error)) << error;
+  const std::vector<unsigned char> b = bytes_of(target);
   ASSERT_EQ(b.size(), WAV_HEADER_SIZE + 2 * samples.size());
   EXPECT_EQ(u32_at(b, 40), 2 * samples.size());
-  for (std::size_t i = 0; i < samples.size(); i += 4099) {
-    EXPECT_EQ(static_cast<short>(u16_at(b, WAV_HEADER_SIZE + 2 * i)), samples[i]) << "sample " << i;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    ASSERT_EQ(static_cast<short>(u16_at(b, WAV_HEADER_SIZE + 2 * i)), samples[i]) << "sample " << i;
   }
-  EXPECT_TRUE(files[0] == files[1]);
 }
 
 #ifdef __linux__
-// A write that fails is reported, by the writer's thread too: at the latest
-// when the output is finished.
-TEST(AudioOutput, AFullDeviceFailsTheOutputWrittenEitherWay) {
+// A write that fails is reported: at the latest when the output is finished.
+TEST(AudioOutput, AFullDeviceFailsTheOutput) {
   const std::vector<short> samples(300000, 1);
-  for (const bool background : {false, true}) {
-    audio_output out;
-    ASSERT_TRUE(out.open_file("/dev/full", audio_format::raw)) << out.error();
-    if (background) out.write_in_background();
-    bool ok = true;
-    for (int i = 0; i < 4 && ok; ++i) ok = out.write(samples.data(), samples.size());
-    if (ok) ok = out.finish();
-    EXPECT_FALSE(ok) << (background ? "in the background" : "here");
-    EXPECT_NE(out.error().find("No space left on device"), std::string::npos) << out.error();
-  }
+  audio_output out;
+  std::string error;
+  ASSERT_TRUE(out.open_file("/dev/full", audio_format::raw, PARLANOX_SAMPLE_RATE, error)) << error;
+  bool ok = true;
+  for (int i = 0; i < 4 && ok; ++i) ok = out.write(samples.data(), samples.size(), error);
+  if (ok) ok = out.finish(error);
+  EXPECT_FALSE(ok);
+  EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
 }
 #endif
 
@@ -135,9 +129,10 @@ TEST(AudioOutput, AbandonedFileLeavesNothingAndKeepsTheOldOne) {
   std::ofstream(target) << "old";
   {
     audio_output out;
-    ASSERT_TRUE(out.open_file(target, audio_format::wav));
+    std::string error;
+    ASSERT_TRUE(out.open_file(target, audio_format::wav, PARLANOX_SAMPLE_RATE, error));
     const short s[] = {5};
-    ASSERT_TRUE(out.write(s, 1));
+    ASSERT_TRUE(out.write(s, 1, error));
     EXPECT_EQ(dir.entries().size(), 2u);  // the old file and the temporary one
   }                                       // destroyed without finish()
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"out.wav"});
@@ -155,10 +150,10 @@ TEST(AudioOutput, RefusesTargetsThatCannotBeWritten) {
   };
   for (const auto &c : cases) {
     audio_output out;
-    EXPECT_FALSE(out.open_file(c.target, audio_format::wav));
-    EXPECT_NE(out.error().find("cannot write '" + c.target.string() + "'"), std::string::npos)
-        << out.error();
-    EXPECT_NE(out.error().find(c.message_part), std::string::npos) << out.error();
+    std::string error;
+    EXPECT_FALSE(out.open_file(c.target, audio_format::wav, PARLANOX_SAMPLE_RATE, error));
+    EXPECT_NE(error.find("cannot write '" + c.target.string() + "'"), std::string::npos) << error;
+    EXPECT_NE(error.find(c.message_part), std::string::npos) << error;
   }
 }
 
@@ -198,7 +193,7 @@ TEST(AudioOutput, TheHeaderCarriesTheRate) {
 // leaves nothing behind.
 TEST(AudioOutput, CompressedFilesAreWrittenAtomicallyToo) {
   std::string why;
-  if (!sound_files_available(&why)) GTEST_SKIP() << "a compressed file " << why;
+  if (!sound_files_available(why)) GTEST_SKIP() << "a compressed file " << why;
   const scratch_dir dir;
   std::vector<short> samples(PARLANOX_SAMPLE_RATE);  // a second
   for (std::size_t i = 0; i < samples.size(); ++i)
@@ -208,16 +203,18 @@ TEST(AudioOutput, CompressedFilesAreWrittenAtomicallyToo) {
     const audio_format format = format_for_name(target);
     {
       audio_output out;
-      ASSERT_TRUE(out.open_file(target, format, default_rate(format))) << out.error();
-      ASSERT_TRUE(out.write(samples.data(), samples.size())) << out.error();
+      std::string error;
+      ASSERT_TRUE(out.open_file(target, format, default_rate(format), error)) << error;
+      ASSERT_TRUE(out.write(samples.data(), samples.size(), error)) << error;
     }
     EXPECT_TRUE(dir.entries().empty()) << name;
     audio_output out;
-    ASSERT_TRUE(out.open_file(target, format, default_rate(format))) << out.error();
-    ASSERT_TRUE(out.write(samples.data(), samples.size())) << out.error();
+    std::string error;
+    ASSERT_TRUE(out.open_file(target, format, default_rate(format), error)) << error;
+    ASSERT_TRUE(out.write(samples.data(), samples.size(), error)) << error;
     EXPECT_EQ(dir.entries().size(), 1u) << name;  // the temporary file only
     EXPECT_FALSE(fs::exists(target)) << name;
-    ASSERT_TRUE(out.finish()) << out.error();
+    ASSERT_TRUE(out.finish(error)) << error;
     EXPECT_EQ(dir.entries(), std::vector<std::string>{name});
     EXPECT_GT(fs::file_size(target), 100u) << name;
     fs::remove(target);

@@ -102,11 +102,13 @@ TEST(ParseOptions, AcceptsTheUsualForms) {
       {{"-h"}, [](tool_options &o) { o.show_help = true; }},
   };
   for (const auto &c : cases) {
-    const auto r = parse_options(argv_of(c.args));
+    tool_options got;
+    std::string error;
+    EXPECT_TRUE(parse_options(argv_of(c.args), got, error)) << c.args[0];
     tool_options expected;
     c.expected(expected);
-    EXPECT_EQ(r.error, "") << c.args[0];
-    EXPECT_EQ(describe(r.options), describe(expected)) << c.args[0];
+    EXPECT_EQ(error, "") << c.args[0];
+    EXPECT_EQ(describe(got), describe(expected)) << c.args[0];
   }
 }
 
@@ -135,9 +137,33 @@ TEST(ParseOptions, NamesWhatIsWrong) {
       {{"--play=yes"}, "--play takes no value"},
   };
   for (const auto &c : cases) {
-    const auto r = parse_options(argv_of(c.args));
-    EXPECT_NE(r.error.find(c.error_part), std::string::npos) << c.args[0] << ": " << r.error;
+    tool_options got;
+    std::string error;
+    EXPECT_FALSE(parse_options(argv_of(c.args), got, error)) << c.args[0];
+    EXPECT_NE(error.find(c.error_part), std::string::npos) << c.args[0] << ": " << error;
   }
+}
+
+TEST(ParseOptions, SsmlAndVolume) {
+  // The options given, and the error a bad one gives ("" when they parse).
+  const auto parsed = [](std::vector<const char *> args, std::string *error = nullptr) {
+    tool_options o;
+    std::string message;
+    parse_options(argv_of(args), o, message);
+    if (error != nullptr) *error = message;
+    return o;
+  };
+  std::string error;
+  const tool_options ssml = parsed({"--ssml", "-a", "50", "<speak/>"}, &error);
+  EXPECT_EQ(error, "");
+  EXPECT_TRUE(ssml.ssml);
+  EXPECT_EQ(ssml.volume, 50);
+  EXPECT_TRUE(parsed({"--ssml-strict", "x"}).ssml_strict);
+  EXPECT_EQ(parsed({"--volume=0", "x"}).volume, 0);
+  parsed({"-a", "-1", "x"}, &error);
+  EXPECT_EQ(error, "-a needs a whole number from 0 to 200, not '-1'");
+  parsed({"--ssml", "--phoneme-input", "x"}, &error);
+  EXPECT_EQ(error, "--ssml reads markup; leave out --phoneme-input and --print-text");
 }
 
 }  // namespace

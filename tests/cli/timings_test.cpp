@@ -45,6 +45,11 @@ TEST(Timings, EachKindOfEventHasItsFields) {
       event_json(p),
       "{\"type\":\"phoneme\",\"sample\":441,\"seconds\":0.020000,\"phoneme\":\"/H\",\"stress\":0,"
       "\"viseme\":12}");
+  const char name[] = "intro \"1\"";
+  parlanox_reader_event m{PARLANOX_EVENT_MARK, 11025, 30, 9, name, {}, 0, 0};
+  EXPECT_EQ(
+      event_json(m),
+      "{\"type\":\"mark\",\"name\":\"intro \\\"1\\\"\",\"sample\":11025,\"seconds\":0.500000}");
 }
 
 }  // namespace

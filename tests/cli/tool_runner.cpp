@@ -74,6 +74,7 @@ bool prepare_child(const tool_streams &streams) {
     if (setrlimit(RLIMIT_FSIZE, &size) != 0) return false;
   }
   if (!streams.cwd.empty() && chdir(streams.cwd.c_str()) != 0) return false;
+  if (streams.time_limit > 0) alarm(streams.time_limit);
   if (streams.as_user) {
     if (setgroups(0, nullptr) != 0 || setgid(streams.as_user->gid) != 0 ||
         setuid(streams.as_user->uid) != 0) {
@@ -87,6 +88,19 @@ bool prepare_child(const tool_streams &streams) {
 // standard streams; the parent keeps only its own ends.
 pid_t start(const std::vector<std::string> &args, const tool_streams &streams, channels &c) {
   signal(SIGPIPE, SIG_IGN);  // the tool may close its input early
+  // Made before the fork: the child only execs.
+  std::vector<std::string> environment;
+  for (char **e = environ; *e != nullptr; ++e) environment.emplace_back(*e);
+  environment.insert(environment.end(), streams.environment.begin(), streams.environment.end());
+  std::vector<char *> envp;
+  for (std::string &e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::vector<char *> argv;
+  std::string tool = PARLANOX_TOOL_PATH;
+  argv.push_back(tool.data());
+  std::vector<std::string> copies(args);
+  for (std::string &a : copies) argv.push_back(a.data());
+  argv.push_back(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(c.in.child, 0);
@@ -96,13 +110,7 @@ pid_t start(const std::vector<std::string> &args, const tool_streams &streams, c
       if (fd > 2) close(fd);
     }
     if (!prepare_child(streams)) _exit(127);
-    std::vector<char *> argv;
-    std::string tool = PARLANOX_TOOL_PATH;
-    argv.push_back(tool.data());
-    std::vector<std::string> copies(args);
-    for (std::string &a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(tool.c_str(), argv.data());
+    execve(tool.c_str(), argv.data(), envp.data());
     _exit(127);
   }
   for (channel *ch : {&c.in, &c.out, &c.err}) {

@@ -33,9 +33,13 @@ struct tool_streams {
   // Standard output is closed after this many bytes, as `| head -c N` does
   // (0: everything is read).
   std::size_t stdout_limit = 0;
-  std::optional<user_ids> as_user;   // run as this user (the test must be root)
-  std::vector<int> ignored_signals;  // started ignored, as under nohup
-  long long file_size_limit = 0;     // bytes, as `ulimit -f` (0: no limit)
+  std::optional<user_ids> as_user;       // run as this user (the test must be root)
+  std::vector<int> ignored_signals;      // started ignored, as under nohup
+  long long file_size_limit = 0;         // bytes, as `ulimit -f` (0: no limit)
+  std::vector<std::string> environment;  // "NAME=value" added to the tool's
+  // Seconds before the tool is sent SIGALRM, as a hung run would be ended
+  // (0: never).
+  unsigned time_limit = 0;
 };
 
 tool_run run_tool(const std::vector<std::string> &args, const tool_streams &streams = {});

@@ -1,11 +1,15 @@
 // What -w does with what is already at its target.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -293,6 +297,188 @@ TEST(ToolTargets, EachKindOfTargetGetsWhatUsersExpect) {
     EXPECT_EQ(sorted_entries(a), c.a_after);
     EXPECT_EQ(sorted_entries(b), c.b_after);
   }
+}
+
+// Outputs that would write over each other or over the input are refused
+// before anything is written, whatever names reach the same file.
+TEST(ToolTargets, NamesThatReachTheSameFileAreRefused) {
+  const struct {
+    const char *label;
+    std::vector<std::string> args;
+    const char *message;  // part of the one error line; nullptr: accepted
+  } cases[] = {
+      {"one new file twice", {"-w", "new.wav", "--timings", "new.wav"}, "are the same file"},
+      {"one file twice", {"-w", "old.wav", "--timings", "old.wav"}, "give each output its own"},
+      {"through a link", {"-w", "old.wav", "--timings", "link.wav"}, "are the same file"},
+      {"through a hard link", {"-w", "hard.wav", "--timings", "old.wav"}, "are the same file"},
+      {"through a dangling link",
+       {"-w", "dangling", "--timings", "made.json"},
+       "are the same file"},
+      {"in another spelling", {"-w", "old.wav", "--timings", "./sub/../old.wav"}, "same file"},
+      {"- twice", {"-w", "-", "--timings", "-"}, "are the same file"},
+      {"standard output by two names", {"--stdout", "--timings", "/dev/stdout"}, "same file"},
+      {"the input as audio", {"-f", "in.txt", "-w", "in.txt"}, "it would overwrite the input"},
+      {"the input as timings",
+       {"-f", "in.txt", "-w", "a.wav", "--timings", "in-link.txt"},
+       "it would overwrite the input"},
+      {"a device twice", {"-w", "/dev/null", "--timings", "/dev/null"}, nullptr},
+      {"two files", {"-w", "old.wav", "--timings", "old.json"}, nullptr},
+      {"two files in one folder spelled twice",
+       {"-w", "old.wav", "--timings", "./sub/../t.json"},
+       nullptr},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.label);
+    const scratch_dir dir;
+    const fs::path d = dir.path();
+    fs::create_directory(d / "sub");
+    write_bytes(d / "old.wav", OLD);
+    write_bytes(d / "in.txt", SPOKEN);
+    fs::create_symlink("old.wav", d / "link.wav");
+    fs::create_symlink("in.txt", d / "in-link.txt");
+    fs::create_symlink("made.json", d / "dangling");
+    ASSERT_EQ(link((d / "old.wav").c_str(), (d / "hard.wav").c_str()), 0);
+    const std::vector<std::string> before = dir.entries();
+    std::vector<std::string> args = c.args;
+    if (std::find(args.begin(), args.end(), "-f") == args.end()) args.push_back(SPOKEN);
+    const tool_run r = run_tool(args, {.cwd = d, .time_limit = 60});
+    if (c.message == nullptr) {
+      EXPECT_EQ(r.status, 0) << r.err;
+      continue;
+    }
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_EQ(r.err.rfind("parlanox: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(dir.entries(), before);
+    EXPECT_TRUE(read_bytes(d / "old.wav") == OLD);
+    EXPECT_TRUE(read_bytes(d / "in.txt") == SPOKEN);
+  }
+}
+
+// A name of one of the tool's own descriptors is written through that
+// descriptor, whatever it is open to: a pipe has no path to follow.
+TEST(ToolTargets, NamesOfTheToolsDescriptorsAreWrittenThrough) {
+  const struct {
+    const char *name;
+    bool to_stderr;
+  } cases[] = {
+      {"/dev/stdout", false}, {"/dev/fd/1", false}, {"/proc/self/fd/1", false},
+      {"/dev/stderr", true},  {"/dev/fd/2", true},  {"/proc/self/fd/2", true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const tool_run audio = run_tool({"--exact-joins", "-q", "-w", c.name, SPOKEN});
+    EXPECT_EQ(audio.status, 0) << audio.err;
+    expect_speech(c.to_stderr ? audio.err : audio.out, true);
+
+    const scratch_dir dir;
+    const tool_run timed =
+        run_tool({"-q", "-w", "a.wav", "--timings", c.name, SPOKEN}, {.cwd = dir.path()});
+    EXPECT_EQ(timed.status, 0) << timed.err;
+    EXPECT_NE((c.to_stderr ? timed.err : timed.out).find("{\"type\":\"word\""), std::string::npos);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"a.wav"});
+  }
+  // Standard output redirected to a file is that file, sizes and all.
+  const scratch_dir dir;
+  const tool_run r =
+      run_tool({"--exact-joins", "-w", "/dev/stdout", SPOKEN}, {.out_file = dir.path() / "o.wav"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  expect_speech(read_bytes(dir.path() / "o.wav"), false);
+}
+
+// The audio and the timings replace what was there together or not at
+// all: when either cannot be completed, both old files stay.
+TEST(ToolTargets, AudioAndTimingsAreReplacedTogetherOrNotAtAll) {
+  const struct {
+    const char *label;
+    std::string wav, timings;  // /dev/full cannot take what is written
+  } cases[] = {
+      {"the timings fail", "old.wav", "/dev/full"},
+      {"the audio fails", "/dev/full", "old.json"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.label);
+    const scratch_dir dir;
+    write_bytes(dir.path() / "old.wav", OLD);
+    write_bytes(dir.path() / "old.json", OLD);
+    const tool_run r = run_tool({"-w", c.wav, "--timings", c.timings, SPOKEN}, {.cwd = dir.path()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    EXPECT_TRUE(read_bytes(dir.path() / "old.wav") == OLD);
+    EXPECT_TRUE(read_bytes(dir.path() / "old.json") == OLD);
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"old.json", "old.wav"}));
+  }
+}
+
+// Runs writing the same pair at once leave the audio and the timings of
+// one run, never one's audio beside another's timings.
+TEST(ToolTargets, RunsWritingTheSamePairAtOnceLeaveOneRunsPair) {
+  const std::vector<std::string> texts = {"One.", "Two, too.", "Three trees.", "Four for all."};
+  const scratch_dir dir;
+  std::vector<std::pair<std::string, std::string>> expected;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const std::string n = std::to_string(i);
+    ASSERT_EQ(
+        run_tool({"-q", "-w", n + ".wav", "--timings", n + ".json", texts[i]}, {.cwd = dir.path()})
+            .status,
+        0);
+    expected.emplace_back(read_bytes(dir.path() / (n + ".wav")),
+                          read_bytes(dir.path() / (n + ".json")));
+  }
+  for (int round = 0; round < 15; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<std::thread> runs;
+    std::vector<int> status(texts.size(), -1);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      runs.emplace_back([&, i] {
+        status[i] = run_tool({"-q", "-w", "pair.wav", "--timings", "pair.json", texts[i]},
+                             {.cwd = dir.path()})
+                        .status;
+      });
+    }
+    for (std::thread &t : runs) t.join();
+    for (const int s : status) EXPECT_EQ(s, 0);
+    const std::pair<std::string, std::string> got(read_bytes(dir.path() / "pair.wav"),
+                                                  read_bytes(dir.path() / "pair.json"));
+    EXPECT_NE(std::find(expected.begin(), expected.end(), got), expected.end());
+  }
+}
+
+// Runs take turns placing their files by an exclusive lock (flock) on the
+// folder: while another holds it, a run's complete files wait beside the
+// old ones.
+TEST(ToolTargets, FilesArePlacedOnlyUnderTheFoldersLock) {
+  const scratch_dir dir;
+  write_bytes(dir.path() / "pair.wav", OLD);
+  write_bytes(dir.path() / "pair.json", OLD);
+  const int folder = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folder, 0);
+  ASSERT_EQ(flock(folder, LOCK_EX), 0);
+  std::atomic<bool> done = false;
+  tool_run r;
+  std::thread run([&] {
+    r = run_tool({"-q", "--exact-joins", "-w", "pair.wav", "--timings", "pair.json", SPOKEN},
+                 {.cwd = dir.path()});
+    done = true;
+  });
+  // Both files wait, complete, under their temporary names.
+  for (int i = 0; i < 200 && dir.entries().size() < 4; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(done);
+  EXPECT_EQ(dir.entries().size(), 4u);
+  EXPECT_TRUE(read_bytes(dir.path() / "pair.wav") == OLD);
+  EXPECT_TRUE(read_bytes(dir.path() / "pair.json") == OLD);
+  close(folder);
+  run.join();
+  EXPECT_EQ(r.status, 0) << r.err;
+  expect_speech(read_bytes(dir.path() / "pair.wav"), false);
+  EXPECT_NE(read_bytes(dir.path() / "pair.json").find("\"word\""), std::string::npos);
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"pair.json", "pair.wav"}));
 }
 
 // Replacing a file keeps its owner, which only the superuser can give away.

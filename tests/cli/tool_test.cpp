@@ -119,27 +119,51 @@ class ToolWithoutSound : public testing::Test {
   scratch_dir dir_;
 };
 
-TEST_F(ToolWithoutSound, PlayingFailsInOneLineNamingTheCauseAndLeavesNoFile) {
+// A run that only plays fails and leaves nothing; one that also writes the
+// audio writes it all the same, and says so with its own status.
+TEST_F(ToolWithoutSound, PlayingFailsInOneLineNamingTheCauseAndTheAudioIsStillWritten) {
+  const std::vector<short> expected = library_speech(SENTENCE);
+  ASSERT_FALSE(expected.empty());
+  enum class audio { none, file, piped };
   const struct {
     std::vector<std::string> args;
     bool stdout_terminal;
+    int status;
+    audio written;
   } cases[] = {
-      {{"hi"}, true},  // no output option on a terminal: the tool plays
-      {{"--play", "hi"}, false},
-      {{"--play", "-w", "o.wav", "hi"}, false},
-      {{"--play", "--stdout", "hi"}, false},
-      {{"--play", "--timings", "t.json", "hi"}, true},
+      {{SENTENCE}, true, 1, audio::none},  // no output option on a terminal: the tool plays
+      {{"--play", SENTENCE}, false, 1, audio::none},
+      {{"--play", "--timings", "t.json", SENTENCE}, true, 1, audio::none},
+      {{"--play", "-w", "o.wav", SENTENCE}, false, 3, audio::file},
+      {{"--play", "--stdout", SENTENCE}, false, 3, audio::piped},
   };
   for (const auto &c : cases) {
-    const tool_run r = run_tool(c.args, {.stdout_terminal = c.stdout_terminal, .cwd = dir_.path()});
-    const std::string label = c.args[0] + " " + c.args.back();
-    EXPECT_EQ(r.status, 1) << label;
+    const tool_run r =
+        run_tool(exact(c.args), {.stdout_terminal = c.stdout_terminal, .cwd = dir_.path()});
+    const std::string label = c.args[0] + " " + c.args[c.args.size() > 2 ? 1 : 0];
+    EXPECT_EQ(r.status, c.status) << label;
     EXPECT_EQ(r.err.rfind("parlanox: cannot play: no sound server (PulseAudio: ", 0), 0u)
         << label << ": " << r.err;
     EXPECT_NE(r.err.find("no sound device (ALSA: "), std::string::npos) << label << ": " << r.err;
     EXPECT_EQ(lines_in(r.err), 1u) << label << ": " << r.err;
-    EXPECT_EQ(r.out, "") << label;
-    EXPECT_EQ(dir_.entries(), std::vector<std::string>{"empty-alsa.conf"}) << label;
+    std::vector<std::string> entries = {"empty-alsa.conf"};
+    switch (c.written) {
+      case audio::none:
+        if (!c.stdout_terminal) {
+          EXPECT_EQ(r.out, "") << label;
+        }
+        break;
+      case audio::file:
+        EXPECT_NE(r.err.find("the audio was written to 'o.wav'"), std::string::npos) << r.err;
+        EXPECT_TRUE(parse_wav(read_bytes(dir_.path() / "o.wav")).samples == expected) << label;
+        entries.push_back("o.wav");
+        break;
+      case audio::piped:
+        EXPECT_TRUE(parse_wav(r.out).samples == expected) << label;
+        break;
+    }
+    EXPECT_EQ(dir_.entries(), entries) << label;
+    std::filesystem::remove(dir_.path() / "o.wav");
   }
 }
 
@@ -377,6 +401,9 @@ TEST(Tool, ShowsProgressOnlyOnATerminalAndNotWhenQuiet) {
     }
     EXPECT_NE(r.err.find("% of the input, "), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(" of audio"), std::string::npos) << r.err;
+    // The share is of the input spoken so far: the first draw is not the
+    // end, though the whole input was read at once.
+    EXPECT_EQ(r.err.rfind("\rparlanox: 0% of the input, 0:", 0), 0u) << r.err;
     // Drawn in place and cleared at the end: no line is left behind.
     EXPECT_EQ(r.err.find('\n'), std::string::npos) << r.err;
     EXPECT_EQ(r.err.back(), '\r');

@@ -64,7 +64,8 @@ function(step_tree)
           "${LIBDIR}/libparlanox_reader.a" "${LIBDIR}/pkgconfig/parlanox_reader.pc"
           "${LIBDIR}/pkgconfig/parlanox.pc" "${LIBDIR}/cmake/Parlanox/ParlanoxConfig.cmake"
           "${LIBDIR}/cmake/Parlanox/ParlanoxConfigVersion.cmake"
-          "${LIBDIR}/cmake/Parlanox/ParlanoxTargets.cmake")
+          "${LIBDIR}/cmake/Parlanox/ParlanoxTargets.cmake" "${DOCDIR}/LICENSE"
+          "${DOCDIR}/pron_dict_LICENSE.txt")
     expect("EXISTS;${PREFIX}/${path};AND;NOT;IS_SYMLINK;${PREFIX}/${path}" "missing: ${path}")
   endforeach()
   foreach(link IN ITEMS "libparlanox.so|libparlanox.so.${SOVERSION}"
@@ -92,6 +93,7 @@ function(step_man_page)
   set(page "${PREFIX}/${MANDIR}/man1/parlanox.1")
   expect("EXISTS;${page}" "missing: ${MANDIR}/man1/parlanox.1")
   expect("EXISTS;${PREFIX}/${DOCDIR}/phonemes.md" "missing: ${DOCDIR}/phonemes.md")
+  expect("EXISTS;${PREFIX}/${DOCDIR}/ssml.md" "missing: ${DOCDIR}/ssml.md")
   run(COMMAND "${PREFIX}/${BINDIR}/${TOOL}" --help)
   string(REGEX MATCHALL "[ ,(]--?[a-z][a-z-]*" options "${run_output}")
   list(TRANSFORM options REPLACE "^[ ,(]" "")
@@ -104,6 +106,15 @@ function(step_man_page)
   set(ENV{MANPAGER} cat)
   set(ENV{PAGER} cat)
   run(COMMAND "${MAN}" -l "${page}")
+  # Every section a manual page is expected to have, and where the
+  # notation it points to is installed.
+  foreach(section NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" ENVIRONMENT FILES EXAMPLES
+          "SEE ALSO")
+    string(FIND "${run_output}" "\n${section}\n" at)
+    expect("NOT;at;EQUAL;-1" "man -l ${page} has no section ${section}")
+  endforeach()
+  string(FIND "${run_output}" "${DOCDIR}/phonemes.md" at)
+  expect("NOT;at;EQUAL;-1" "man -l ${page} does not name ${DOCDIR}/phonemes.md")
   set(manual " ${run_output}")
   string(REGEX REPLACE "[\n\t]" " " manual "${manual}")
   foreach(option IN LISTS options)
@@ -269,7 +280,7 @@ function(step_readme_snippets)
       math(EXPR ran "${ran} + 1")
     endif()
   endwhile()
-  expect("ran;EQUAL;4" "expected 4 runnable README snippets, found ${ran}")
+  expect("ran;EQUAL;5" "expected 5 runnable README snippets, found ${ran}")
 endfunction()
 
 cmake_language(CALL step_${STEP})

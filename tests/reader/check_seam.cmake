@@ -9,12 +9,12 @@
 #   cmake -DSOURCE_DIR=TOP [-DREADERS=DIR;...] [-DHOSTS=DIR;...] -P check_seam.cmake
 #
 # READERS and HOSTS are folders under TOP (by default reader and platform,
-# and cli, python, server and web).
+# and cli, python, server, speechd and web).
 if(NOT DEFINED READERS)
   set(READERS reader platform)
 endif()
 if(NOT DEFINED HOSTS)
-  set(HOSTS cli python server web)
+  set(HOSTS cli python server speechd web)
 endif()
 
 set(faults "")

@@ -205,10 +205,10 @@ TEST(ReaderApi, PreparedTextIsSpokenAndEventsPointIntoTheInputAsPushed) {
     EXPECT_EQ(text.substr(static_cast<size_t>(e.offset), static_cast<size_t>(e.length)), e.text);
     words.push_back(e.text);
   }
-  // "$5" is read as two words, "five dollars", that both come from it; the
-  // opening quote is not read, the closing one goes with its word.
-  EXPECT_EQ(words, (std::vector<std::string>{"Caf\xC3\xA9", "au", "lait", "costs", "$", "5", "The",
-                                             "best\xE2\x80\x9D", "in", "town"}));
+  // "$5" is read as two words, "five dollars", that both point at all of
+  // it; quotes and the sentence's marks are not part of a word.
+  EXPECT_EQ(words, (std::vector<std::string>{"Caf\xC3\xA9", "au", "lait", "costs", "$5", "$5",
+                                             "The", "best", "in", "town"}));
   std::vector<char> prepared(256);
   const long long n = parlanox_reader_prepare_text(text.data(), -1, 0, prepared.data(), 256);
   ASSERT_GT(n, 0);
@@ -230,6 +230,34 @@ TEST(ReaderApi, PreparedSignsBeforeDigitsAreTextUnlessCodesAreKept) {
   EXPECT_EQ(parlanox_reader_prepare_text(nullptr, 0, 0, nullptr, 0), -1);
   EXPECT_EQ(parlanox_reader_prepare_text("x", -2, 0, nullptr, 0), -1);
   EXPECT_EQ(parlanox_reader_prepare_text("Hello", -1, 0, nullptr, 0), 5);  // the length alone
+}
+
+// Every line of the preparation table, spoken: each word event points at
+// input that is not empty, holds no blank (it lies inside one written
+// token), and starts no earlier than the word before it.
+TEST(ReaderApi, PreparedWordEventsCoverOneWrittenTokenEach) {
+  std::ifstream file("prepare/cases.tsv");
+  int rows = 0;
+  for (std::string line; std::getline(file, line);) {
+    if (line.empty() || line[0] == '#' || line.find('\t') == std::string::npos) continue;
+    const std::string input = line.substr(0, line.find('\t'));
+    const reading r = read_text(input, {{PARLANOX_READER_PREPARE, 1}});
+    ASSERT_EQ(r.result, 0) << input;
+    long long previous = 0;
+    for (const read_event &e : r.events) {
+      if (e.type != PARLANOX_EVENT_WORD) continue;
+      ASSERT_GT(e.length, 0) << input;
+      ASSERT_LE(static_cast<size_t>(e.offset + e.length), input.size()) << input;
+      const std::string said =
+          input.substr(static_cast<size_t>(e.offset), static_cast<size_t>(e.length));
+      EXPECT_EQ(said, e.text) << input;
+      EXPECT_EQ(said.find_first_of(" \t\n\r"), std::string::npos) << input << ": " << said;
+      EXPECT_GE(e.offset, previous) << input << ": " << said;
+      previous = e.offset;
+    }
+    ++rows;
+  }
+  EXPECT_GT(rows, 200) << "prepare/cases.tsv not read";
 }
 
 // FNV-1a over the samples' little-endian bytes, as the golden list and the

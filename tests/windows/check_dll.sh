@@ -19,27 +19,9 @@ objdump=$1 nm=$2 dll=$3
 IFS=';' read -r -a expected <<<"$4"
 IFS=';' read -r -a objects <<<"$5"
 
-failures=0
-fail() {
-  echo "FAILED: $*"
-  failures=$((failures + 1))
-}
-
-headers=$("$objdump" -p "$dll")
-
-# ---- a 64-bit Windows DLL (PE32+, IMAGE_FILE_DLL set)
-grep -q '(PE32+)' <<<"$headers" || fail "not a PE32+ (x64) image"
-characteristics=$(awk '$1 == "Characteristics" {print $2; exit}' <<<"$headers")
-(( (${characteristics:-0} & 0x2000) != 0 )) || fail "not marked as a DLL"
-
-# ---- exports: the name pointer table, one "[ n] name" line per export
-exports=$(sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/p' <<<"$headers" |
-  sed -n 's/^[[:space:]]*\[ *[0-9]*\] \(.*\)$/\1/p' | sort)
+. "$(dirname "$0")/pe_image.sh"
+check_pe_exports "$objdump" "$dll" "${expected[@]}"
 want=$(printf '%s\n' "${expected[@]}" | sort)
-if [ "$exports" != "$want" ]; then
-  fail "exports differ from the expected ${#expected[@]} names"
-  diff <(echo "$want") <(echo "$exports") | sed 's/^/  /' || true
-fi
 base=$(basename "$dll" .dll)
 grep -q "^Name[[:space:]].* $base\.dll\$" <<<"$headers" || fail "the export table does not name $base.dll"
 

@@ -2,7 +2,8 @@
 # Runs parlanox.exe under Wine and the Linux tool on the same inputs and
 # requires their outputs to be identical byte for byte: WAV files of text,
 # of phoneme input and of a long input with inline codes, raw samples, the
-# timings file, from arguments, files and standard input. Then the Windows
+# timings file, SSML with marks and volume, from arguments, files and
+# standard input. Then the Windows
 # side alone: file names in any script, the phonemes printed with Windows
 # line ends, and playing with no device to open, which must fail with the
 # one clear line (never a crash).
@@ -51,6 +52,8 @@ for i in $(seq 60); do
 done >"$long"
 printf '/HAXLOW1 WER1LD.\nDHIH1S IHZ AH TEH2ST, AA>AA<?\nBAH1TUL BAH1TUN-\n' >"$inputs/phonemes.txt"
 printf 'From standard input.\nA second line.\n' >"$inputs/stdin.txt"
+printf '<speak>Marked <mark name="one"/>words, <break time="300ms"/><prosody rate="50%%" pitch="+2st">%s</prosody>\n<say-as interpret-as="characters">abc</say-as> <phoneme alphabet="ipa" ph="t\xc9\x99\xcb\x88me\xc9\xaato\xca\x8a">x</phoneme> &amp; bad <b></speak>\n' \
+  'slowly and higher' >"$inputs/ssml.xml"
 
 # Each case: a name, the output file it writes (or - for standard output),
 # standard input (or -), and the options.
@@ -81,6 +84,13 @@ run_linux() {  # DIR STDIN ARGS...
 }
 
 prepare_prefix
+# SSML, when this build has expat (tools/build-expat.sh windows).
+if (cd "$work" && timeout 300 "$wine" "$bin/parlanox.exe" --ssml -x "<speak>a</speak>" >/dev/null 2>&1); then
+  cases+=("ssml|out.json|-|--ssml --timings out.json -a 70 -f ssml.xml -w out.wav")
+else
+  echo "SKIPPED: SSML (this Windows build has no expat; tools/build-expat.sh windows builds it)"
+fi
+wait_for_wineserver
 failures=0
 fail() {
   echo "FAILED: $*"

@@ -10,6 +10,7 @@ const ui = {
   form: $('controls'),
   text: $('text'),
   prepare: $('prepare'),
+  smoothJoins: $('smooth-joins'),
   rate: $('rate'),
   pitch: $('pitch'),
   monotone: $('monotone'),
@@ -89,6 +90,7 @@ async function speak() {
   const prepare = ui.prepare.checked;
   const options = {
     prepare,
+    smoothJoins: ui.smoothJoins.checked,
     rate: Number(ui.rate.value),
     pitch: Number(ui.pitch.value),
     monotone: ui.monotone.checked,

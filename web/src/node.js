@@ -1,6 +1,6 @@
 // The package in Node: the module is read from the package's own folder and
-// runs on the calling thread. Between slices of a long text the work steps
-// aside, so timers and I/O still run while it speaks.
+// runs on the calling thread. Every few milliseconds the work steps aside
+// (speech.js, wasm_reader.js), so timers and I/O still run while it speaks.
 import { readFile } from 'node:fs/promises';
 
 import { collectPhonemes, collectSpeech, collectPreparedText, streamSpeech } from './speech.js';

@@ -2,21 +2,29 @@
 // samples, phonemes, chunks one by one, and prepared text. Options are
 // checked here, once, for the Node entry and the browser's worker alike.
 
-// Boolean options and the reader settings they turn on.
+import { nextTurn, TURN_MS } from './wasm_reader.js';
+
+// Boolean options, the reader settings they turn on, and their defaults.
+// Text is prepared and joins are smoothed unless a call says otherwise, so
+// that text is read as people write it and pieces join without clicks; the
+// reader's own defaults (both off, the native library's) are one option
+// away. Phoneme input is never prepared.
 const FLAGS = [
-  ['monotone', 'monotone'],
-  ['syllablePitch', 'syllable_pitch'],
-  ['phonemes', 'phonemes'],
-  ['smoothJoins', 'smooth_joins'],
-  ['prepare', 'prepare'],
-  ['keepCodes', 'keep_codes'],
+  ['monotone', 'monotone', false],
+  ['syllablePitch', 'syllable_pitch', false],
+  ['phonemes', 'phonemes', false],
+  ['smoothJoins', 'smooth_joins', true],
+  ['prepare', 'prepare', true],
+  ['keepCodes', 'keep_codes', false],
+  ['ssml', 'ssml', false],
+  ['ssmlStrict', 'ssml_strict', false],
 ];
-const NUMBERS = ['rate', 'pitch'];
+const NUMBERS = ['rate', 'pitch', 'volume'];
 
 // Checks the options of a call and returns them as reader settings (pairs
-// of a setting name and a value) with the caller's AbortSignal, if any.
-// A module without text preparation takes prepare: false and refuses
-// prepare: true.
+// of a setting name and a value), the flags as they hold for the call, and
+// the caller's AbortSignal, if any. A module without text preparation reads
+// text as it is and refuses prepare: true.
 export function readOptions(options, module) {
   if (options === undefined || options === null) options = {};
   if (typeof options !== 'object') throw new TypeError('parlanox: options must be an object');
@@ -30,36 +38,51 @@ export function readOptions(options, module) {
     // The reader clamps to its range; this only keeps the value an int.
     settings.push([name, Math.max(-0x80000000, Math.min(0x7fffffff, Math.trunc(value)))]);
   }
-  for (const [name, setting] of FLAGS) {
+  const flags = {};
+  for (const [name, , fallback] of FLAGS) {
     const value = options[name];
-    if (value === undefined) continue;
-    if (typeof value !== 'boolean') throw new TypeError(`parlanox: ${name} must be true or false`);
-    if (setting === 'prepare' && !module.features.prepare) {
-      // Asked for, it is an error: the text would not be read as promised.
-      if (value) throw new Error('parlanox: this build has no text preparation (prepare: true)');
-      continue;
-    }
-    settings.push([setting, value ? 1 : 0]);
+    if (value !== undefined && typeof value !== 'boolean') throw new TypeError(`parlanox: ${name} must be true or false`);
+    flags[name] = value ?? fallback;
+  }
+  if (flags.phonemes) {
+    if (options.prepare === true) throw new TypeError('parlanox: prepare is for text, not for phoneme input (phonemes: true)');
+    flags.prepare = false;
+  }
+  if (!module.features.prepare) {
+    // Asked for, it is an error: the text would not be read as promised.
+    if (options.prepare === true) throw new Error('parlanox: this build has no text preparation (prepare: true)');
+    flags.prepare = false;
+  }
+  if (!module.features.ssml && (flags.ssml || flags.ssmlStrict)) {
+    throw new Error('parlanox: this build reads no SSML (it has no expat)');
+  }
+  for (const [name, setting] of FLAGS) {
+    // A reader without preparation has neither of its settings; one
+    // without expat has no SSML settings.
+    if ((setting === 'prepare' || setting === 'keep_codes') && !module.features.prepare) continue;
+    if ((setting === 'ssml' || setting === 'ssml_strict') && !module.features.ssml) continue;
+    settings.push([setting, flags[name] ? 1 : 0]);
   }
   const signal = options.signal ?? null;
   if (signal !== null && (typeof signal !== 'object' || typeof signal.aborted !== 'boolean')) {
     throw new TypeError('parlanox: signal must be an AbortSignal');
   }
-  return { settings, signal };
+  return { settings, flags, signal };
 }
 
 function checkText(text) {
   if (typeof text !== 'string') throw new TypeError('parlanox: text must be a string');
 }
 
-// Yields the chunks of a reading as they are made; between slices of the
-// input it lets other work run and honours the signal. The reading is
-// closed however the loop ends. Returns the reader's report.
+// Yields the chunks of a reading as they are made; the reading steps aside
+// for other work during long pushes and between them, and honours the
+// signal. The reading is closed however the loop ends. Returns the reader's
+// report.
 async function* readingChunks(reading, signal) {
   try {
     for (;;) {
       signal?.throwIfAborted();
-      const chunks = reading.next();
+      const chunks = await reading.next();
       if (chunks === null) return reading.report;
       for (const chunk of chunks) {
         signal?.throwIfAborted();
@@ -70,10 +93,6 @@ async function* readingChunks(reading, signal) {
   } finally {
     reading.close();
   }
-}
-
-function nextTurn() {
-  return new Promise((resolve) => (typeof setImmediate === 'function' ? setImmediate(resolve) : setTimeout(resolve, 0)));
 }
 
 // A phoneme input none of which could be spoken is an error that says
@@ -93,7 +112,7 @@ function checkSpoken(report) {
 export async function* streamSpeech(module, text, options) {
   checkText(text);
   const { settings, signal } = readOptions(options, module);
-  const report = yield* readingChunks(module.open(text, settings), signal);
+  const report = yield* readingChunks(module.open(text, settings, signal), signal);
   checkSpoken(report);
 }
 
@@ -114,14 +133,15 @@ export async function collectSpeech(module, text, options) {
   return samples;
 }
 
-// The phoneme string of `text`: each piece's on a line of its own, led by
-// the inline codes of a rate or pitch that differs from the line before, so
-// that speaking the result as phonemes gives the pieces as they were.
+// The phoneme string of `text` (prepared first unless prepare: false):
+// each piece's on a line of its own, led by the inline codes of a rate or
+// pitch that differs from the line before, so that speaking the result as
+// phonemes gives the pieces as they were.
 export async function collectPhonemes(module, text, options) {
   checkText(text);
   const { settings, signal } = readOptions(options, module);
   const preparation = settings.filter(([name]) => name === 'prepare' || name === 'keep_codes');
-  const reading = module.open(text, [...preparation, ['audio', 0]]);
+  const reading = module.open(text, [...preparation, ['audio', 0]], signal);
   let rate = reading.rate;
   let pitch = reading.pitch;
   const lines = [];
@@ -134,30 +154,22 @@ export async function collectPhonemes(module, text, options) {
   return lines.join('\n');
 }
 
-// Characters of text prepared in one call: whole lines up to about this
-// many, so that a long text lets other work run between calls, as speaking
-// does. Lines are prepared on their own, so where the text is cut never
-// changes the result.
-const PREPARE_SLICE = 16 * 1024;
-
-// The text that `prepare: true` has the engine read.
+// The text that `prepare: true` has the engine read, made a part at a
+// time, with turns for other work between parts.
 export async function collectPreparedText(module, text, options) {
   checkText(text);
-  const { settings, signal } = readOptions(options, module);
+  const { flags, signal } = readOptions(options, module);
   if (!module.features.prepare) throw new Error('parlanox: this build has no text preparation');
-  const keepCodes = settings.some(([name, value]) => name === 'keep_codes' && value === 1);
-  const parts = [];
-  for (let at = 0; at < text.length; ) {
-    signal?.throwIfAborted();
-    let end = text.length;
-    if (end - at > PREPARE_SLICE) {
-      const lineEnd = text.lastIndexOf('\n', at + PREPARE_SLICE - 1);
-      end = lineEnd >= at ? lineEnd + 1 : text.indexOf('\n', at + PREPARE_SLICE) + 1 || text.length;
-    }
-    parts.push(module.prepare(text.slice(at, end), keepCodes));
-    at = end;
-    if (at < text.length) await nextTurn();
-  }
   signal?.throwIfAborted();
+  const parts = [];
+  let turnEnds = performance.now() + TURN_MS;
+  for (const part of module.prepareParts(text, flags.keepCodes)) {
+    parts.push(part);
+    if (performance.now() >= turnEnds) {
+      await nextTurn();
+      signal?.throwIfAborted();
+      turnEnds = performance.now() + TURN_MS;
+    }
+  }
   return parts.join('');
 }

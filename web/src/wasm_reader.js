@@ -8,10 +8,29 @@
 // PARLANOX_SAMPLE_RATE of parlanox.h, which the module reports; checked when it loads.
 export const SAMPLE_RATE = 22050;
 
-// Bytes of input pushed at a time. Each push speaks the pieces it completes,
-// so a long text gives its first chunks early, and between slices a reading
-// can be stopped and other work can run.
-const PUSH_SLICE = 16 * 1024;
+// Input pushed at a time: the UTF-8 bytes of this many UTF-16 units, at
+// most PUSH_SLICE bytes. Each push speaks the pieces it completes, so a long
+// text gives its first chunks early.
+const PUSH_UNITS = 5 * 1024;
+const PUSH_SLICE = 3 * PUSH_UNITS + 1;
+
+// Milliseconds of work in the module before it steps aside: a push that
+// runs longer is suspended after its next chunk and resumed on a later turn
+// of the event loop, and prepareText takes its parts in turns as long, so
+// timers, I/O and messages (a stop) are never held up for long.
+export const TURN_MS = 5;
+
+// The module's calls are suspended with Asyncify: the suspended frames'
+// locals are saved in this many bytes, and the state it reports.
+const SUSPENDED_FRAMES_SIZE = 64 * 1024;
+const UNWINDING = 1;
+const REWINDING = 2;
+
+// The reader prepares its input a line at a time, and a line longer than
+// this many bytes in parts that end at a blank where one can be found
+// (never inside a UTF-8 sequence). prepareText takes the same parts one by
+// one, so its text is the reader's whatever the length of a line.
+const PREPARE_SLICE = 16 * 1024;
 
 const toUtf8 = new TextEncoder();
 const fromUtf8 = new TextDecoder(); // bad sequences become U+FFFD
@@ -24,7 +43,7 @@ export async function instantiateReader(bytes) {
   let memory = null;
   const supplied = {
     env: {
-      parlanox_web_on_chunk: (reading, chunk) => reader.deliver(reading, chunk),
+      parlanox_web_on_chunk: (reading, chunk) => reader.onChunk(reading, chunk),
       // Text preparation's normalisation, a character at a time
       // (reader/prepare/normalisation_javascript.cpp).
       parlanox_web_decompose_kd: (c, out, capacity) => decomposeKd(memory, c, out, capacity),
@@ -76,6 +95,61 @@ function decomposeKd(memory, c, out, capacity) {
   return n;
 }
 
+// Lets other work run: timers, I/O and the messages a worker receives. A
+// worker has no setImmediate, and a chain of setTimeout(0) would wait 4 ms
+// a turn, so there a message to itself marks the turn.
+// The channel is made on first use: the page imports this file too.
+let turnChannel = null;
+const waitingForTurn = [];
+
+export function nextTurn() {
+  if (typeof setImmediate === 'function') return new Promise((resolve) => setImmediate(resolve));
+  if (turnChannel === null) {
+    turnChannel = new MessageChannel();
+    turnChannel.port1.onmessage = () => waitingForTurn.shift()?.();
+  }
+  return new Promise((resolve) => {
+    waitingForTurn.push(resolve);
+    turnChannel.port2.postMessage(null);
+  });
+}
+
+// A text's UTF-8 form, made a slice at a time as it is read, so that a long
+// text is never encoded in one go.
+class Utf8Slices {
+  constructor(text) {
+    this.text = text;
+    this.index = 0;
+  }
+
+  get done() {
+    return this.index >= this.text.length;
+  }
+
+  // The bytes of the next `units` UTF-16 units or so (at most 3 bytes a
+  // unit; a surrogate pair is never split).
+  take(units) {
+    const text = this.text;
+    let end = Math.min(text.length, this.index + units);
+    if (end < text.length && isHighSurrogate(text.charCodeAt(end - 1)) && isLowSurrogate(text.charCodeAt(end))) end++;
+    const bytes = toUtf8.encode(text.slice(this.index, end));
+    this.index = end;
+    return bytes;
+  }
+}
+
+// How many bytes from `at` the reader prepares as one part (see
+// PREPARE_SLICE).
+export function preparePartLength(bytes, at) {
+  const window = bytes.subarray(at, at + PREPARE_SLICE);
+  const lineEnd = window.indexOf(0x0a);
+  if (lineEnd >= 0) return lineEnd + 1;
+  if (bytes.length - at < PREPARE_SLICE) return bytes.length - at;
+  let length = Math.max(window.lastIndexOf(0x20), window.lastIndexOf(0x09)) + 1 || window.length;
+  while (length > 1 && (bytes[at + length] & 0xc0) === 0x80) length--;
+  return length;
+}
+
 // Byte offsets in a text's UTF-8 form turned into string (UTF-16) indices.
 // The reader's offsets move forward through the text with short steps back
 // (a sentence's end is known before its words), so a cursor that walks
@@ -115,7 +189,7 @@ function charAt(text, i) {
   const c = text.charCodeAt(i);
   if (c < 0x80) return [1, 1];
   if (c < 0x800) return [2, 1];
-  if (c >= 0xd800 && c <= 0xdbff && isLowSurrogate(text.charCodeAt(i + 1))) return [4, 2];
+  if (isHighSurrogate(c) && isLowSurrogate(text.charCodeAt(i + 1))) return [4, 2];
   return [3, 1];
 }
 
@@ -123,9 +197,13 @@ function charBefore(text, i) {
   const c = text.charCodeAt(i - 1);
   if (isLowSurrogate(c) && i >= 2) {
     const high = text.charCodeAt(i - 2);
-    if (high >= 0xd800 && high <= 0xdbff) return [4, 2];
+    if (isHighSurrogate(high)) return [4, 2];
   }
   return charAt(text, i - 1);
+}
+
+function isHighSurrogate(c) {
+  return c >= 0xd800 && c <= 0xdbff;
 }
 
 function isLowSurrogate(c) {
@@ -141,11 +219,22 @@ class ReaderModule {
     if (this.constant('sample_rate') !== SAMPLE_RATE) {
       throw new Error(`parlanox: the module speaks at ${this.constant('sample_rate')} Hz, not ${SAMPLE_RATE}`);
     }
-    this.eventTypes = new Map(['sentence', 'word', 'phoneme'].map((t) => [this.constant(`event_type.${t}`), t]));
+    const types = ['sentence', 'word', 'phoneme', ...(this.layout.has('event_type.mark') ? ['mark'] : [])];
+    this.eventTypes = new Map(types.map((t) => [this.constant(`event_type.${t}`), t]));
     this.readings = new Map();
     this.nextReading = 1;
     this.reportBuffer = this.exports.malloc(this.constant('report.size'));
-    if (this.reportBuffer === 0) throw new Error('parlanox: out of memory');
+    this.suspendedFrames = this.exports.malloc(SUSPENDED_FRAMES_SIZE);
+    if (this.reportBuffer === 0 || this.suspendedFrames === 0) throw new Error('parlanox: out of memory');
+    if (typeof this.exports.asyncify_start_unwind !== 'function') {
+      throw new Error('parlanox: the module cannot step aside during long work (built without Asyncify)');
+    }
+    // The call in progress, suspended or running (a promise that settles
+    // when it ends), when the time of its turn ends, and what the chunk
+    // callback answers when it is resumed.
+    this.running = null;
+    this.turnEnds = 0;
+    this.resumeVerdict = 0;
   }
 
   // What this build of the reader can do beyond speaking.
@@ -159,37 +248,128 @@ class ReaderModule {
       this.canPrepare = typeof fn === 'function' && fn(text, BigInt(1), 0, 0, BigInt(0)) >= 0;
       this.exports.free(text);
     }
-    return { prepare: this.canPrepare };
+    // A build without expat refuses SSML when it is asked for.
+    if (this.canReadSsml === undefined) {
+      const x = this.exports;
+      const reader = this.layout.has('setting.ssml') ? x.parlanox_web_create(0) : 0;
+      this.canReadSsml = reader !== 0 && x.parlanox_reader_set(reader, this.constant('setting.ssml'), 1) === 0;
+      if (reader !== 0) x.parlanox_reader_destroy(reader);
+    }
+    return { prepare: this.canPrepare, ssml: this.canReadSsml };
   }
 
-  // The text that preparation makes of `text`, as the reader prepares it
-  // (parlanox_reader_prepare_text).
-  prepare(text, keepCodes) {
+  // The text that preparation makes of `text` (parlanox_reader_prepare_text),
+  // a part at a time: yields the prepared text of each part the reader
+  // prepares on its own. The memory it holds is freed however the loop ends.
+  *prepareParts(text, keepCodes) {
     this.checkUsable();
     const x = this.exports;
-    const bytes = toUtf8.encode(text);
-    const input = x.malloc(Math.max(1, bytes.length));
-    if (input === 0) throw new Error('parlanox: out of memory');
-    // Room for the usual growth ("$5" is "five dollars"); a text that needs
+    const source = new Utf8Slices(text);
+    // A part, and a NUL after it where the reader may look when it cuts a
+    // long line (as it would at the byte that follows, which is no UTF-8
+    // continuation when the part is that long).
+    const input = x.malloc(PREPARE_SLICE + 1);
+    // Room for the usual growth ("$5" is "five dollars"); a part that needs
     // more is prepared again into a buffer of its size.
-    let size = 2 * bytes.length + 256;
-    let out = 0;
+    let size = 2 * PREPARE_SLICE + 256;
+    let out = input === 0 ? 0 : x.malloc(size);
+    const decoder = new TextDecoder(); // bad sequences become U+FFFD
     try {
-      new Uint8Array(x.memory.buffer, input, bytes.length).set(bytes);
+      if (out === 0) throw new Error('parlanox: out of memory');
+      // The bytes not prepared yet: always more than a slice, or the rest of
+      // the text, so that a part is cut as it would be in the whole.
+      let pending = new Uint8Array(0);
+      let at = 0;
       for (;;) {
-        out = x.malloc(size);
-        if (out === 0) throw new Error('parlanox: out of memory');
-        const length = Number(x.parlanox_reader_prepare_text(input, BigInt(bytes.length), keepCodes ? 1 : 0, out, BigInt(size)));
-        if (length < 0) throw new Error('parlanox: the text could not be prepared (out of memory)');
-        if (length < size) return fromUtf8.decode(new Uint8Array(x.memory.buffer, out, length));
-        x.free(out);
-        out = 0;
-        size = length + 1;
+        while (!source.done && pending.length - at <= PREPARE_SLICE) {
+          const more = source.take(PREPARE_SLICE);
+          const joined = new Uint8Array(pending.length - at + more.length);
+          joined.set(pending.subarray(at));
+          joined.set(more, pending.length - at);
+          pending = joined;
+          at = 0;
+        }
+        if (at >= pending.length) break;
+        const part = preparePartLength(pending, at);
+        const memory = new Uint8Array(x.memory.buffer);
+        memory.set(pending.subarray(at, at + part), input);
+        memory[input + part] = 0;
+        for (;;) {
+          const length = Number(x.parlanox_reader_prepare_text(input, BigInt(part), keepCodes ? 1 : 0, out, BigInt(size)));
+          if (length < 0) throw new Error('parlanox: the text could not be prepared (out of memory)');
+          if (length < size) {
+            yield decoder.decode(new Uint8Array(x.memory.buffer, out, length), { stream: true });
+            break;
+          }
+          x.free(out);
+          size = length + 1;
+          out = x.malloc(size);
+          if (out === 0) throw new Error('parlanox: out of memory');
+        }
+        at += part;
       }
+      yield decoder.decode();
     } finally {
       x.free(input);
-      if (out !== 0) x.free(out);
+      x.free(out);
     }
+  }
+
+  // Runs a call of the reading's (a push or the finish) that may deliver
+  // chunks, and resolves to its result. A call that runs past its turn is
+  // suspended after a chunk and resumed after the event loop has had a turn;
+  // if the reading's signal fired meanwhile, the callback then asks the
+  // reader to stop. Other calls into the module may run while one is
+  // suspended (they end before it resumes), but only one call is suspended
+  // at a time: its frames stay on the module's stack.
+  async resumable(reading, call) {
+    while (this.running !== null) await this.running;
+    this.checkUsable();
+    let ended;
+    this.running = new Promise((resolve) => (ended = resolve));
+    const x = this.exports;
+    try {
+      this.turnEnds = performance.now() + TURN_MS;
+      let result = call();
+      while (x.asyncify_get_state() === UNWINDING) {
+        x.asyncify_stop_unwind();
+        await nextTurn();
+        this.resumeVerdict = reading.signal?.aborted ? 1 : 0;
+        this.turnEnds = performance.now() + TURN_MS;
+        x.asyncify_start_rewind(this.suspendedFrames);
+        result = call();
+      }
+      return result;
+    } catch (error) {
+      // A call that failed halfway (a trap) leaves the module as it was then.
+      this.broken = true;
+      throw error;
+    } finally {
+      this.running = null;
+      ended();
+    }
+  }
+
+  // The import the reader's callback calls for each chunk: the chunk is
+  // read, and when the turn is over the call is suspended here (unwound to
+  // resumable()); resumed, it is called again and answers.
+  onChunk(id, chunk) {
+    const x = this.exports;
+    if (x.asyncify_get_state() === REWINDING) {
+      x.asyncify_stop_rewind();
+      return this.resumeVerdict;
+    }
+    let verdict = this.deliver(id, chunk);
+    // A reading stopped while it waited for its turn stops at its first chunk.
+    if (verdict === 0 && this.readings.get(id)?.signal?.aborted) verdict = 1;
+    if (verdict === 0 && performance.now() >= this.turnEnds) {
+      // The saved frames' area: where it starts and where it ends.
+      const view = this.view();
+      view.setUint32(this.suspendedFrames, this.suspendedFrames + 8, true);
+      view.setUint32(this.suspendedFrames + 4, this.suspendedFrames + SUSPENDED_FRAMES_SIZE, true);
+      x.asyncify_start_unwind(this.suspendedFrames);
+    }
+    return verdict;
   }
 
   checkUsable() {
@@ -249,10 +429,11 @@ class ReaderModule {
   }
 
   // Starts a reading of `text` with reader settings given as pairs of a
-  // setting name of the layout ("rate", "audio", ...) and a value.
-  open(text, settings) {
+  // setting name of the layout ("rate", "audio", ...) and a value; a signal
+  // that fires stops it at its next turn.
+  open(text, settings, signal = null) {
     this.checkUsable();
-    return new Reading(this, text, settings);
+    return new Reading(this, text, settings, signal);
   }
 
   // The reader's callback: one chunk of the reading numbered `id`.
@@ -304,9 +485,16 @@ class ReaderModule {
     const length = f('length');
     let start = -1;
     let end = -1;
-    if (offset >= 0) {
+    let text = '';
+    if (type === 'mark') {
+      // Its name, which is not a span of the input; start and end are
+      // where its element stands.
+      start = end = reading.positions.indexOf(offset);
+      text = fromUtf8.decode(new Uint8Array(this.exports.memory.buffer, f('text'), length));
+    } else if (offset >= 0) {
       start = reading.positions.indexOf(offset);
       end = reading.positions.indexOf(offset + length, true);
+      text = reading.text.slice(start, end);
     }
     return {
       type,
@@ -315,7 +503,7 @@ class ReaderModule {
       length,
       start,
       end,
-      text: start >= 0 ? reading.text.slice(start, end) : '',
+      text,
       phoneme: f('phoneme'),
       stress: f('stress'),
       viseme: f('viseme'),
@@ -343,20 +531,20 @@ class ReaderModule {
 // One reading: a reader of the module, fed a slice of the text's UTF-8 form
 // at each next().
 class Reading {
-  constructor(module, text, settings) {
+  constructor(module, text, settings, signal) {
     const x = module.exports;
     this.module = module;
     this.text = text;
-    this.bytes = toUtf8.encode(text);
+    this.signal = signal;
+    this.source = new Utf8Slices(text);
     this.positions = new Utf8Positions(text);
-    this.pushed = 0;
     this.chunks = [];
     this.failure = null;
     this.report = null;
     this.closed = false;
     this.id = module.nextReading++;
     this.reader = x.parlanox_web_create(this.id);
-    this.buffer = this.reader === 0 ? 0 : x.malloc(Math.max(1, Math.min(PUSH_SLICE, this.bytes.length)));
+    this.buffer = this.reader === 0 ? 0 : x.malloc(PUSH_SLICE);
     module.readings.set(this.id, this);
     if (this.buffer === 0) {
       this.close();
@@ -373,21 +561,27 @@ class Reading {
     this.pitch = x.parlanox_reader_get(this.reader, module.constant('setting.pitch'));
   }
 
-  // Pushes the next slice, or ends the input after the last, and returns
-  // the chunks that gave; null once the reading is over.
-  next() {
+  // Pushes the next slice, or ends the input after the last, and resolves
+  // to the chunks that gave; null once the reading is over.
+  async next() {
     if (this.closed) return null;
     const x = this.module.exports;
-    let result;
+    let call;
     let last = false;
-    if (this.pushed < this.bytes.length) {
-      const n = Math.min(PUSH_SLICE, this.bytes.length - this.pushed);
-      new Uint8Array(x.memory.buffer, this.buffer, n).set(this.bytes.subarray(this.pushed, this.pushed + n));
-      this.pushed += n;
-      result = x.parlanox_reader_push(this.reader, this.buffer, BigInt(n));
+    if (!this.source.done) {
+      const bytes = this.source.take(PUSH_UNITS);
+      new Uint8Array(x.memory.buffer).set(bytes, this.buffer);
+      call = () => x.parlanox_reader_push(this.reader, this.buffer, BigInt(bytes.length));
     } else {
-      result = x.parlanox_reader_finish(this.reader);
+      call = () => x.parlanox_reader_finish(this.reader);
       last = true;
+    }
+    let result;
+    try {
+      result = await this.module.resumable(this, call);
+    } catch (error) {
+      this.close();
+      throw error;
     }
     const chunks = this.chunks;
     this.chunks = [];
@@ -410,8 +604,11 @@ class Reading {
     if (this.closed) return;
     this.closed = true;
     const x = this.module.exports;
-    if (this.reader !== 0) x.parlanox_reader_destroy(this.reader);
-    if (this.buffer !== 0) x.free(this.buffer);
+    // A module that stopped halfway through a call is not entered again.
+    if (!this.module.broken) {
+      if (this.reader !== 0) x.parlanox_reader_destroy(this.reader);
+      if (this.buffer !== 0) x.free(this.buffer);
+    }
     this.module.readings.delete(this.id);
   }
 }

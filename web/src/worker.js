@@ -1,5 +1,7 @@
 // The package's worker in the browser: it holds the module and does all of
 // the speaking, so the page's thread only sends text and receives chunks.
+// The work steps aside every few milliseconds, so a stop or a new request is
+// taken at once.
 //
 // Messages in:  {type: 'speak' | 'phonemes' | 'prepare' | 'stream' | 'features', id, text, options}
 //               {type: 'ack', id}   one streamed chunk was taken

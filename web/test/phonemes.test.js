@@ -1,6 +1,6 @@
 // Phoneme strings from the package: the engine's transcriptions for text
-// that fits one piece, one line a piece for longer text, and strings that
-// speak back as the text did.
+// that fits one piece (read as it is, prepare: false), one line a piece for
+// longer text, and strings that speak back as the text did.
 import assert from 'node:assert/strict';
 import test from 'node:test';
 
@@ -10,7 +10,7 @@ import { goldenTranscriptions, HOST_TEXTS } from './support/golden.js';
 test('a one-piece text gives the engine\'s own transcription', async () => {
   const golden = goldenTranscriptions();
   for (const [name, text] of Object.entries(HOST_TEXTS)) {
-    assert.equal(await textToPhonemes(text), golden.get(name), name);
+    assert.equal(await textToPhonemes(text, { prepare: false }), golden.get(name), name);
   }
 });
 
@@ -27,13 +27,14 @@ test('each piece is a line, led by the codes of a new rate or pitch', async () =
     ['   ', {}, ''],
   ];
   for (const [text, options, phonemes] of cases) {
-    assert.equal(await textToPhonemes(text, options), phonemes, JSON.stringify(text));
+    // Prepared, "%150" would be read as "one hundred fifty percent".
+    assert.equal(await textToPhonemes(text, { prepare: false, ...options }), phonemes, JSON.stringify(text));
   }
 });
 
 test('the phonemes of a text speak back as the text does', async () => {
   const text = `${'Every stretch of speech has a limit of its own. '.repeat(30)}%150 Slower, !60 higher.`;
-  const phonemes = await textToPhonemes(text);
+  const phonemes = await textToPhonemes(text, { prepare: false });
   assert.ok(phonemes.split('\n').length > 2);
-  assert.deepEqual(await speak(phonemes, { phonemes: true }), await speak(text));
+  assert.deepEqual(await speak(phonemes, { phonemes: true }), await speak(text, { prepare: false }));
 });

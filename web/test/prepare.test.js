@@ -15,23 +15,17 @@ const CASES = new URL('../../tests/reader/prepare/cases.tsv', import.meta.url);
 
 // Rows where ICU, which the native table was made with, and normalisation
 // part: other scripts are not transliterated (their letters are left out,
-// their punctuation stays), and emoji and flags have no names. The Windows
-// build reads them the same way. Input, and the text given here.
+// their punctuation stays). Symbols, emoji and flags are named by the
+// preparation's own table in every build. The Windows build reads them the
+// same way. Input, and the text given here.
 const NORMALISATION_ONLY = new Map([
   ['Привет, как дела? Всё хорошо.', ',  ?  .'],
   ['Ελληνικά γράμματα', ' '],
   ['北京欢迎你', ''],
-  ['Москва — столица России.', ' -  .'],
+  ['Москва — столица России.', ' .'],
   ['Καλημέρα', ''],
   ['Tokyo 東京', 'Tokyo '],
-  ['I ❤️ you', 'I  you'],
-  ['Great job 👍🏽', 'Great job '],
-  ['😀😀', ''],
-  ['🇫🇷 and 🇯🇵', ' and '],
-  ['🎉 party', ' party'],
-  ['👨‍👩‍👧', ''],
-  ['🇬🇧', ''],
-  ['✨', ''],
+  ['東京は大きい', ''],
 ]);
 
 // The table's cases: [input, prepared text].
@@ -43,10 +37,10 @@ function cases() {
 }
 
 test('this build prepares text', async () => {
-  assert.deepEqual(await features(), { prepare: true });
+  assert.equal((await features()).prepare, true);
 });
 
-test('every case of the preparation table gives the native text, but for other scripts and emoji', async () => {
+test('every case of the preparation table gives the native text, but for other scripts', async () => {
   const table = cases();
   const inputs = new Set(table.map(([input]) => input));
   for (const input of NORMALISATION_ONLY.keys()) assert.ok(inputs.has(input), `not in the table: ${input}`);
@@ -75,10 +69,10 @@ test('speech with preparation is the native reader\'s, sample for sample', async
   const table = preparedSpeech();
   assert.ok(table.length > 0);
   for (const [input, native] of table) {
-    const samples = await speak(input, { prepare: true });
+    const samples = await speak(input, { prepare: true, smoothJoins: false });
     assert.equal(`${samples.length}\t${fnv1a64(samples)}`, native, input);
     // It is the prepared text, read as it is.
-    assert.deepEqual(samples, await speak(await prepareText(input)));
+    assert.deepEqual(samples, await speak(await prepareText(input), { prepare: false, smoothJoins: false }));
   }
 });
 
@@ -93,8 +87,8 @@ test('with preparation, word events still point into the text as given', async (
     }
   }
   // As the native reader's own test has them: "$5" is two words, "five
-  // dollars", that both come from it; the closing quote goes with its word.
-  assert.deepEqual(words, ['Café', 'au', 'lait', 'costs', '$', '5', 'The', 'best”', 'in', 'town']);
+  // dollars", that both point at all of it; quotes and marks are not words'.
+  assert.deepEqual(words, ['Café', 'au', 'lait', 'costs', '$5', '$5', 'The', 'best', 'in', 'town']);
 });
 
 test('signs before digits are text unless keepCodes keeps them as codes', async () => {
@@ -109,11 +103,13 @@ test('signs before digits are text unless keepCodes keeps them as codes', async 
   assert.equal(await prepareText('Call !911 now', { keepCodes: true }), 'Call !911 now');
 });
 
-test('phonemes with preparation are those of the prepared text; off is the default', async () => {
+test('phonemes with preparation are those of the prepared text; on is the default', async () => {
   const text = 'Café at 9:30 — 5 €.';
-  assert.equal(await textToPhonemes(text, { prepare: true }), await textToPhonemes(await prepareText(text)));
-  assert.notEqual(await textToPhonemes(text, { prepare: true }), await textToPhonemes(text));
-  assert.deepEqual(await speak(text, { prepare: false }), await speak(text));
+  const prepared = await prepareText(text);
+  assert.equal(await textToPhonemes(text, { prepare: true }), await textToPhonemes(prepared, { prepare: false }));
+  assert.notEqual(await textToPhonemes(text, { prepare: true }), await textToPhonemes(text, { prepare: false }));
+  assert.deepEqual(await textToPhonemes(text), await textToPhonemes(text, { prepare: true }));
+  assert.deepEqual(await speak(text), await speak(text, { prepare: true }));
 });
 
 test('prepareText refuses what is not a text, and stops on its signal', async () => {
@@ -126,6 +122,9 @@ test('prepareText refuses what is not a text, and stops on its signal', async ()
 test('a module without preparation refuses prepare: true and prepareText', async () => {
   const bare = { features: { prepare: false } };
   assert.throws(() => readOptions({ prepare: true }, bare), /no text preparation/);
-  assert.deepEqual(readOptions({ prepare: false }, bare).settings, []);
+  for (const options of [{ prepare: false }, {}]) {
+    const { settings, flags } = readOptions(options, bare);
+    assert.deepEqual([settings.filter(([name]) => name === 'prepare'), flags.prepare], [[], false]);
+  }
   await assert.rejects(collectPreparedText(bare, 'Hi.'), /no text preparation/);
 });

@@ -66,6 +66,13 @@ static const parlanox_web_entry layout[] = {
     CONSTANT("event_type.sentence", PARLANOX_EVENT_SENTENCE),
     CONSTANT("event_type.word", PARLANOX_EVENT_WORD),
     CONSTANT("event_type.phoneme", PARLANOX_EVENT_PHONEME),
+#ifdef PARLANOX_READER_SSML
+    /* Absent from readers built before SSML and volume existed. */
+    CONSTANT("setting.ssml", PARLANOX_READER_SSML),
+    CONSTANT("setting.ssml_strict", PARLANOX_READER_SSML_STRICT),
+    CONSTANT("setting.volume", PARLANOX_READER_VOLUME),
+    CONSTANT("event_type.mark", PARLANOX_EVENT_MARK),
+#endif
 
     CONSTANT("chunk.size", sizeof(parlanox_reader_chunk)),
     CHUNK(samples),

@@ -34,9 +34,16 @@ def _positive(text):
 def parser():
     p = argparse.ArgumentParser(
         prog="python -m parlanox.batch",
-        description="Speaks every line of a manifest into its own WAV file.",
+        description="Speaks every line of a manifest into its own WAV file. By default text is "
+                    "prepared (numbers, money, dates, symbols and other scripts read as a "
+                    "listener expects) and the pieces of a long line are joined smoothly; "
+                    "--preparation off (or a row's preparation column) reads text as the "
+                    "library does, and the flag exact_joins joins the pieces exactly. "
+                    "Phoneme rows are never prepared.",
         epilog="Exit status: 0 every line done, 1 some line failed (see the result manifest), "
-               "2 a bad command line or a manifest that cannot be read.")
+               "2 a bad command line, a manifest that cannot be read, an output folder "
+               "with a link where the batch keeps its files, or a cluster whose workers "
+               "cannot import parlanox.")
     p.add_argument("manifest", help="CSV with a header row, or JSON lines; - for standard input")
     p.add_argument("output", help="the folder the files go to (made when missing)")
     p.add_argument("--format", choices=("csv", "jsonl"),
@@ -57,9 +64,10 @@ def parser():
     p.add_argument("-r", "--rate", type=_rate, help="rate for rows that give none (20..200)")
     p.add_argument("-p", "--pitch", type=_rate, help="pitch for rows that give none (20..200)")
     p.add_argument("--flags", default="",
-                   help=f"flags for rows that give none: {', '.join(FLAGS)}")
+                   help=f"flags for rows that give none: {', '.join(FLAGS)} (default: none, "
+                        "so joins are smooth)")
     p.add_argument("--preparation", type=_switch, metavar="on|off",
-                   help="text preparation for rows that say nothing of it")
+                   help="text preparation for rows that say nothing of it (default: on)")
     p.add_argument("--no-progress", action="store_true", help="no progress bar")
     return p
 
@@ -86,6 +94,10 @@ def main(argv=None):
     except (BatchError, ParlanoxError, OSError) as error:
         print(f"parlanox.batch: {error}", file=sys.stderr)
         return 2
+    except KeyboardInterrupt:
+        print("parlanox.batch: interrupted; a rerun resumes where this one stopped",
+              file=sys.stderr)
+        return 130
     print(f"{summary.written} written, {summary.unchanged} unchanged, {summary.failed} failed; "
           f"results in {summary.results}", file=sys.stderr)
     return 1 if summary.failed else 0

@@ -5,13 +5,24 @@ An id names a file below the folder: "greeting" gives greeting.wav, and
 "/" separates folders ("npc/guard/03" gives npc/guard/03.wav). An id that
 could reach elsewhere is refused with the reason rather than renamed, so
 two ids never quietly become one file: no "..", no leading "/" or ".", no
-backslash, nothing but letters, digits and - _ . + @ in a part.
+backslash, nothing but letters, digits and - _ . + @ in a part. Links
+already in the folder are refused where the files are written (folder.py).
 """
-import os
+import reprlib
 
 ALLOWED = "-_.+@"
 _MOST_BYTES = 200  # per part; leaves room for suffixes and temporary names
 _MOST_PARTS = 32
+
+
+_BRIEF = reprlib.Repr()
+_BRIEF.maxstring = _BRIEF.maxother = 60
+
+
+def brief(value):
+    """repr() of a value from a manifest, cut short: a message stays short
+    whatever a row holds."""
+    return _BRIEF.repr(value)
 
 
 def _refuse_part(part):
@@ -38,24 +49,15 @@ def output_name(identifier):
     if identifier is None or identifier == "":
         raise ValueError("the id is missing")
     if not isinstance(identifier, str):
-        raise ValueError(f"the id {identifier!r} is not a string")
+        raise ValueError(f"the id {brief(identifier)} is not a string")
     if "\\" in identifier:
-        raise ValueError(f"id {identifier!r} holds a backslash (use / between folders)")
+        raise ValueError(f"id {brief(identifier)} holds a backslash (use / between folders)")
     parts = identifier.split("/")
     if len(parts) > _MOST_PARTS:
-        raise ValueError(f"id {identifier!r} has more than {_MOST_PARTS} folders")
+        raise ValueError(f"id {brief(identifier)} has more than {_MOST_PARTS} folders")
     for part in parts:
         reason = _refuse_part(part)
         if reason:
-            raise ValueError(f"id {identifier!r} {reason}")
+            raise ValueError(f"id {brief(identifier)} {reason}")
     return identifier
 
-
-def inside(folder, name):
-    """The path of name (a '/'-separated output_name with its suffix) below
-    folder; raises ValueError when a link on the way leads out of it."""
-    root = os.path.realpath(folder)
-    path = os.path.join(root, *name.split("/"))
-    if os.path.commonpath([root, os.path.realpath(path)]) != root:
-        raise ValueError(f"{name} would be written outside the output folder (through a link)")
-    return path

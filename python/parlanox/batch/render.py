@@ -3,36 +3,25 @@
 The same function makes every file's bytes, whether a local worker writes
 them straight into the output folder or a cluster worker sends them back
 to be written, so both give the same files. Every file is written under a
-temporary name beside its target and renamed when complete.
+new temporary name beside its target and renamed when complete, through
+the folder's descriptor, never through a link (see folder.py).
 """
 import io
 import itertools
-import json
 import os
 import threading
 
 from .._engine import version
-from .._reader import SAMPLE_RATE, chunk_events, chunk_samples, nothing_said, read_whole, \
-    reader_settings
+from .._reader import SAMPLE_RATE, chunk_samples, nothing_said, read_whole, reader_settings
+from .._timings import chunk_lines
 from .._wav import add_samples, open_wav
-from .names import inside
+from .folder import Folder, split
 
 WAV_SUFFIX = ".wav"
 TIMINGS_SUFFIX = ".timings.jsonl"
 TEMPORARY_SUFFIX = ".parlanox-tmp"
 
 _temporary_names = itertools.count()
-
-
-def timing_line(event):
-    """One event as a JSON line, as the command-line tool's --timings writes."""
-    entry = {"type": event.type, "sample": event.sample,
-             "seconds": round(event.sample / SAMPLE_RATE, 6)}
-    if event.type == "phoneme":
-        entry.update(phoneme=event.phoneme, stress=event.stress, viseme=event.viseme)
-    else:
-        entry.update(offset=event.offset, length=event.length, text=event.text)
-    return json.dumps(entry, ensure_ascii=False) + "\n"
 
 
 def speak_line(line, wav_file, timings_file=None):
@@ -46,7 +35,7 @@ def speak_line(line, wav_file, timings_file=None):
         def on_chunk(chunk):
             add_samples(wav, chunk_samples(chunk))
             if timings_file is not None:
-                timings_file.write("".join(map(timing_line, chunk_events(chunk))).encode("utf-8"))
+                timings_file.write(chunk_lines(chunk))
             return False
 
         report = read_whole(settings, data, on_chunk)
@@ -76,35 +65,37 @@ def _check_engine(expected):
 
 
 class _Temporary:
-    """A file written beside its target and renamed onto it when complete."""
+    """A new file beside its target in folder, renamed onto it when complete."""
 
-    def __init__(self, path):
-        folder, base = os.path.split(path)
-        os.makedirs(folder, exist_ok=True)
+    def __init__(self, folder, name):
         unique = f"{os.getpid()}-{threading.get_ident()}-{next(_temporary_names)}"
-        self.path, self.temporary = path, os.path.join(folder, f".{base}.{unique}{TEMPORARY_SUFFIX}")
-        self.file = open(self.temporary, "wb")
+        self.folder, self.name = folder, name
+        self.temporary = f".{name}.{unique}{TEMPORARY_SUFFIX}"
+        self.file = folder.create(self.temporary)
 
     def keep(self):
         self.file.close()
-        os.replace(self.temporary, self.path)
+        self.folder.replace(self.temporary, self.name)
 
     def discard(self):
         self.file.close()
-        try:
-            os.unlink(self.temporary)
-        except FileNotFoundError:
-            pass
+        self.folder.unlink(self.temporary)
 
 
-def write_files(folder, names, make):
-    """Writes the files of names (None: no file) below folder atomically:
-    make(file, ...) is given one open binary file per name and fills them."""
-    paths = [inside(folder, name) if name else None for name in names]
-    files = []
+def write_files(root, names, make):
+    """Writes the files of names (None: no file) below the Folder root
+    atomically: make(file, ...) is given one open binary file per name and
+    fills them. A link where a file or folder goes is refused first."""
+    folders, files = [], []
     try:
-        for path in paths:
-            files.append(_Temporary(path) if path else None)
+        for name in names:
+            if not name:
+                files.append(None)
+                continue
+            parts, base = split(name)
+            folders.append(root.sub(parts))
+            folders[-1].refuse_link(base)
+            files.append(_Temporary(folders[-1], base))
         value = make(*[f.file if f else None for f in files])
         # The WAV last: a line counts as done when its WAV is there.
         for f in reversed(files):
@@ -116,15 +107,19 @@ def write_files(folder, names, make):
             if f:
                 f.discard()
         raise
+    finally:
+        for folder in folders:
+            folder.close()
 
 
-def _drop_old_timings(folder, line):
+def _drop_old_timings(root, line):
     # Timings left from a run that asked for them would not match the new WAV.
     if not line.timings:
-        try:
-            os.unlink(inside(folder, line.name + TIMINGS_SUFFIX))
-        except FileNotFoundError:
-            pass
+        parts, base = split(line.name + TIMINGS_SUFFIX)
+        folder = root.sub(parts, create=False)
+        if folder is not None:
+            with folder:
+                folder.unlink(base)
 
 
 def render_into(folder, engine, lines):
@@ -132,14 +127,15 @@ def render_into(folder, engine, lines):
     returns their results."""
     _check_engine(engine)
     results = []
-    for line in lines:
-        try:
-            samples = write_files(folder, file_names(line),
-                                  lambda wav, timings, line=line: speak_line(line, wav, timings))
-            _drop_old_timings(folder, line)
-            results.append(result(line, samples))
-        except Exception as error:  # one failed line is reported, the rest go on
-            results.append(result(line, error=_message(error)))
+    with Folder.open(folder) as root:
+        for line in lines:
+            try:
+                samples = write_files(root, file_names(line), lambda wav, timings, line=line:
+                                      speak_line(line, wav, timings))
+                _drop_old_timings(root, line)
+                results.append(result(line, samples))
+            except Exception as error:  # one failed line is reported, the rest go on
+                results.append(result(line, error=_message(error)))
     return results
 
 
@@ -162,19 +158,20 @@ def render_to_bytes(engine, lines):
 def write_made(folder, lines, made):
     """Writes what render_to_bytes() made for lines below folder; returns the results."""
     results = []
-    for line, (record, wav, timings) in zip(lines, made):
-        if record["status"] == "done":
-            try:
-                def copy(wav_file, timings_file, wav=wav, timings=timings):
-                    wav_file.write(wav)
-                    if timings_file is not None:
-                        timings_file.write(timings)
+    with Folder.open(folder) as root:
+        for line, (record, wav, timings) in zip(lines, made):
+            if record["status"] == "done":
+                try:
+                    def copy(wav_file, timings_file, wav=wav, timings=timings):
+                        wav_file.write(wav)
+                        if timings_file is not None:
+                            timings_file.write(timings)
 
-                write_files(folder, file_names(line), copy)
-                _drop_old_timings(folder, line)
-            except Exception as error:
-                record = result(line, error=_message(error))
-        results.append(record)
+                    write_files(root, file_names(line), copy)
+                    _drop_old_timings(root, line)
+                except Exception as error:
+                    record = result(line, error=_message(error))
+            results.append(record)
     return results
 
 

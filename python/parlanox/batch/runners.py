@@ -5,14 +5,14 @@ Both keep a bounded number of slices in flight (twice the workers), so
 memory stays bounded however long the manifest is, and settle each slice
 as soon as it is done, on the thread that learns of it.
 """
-import multiprocessing
 import os
 import threading
 import uuid
-from concurrent.futures import ProcessPoolExecutor, ThreadPoolExecutor
+from concurrent.futures import ThreadPoolExecutor
 
 from .manifest import BatchError
 from .render import render_into, render_to_bytes, result, write_made
+from .workers import WorkerPool
 
 
 def default_jobs():
@@ -80,9 +80,15 @@ def _failed_there(lines, message):
     return [(result(line, error=f"task failed: {message}"), None, None) for line in lines]
 
 
-def run_local(slices, folder, engine, jobs, take):
+def _lines_named(lines):
+    first, last = lines[0].line, lines[-1].line
+    return f"line {first}" if first == last else f"lines {first}-{last}"
+
+
+def run_local(slices, folder, engine, jobs, take, warn):
     """Speaks the slices on `jobs` processes (in this one for 1); each
-    worker writes its lines' files itself. take(record) is called once a line."""
+    worker writes its lines' files itself. take(record) is called once a
+    line; warn(text) is told of a worker that died (its lines are retried)."""
     if jobs <= 1:
         for lines in slices:
             for record in render_into(folder, engine, lines):
@@ -93,11 +99,11 @@ def run_local(slices, folder, engine, jobs, take):
         for record in _outcome(future, lines, _failed_here):
             take(record)
 
-    # spawn: workers start clean, whatever threads this process has.
-    with ProcessPoolExecutor(jobs, mp_context=multiprocessing.get_context("spawn")) as pool:
+    with WorkerPool(jobs, warn) as pool:
         window = _Window(2 * jobs, settle)
         for lines in slices:
-            window.submit(lambda lines: pool.submit(render_into, folder, engine, lines), lines)
+            window.submit(lambda lines: pool.submit(render_into, folder, engine, lines,
+                                                    what=_lines_named(lines)), lines)
         window.wait()
 
 
@@ -105,8 +111,7 @@ def _check_shared(client, folder):
     """Every worker must see the output folder at the same path: the one
     file written here must be there for each of them."""
     probe = os.path.join(folder, f".parlanox-batch-probe-{uuid.uuid4().hex}")
-    with open(probe, "w"):
-        pass
+    os.close(os.open(probe, os.O_WRONLY | os.O_CREAT | os.O_EXCL | getattr(os, "O_NOFOLLOW", 0)))
     try:
         seen = client.run(os.path.exists, probe)
     finally:
@@ -114,6 +119,28 @@ def _check_shared(client, folder):
     blind = sorted(worker for worker, there in seen.items() if not there)
     if blind:
         raise BatchError(f"--shared-folder: {', '.join(blind)} cannot see {folder}")
+
+
+# What each worker is asked at the start, as an expression: it reaches the
+# worker as text, so a worker without this package can still answer.
+_PROBE = "(lambda p: (p.version(), p.reader_library_path()))(__import__('parlanox'))"
+
+
+def check_workers(answers, engine):
+    """Raises BatchError naming every worker whose answer to _PROBE (by
+    address) shows it cannot speak for this batch."""
+    unready = []
+    for worker, answer in sorted(answers.items()):
+        if isinstance(answer, BaseException):
+            what = "cannot import parlanox" if isinstance(answer, ImportError) else \
+                "cannot load parlanox's libraries"
+            unready.append(f"{worker} {what} ({type(answer).__name__}: {answer})")
+        elif answer[0] != engine:
+            unready.append(f"{worker} has the engine {answer[0]!r}, this batch {engine!r}")
+    if unready:
+        raise BatchError("; ".join(unready) + ". Every worker needs this package and its "
+                         "libraries importable: installed, or PYTHONPATH, PARLANOX_LIBRARY and "
+                         "PARLANOX_READER_LIBRARY set where the worker starts")
 
 
 def run_cluster(address, slices, folder, engine, take, shared=False, connect_timeout=60):
@@ -147,6 +174,7 @@ def run_cluster(address, slices, folder, engine, take, shared=False, connect_tim
             client.wait_for_workers(1, timeout=connect_timeout)
         except (OSError, TimeoutError):
             raise BatchError(f"the cluster at {address} has no workers") from None
+        check_workers(client.run(eval, _PROBE, on_error="return"), engine)
         if shared:
             _check_shared(client, folder)
         threads = sum(client.nthreads().values())

@@ -31,7 +31,7 @@ INSTANTIATE_TEST_SUITE_P(
         bad_case{"\x93quoted\x94 \x96 it\x92s", "quoted - it's"},  // Windows quotes and dash
         bad_case{"x\x81y", "x y"},                          // a byte Windows-1252 has no letter for
         bad_case{"\xc3(", "A"},                             // a lead byte with no continuation
-        bad_case{"over\xc0\xaflong", "overAlong"},          // an overlong "/", and a lone macron
+        bad_case{"over\xc0\xaflong", "over Along"},         // an overlong "/", and a lone macron
         bad_case{"\xed\xa0\x80", "i euro"},                 // an encoded surrogate
         bad_case{"\xf4\x90\x80\x80", "o euro euro"},        // beyond U+10FFFF
         bad_case{"end\xe2\x82", "enda"},                    // cut off at the end

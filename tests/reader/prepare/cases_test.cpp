@@ -50,6 +50,7 @@ TEST_P(PreparedCase, GivesTheTextBesideIt) {
   const parlanox::reader::prepared_text p = parlanox::reader::prepare_text(c.input, {});
   EXPECT_EQ(p.text, c.expected);
   prepare_test::expect_well_formed(p, c.input, false);
+  prepare_test::expect_words_said_for_tokens(p, c.input);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PreparedCase, testing::ValuesIn(load_cases()), case_name);

@@ -4,8 +4,11 @@
 // words.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "prepared_checks.h"
 
@@ -121,5 +124,55 @@ INSTANTIATE_TEST_SUITE_P(Tokens, TokenWords,
                                          token_case{"on 2026-12-18 then", "2026-12-18",
                                                     "December eighteenth, twenty twenty six"},
                                          token_case{"\u00e6on", "\u00e6on", "aeon"}));
+
+}  // namespace
+
+namespace {
+
+struct said_case {
+  const char *input;
+  std::vector<std::string> said;  // what each word of the prepared text was said for
+};
+
+void PrintTo(const said_case &c, std::ostream *os) { *os << c.input; }
+
+class SaidFor : public testing::TestWithParam<said_case> {};
+
+// Each word of the prepared text, by the union of what its letters and
+// digits were said for, points at the whole written token it reads.
+TEST_P(SaidFor, IsTheWholeWrittenToken) {
+  const said_case &c = GetParam();
+  const std::string_view input = c.input;
+  const prepared_text p = prepare_text(input, {});
+  std::vector<std::string> said;
+  for (size_t i = 0; i < p.text.size();) {
+    if (p.text[i] == ' ') {
+      ++i;
+      continue;
+    }
+    size_t begin = input.size(), end = 0;
+    for (; i < p.text.size() && p.text[i] != ' '; ++i) {
+      if (!std::isalnum(static_cast<unsigned char>(p.text[i]))) continue;
+      begin = std::min<size_t>(begin, p.said_begin[i]);
+      end = std::max<size_t>(end, p.said_end[i]);
+    }
+    if (begin < end) said.emplace_back(input.substr(begin, end - begin));
+  }
+  EXPECT_EQ(said, c.said) << p.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tokens, SaidFor,
+    testing::Values(
+        said_case{"He paid $5.99 today.",
+                  {"He", "paid", "$5.99", "$5.99", "$5.99", "$5.99", "$5.99", "$5.99", "today"}},
+        said_case{"at 3:45 p.m. sharp", {"at", "3:45", "3:45", "3:45", "p.m.", "p.m.", "sharp"}},
+        said_case{"Call AT&T.", {"Call", "AT&T", "AT&T", "AT&T", "AT&T"}},
+        said_case{"(Dr. Smith)", {"Dr.", "Smith"}},
+        said_case{"Caf\u00e9 \u6771\u4eac", {"Caf\u00e9", "\u6771", "\u4eac"}},
+        said_case{"I \U0001F44D\U0001F3FD it",
+                  {"I", "\U0001F44D\U0001F3FD", "\U0001F44D\U0001F3FD", "it"}},
+        said_case{"on 18 December 2026",
+                  {"on", "18", "18", "18", "December", "2026", "2026", "2026"}}));
 
 }  // namespace

@@ -2,8 +2,10 @@
 // server from web/: typed text and keyboard-set sliders go in, Speak is
 // pressed, and the page must mark each word in order as it is heard, show
 // a waveform, and give a WAV whose samples are the native library's (the
-// golden list's digest for the same text and settings); with text
-// preparation, the native reader's (its table of prepared speech).
+// golden list's digest for the same text and settings) once smooth joins
+// are turned off; with its defaults (text prepared, joins smoothed), the
+// package's defaults in Node. Its worker steps aside during long work, so
+// a stopped reading lets the next call in at once.
 import assert from 'node:assert/strict';
 import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -11,7 +13,7 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, test } from 'node:test';
 
-import { prepareText, textToPhonemes } from '../../src/node.js';
+import { prepareText, speak, textToPhonemes } from '../../src/node.js';
 import { launchChromium, startStaticServer, watchProblems } from '../support/browser.js';
 import { fnv1a64, goldenSpeech, goldenTranscriptions, HOST_TEXTS, preparedSpeech } from '../support/golden.js';
 import { decodePng, shareNotBackground } from '../support/png.js';
@@ -51,18 +53,22 @@ test('every control has a label, and Tab goes through them in order', async () =
   assert.deepEqual(unlabelled, []);
   await page.focus('#text');
   const order = ['text'];
-  for (let i = 0; i < 7; i++) {
+  for (let i = 0; i < 8; i++) {
     await page.keyboard.press('Tab');
     order.push(await page.evaluate(() => document.activeElement.id));
   }
   // Stop and Download WAV are disabled until there is something to stop or save.
-  assert.deepEqual(order, ['text', 'prepare', 'rate', 'pitch', 'monotone', 'syllable-pitch', 'speak', 'phonemes']);
+  assert.deepEqual(order, ['text', 'prepare', 'smooth-joins', 'rate', 'pitch', 'monotone', 'syllable-pitch', 'speak', 'phonemes']);
 });
 
 test('typed text is spoken with the sliders set by keyboard, word by word, as the native library speaks it', async () => {
   await page.click('#text', { clickCount: 3 });
   await page.keyboard.press('Delete');
   await page.type('#text', SENTENCE);
+  // The library's own samples: no easing at the joins.
+  await page.focus('#smooth-joins');
+  await page.keyboard.press('Space');
+  assert.equal(await page.$eval('#smooth-joins', (e) => e.checked), false);
   // From the defaults 79 and 77 to the golden list's "mixed" setting.
   await page.focus('#rate');
   for (let i = 79; i < SETTING.rate; i++) await page.keyboard.press('ArrowRight');
@@ -160,12 +166,17 @@ test('Stop ends the speech at once and gives focus back to Speak', async () => {
   );
 });
 
-test('Prepare the text is on, speaks as the native reader prepares, and Space turns it off', async () => {
+test('Prepare the text and Smooth joins are on, speak as the package does by default, and Space turns them off', async () => {
   // The shortest of the table's inputs, on a fresh page at the default voice.
   const [input, native] = preparedSpeech().reduce((a, b) => (Number(a[1].split('\t')[0]) <= Number(b[1].split('\t')[0]) ? a : b));
   await page.goto(`${server.url}/demo/`, { waitUntil: 'load' });
-  assert.equal(await page.$eval('#prepare', (e) => e.checked), true);
+  assert.deepEqual(await page.$$eval('#prepare, #smooth-joins', (all) => all.map((e) => e.checked)), [true, true]);
   await page.$eval('#text', (e, text) => (e.value = text), input);
+  await speakAndWait();
+  assert.deepEqual(await downloadedSamples(), await speak(input));
+  // Without smooth joins, the native reader's prepared speech.
+  await page.focus('#smooth-joins');
+  await page.keyboard.press('Space');
   await speakAndWait();
   const samples = await downloadedSamples();
   assert.equal(`${samples.length}\t${fnv1a64(samples)}`, native);
@@ -184,9 +195,27 @@ test('Prepare the text is on, speaks as the native reader prepares, and Space tu
   await page.keyboard.press('Space');
   assert.equal(await page.$eval('#prepare', (e) => e.checked), false);
   await speakAndWait();
-  assert.equal(await page.$eval('#phonemes', (e) => e.textContent), await textToPhonemes(input));
-  assert.notEqual(await textToPhonemes(input), await textToPhonemes(input, { prepare: true }));
+  assert.equal(await page.$eval('#phonemes', (e) => e.textContent), await textToPhonemes(input, { prepare: false }));
+  assert.notEqual(await textToPhonemes(input, { prepare: false }), await textToPhonemes(input));
   assert.deepEqual(await page.$eval('#error', (e) => e.textContent), '');
+});
+
+test('the page\'s worker stops a long reading at once and answers the next call', async () => {
+  const { aborted, phonemes, waited } = await page.evaluate(async (sentence) => {
+    const { speak, textToPhonemes } = await import('/src/browser.js');
+    // One line of 1 MB, prepared and spoken slowly: each push the worker
+    // makes is long.
+    const controller = new AbortController();
+    const long = speak(sentence.repeat(20000), { rate: 200, signal: controller.signal }).catch((error) => error.name);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    controller.abort();
+    const asked = performance.now();
+    const answer = await textToPhonemes('Hello.');
+    return { aborted: await long, phonemes: answer, waited: performance.now() - asked };
+  }, 'Dr. Smith paid $5.99 on 18 December 2026 and went home. ');
+  assert.deepEqual([aborted, phonemes], ['AbortError', '/HAXLOW1.']);
+  // Generous: a worker that held its thread for a whole push took seconds.
+  assert.ok(waited < 1000, `the next call waited ${waited.toFixed(0)} ms`);
 });
 
 test('the page made no errors', () => {
