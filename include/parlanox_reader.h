@@ -241,8 +241,9 @@ typedef int (*parlanox_reader_callback)(void *user, const parlanox_reader_chunk 
  *                                ahead of the caller, still delivered in
  *                                order, on the calling thread (fewer, down
  *                                to none, when the system refuses more
- *                                threads or the memory to start them); 0 takes one per processor, at
- *                                most 64 (get then tells how many). The
+ *                                threads or the memory to start them);
+ *                                0 takes one per processor, at most 64
+ *                                (get then tells how many). The
  *                                output is the same, sample for sample and
  *                                event for event, for any number. With
  *                                workers, push may return before the pieces
