@@ -50,13 +50,24 @@
  *   Functions that can fail return an int: 0 on success,
  *   PARLANOX_READER_STOPPED (1) when a callback asked to stop, and -1 on
  *   failure (a NULL argument, memory that cannot be had, a call in the
- *   wrong state). A failed reader gives -1 from then on; destroy it.
+ *   wrong state, a call from the callback that is refused). A failed
+ *   reader gives -1 from then on; destroy it.
  *
  * Threads
  *   A reader is used by one thread at a time. Its callback runs on the
- *   thread that called push, flush or finish, inside that call, and must
- *   not call the reader's functions. Different readers may be used on
- *   different threads at once; they share nothing writable.
+ *   thread that called push, flush or finish, inside that call.
+ *   Different readers may be used on different threads at once; they share
+ *   nothing writable.
+ *
+ * Calls from the callback
+ *   The callback may call parlanox_reader_get(),
+ *   parlanox_reader_get_report() and parlanox_reader_get_markup() on its
+ *   own reader, any function on another reader, and
+ *   parlanox_reader_prepare_text(). Every other call on
+ *   its own reader is refused without changing the reader: set, push,
+ *   flush and finish return -1, and destroy does nothing (destroy the
+ *   reader once the call that delivered has returned). The reading then
+ *   goes on as if the call had not been made.
  */
 #pragma once
 
@@ -116,7 +127,10 @@ typedef struct parlanox_reader parlanox_reader;
  * One event. Events come in the chunk whose audio they mark, ordered by
  * sample; at one sample a mark comes before the sentence and word it stands
  * before, a sentence before its first word and a word before its first
- * phoneme.
+ * phoneme. Input in the phoneme notation (PARLANOX_READER_PHONEMES) has
+ * phoneme events only. In text, a word is a token the engine reads that
+ * holds a letter, a digit or a byte of a character outside ASCII; a token
+ * of marks, quotes or brackets alone is none.
  *
  * sample   the first sample of what the event marks, counted from the start
  *          of the whole output (not of the chunk). A phoneme starts where
@@ -135,8 +149,9 @@ typedef struct parlanox_reader parlanox_reader;
  * length   sentences and words: that text's length in bytes; marks: the
  *          length of the mark's name. A sentence
  *          runs from its first word to its closing mark; one longer than
- *          the reader looks ahead (about 1 KB past its piece) is given as
- *          far as it was seen. Phonemes: 0.
+ *          the reader looks ahead (2,048 bytes of the text read, from the
+ *          start of the piece that holds its first word) is given as far
+ *          as it was seen. Phonemes: 0.
  * text     sentences and words: those bytes (length of them, not
  *          NUL-terminated), valid only during the callback; marks: the
  *          mark's name (length bytes, as written in the document, entities
@@ -226,8 +241,9 @@ typedef int (*parlanox_reader_callback)(void *user, const parlanox_reader_chunk 
  *                                ahead of the caller, still delivered in
  *                                order, on the calling thread (fewer, down
  *                                to none, when the system refuses more
- *                                threads); 0 takes one per processor, at
- *                                most 64 (get then tells how many). The
+ *                                threads or the memory to start them);
+ *                                0 takes one per processor, at most 64
+ *                                (get then tells how many). The
  *                                output is the same, sample for sample and
  *                                event for event, for any number. With
  *                                workers, push may return before the pieces
@@ -248,7 +264,14 @@ typedef int (*parlanox_reader_callback)(void *user, const parlanox_reader_chunk 
  *                                time a text needs it, they are left out
  *                                too if it is not installed, and so are the
  *                                accented letters beyond Latin-1 and Latin
- *                                Extended-A).
+ *                                Extended-A). ICU is loaded and set up by
+ *                                the first push (or prepare_text) whose
+ *                                text is not all ASCII, before any of it is
+ *                                read: when that fails for want of memory,
+ *                                that call returns -1 without taking the
+ *                                text or changing the reader, and the next
+ *                                call tries again; only ICU not installed
+ *                                leaves those characters out.
  *                                Plain sentences that need none of this are
  *                                left as they are. Events still point into
  *                                the input as pushed; chunks show the text
@@ -427,7 +450,8 @@ PARLANOX_READER_API parlanox_reader *parlanox_reader_create(parlanox_reader_call
 /*
  * parlanox_reader_destroy - releases the reader and everything it holds,
  * whether or not the input was finished. Nothing is delivered.
- * NULL: accepted, does nothing.
+ * NULL: accepted, does nothing. From the reader's own callback: refused,
+ * does nothing.
  */
 PARLANOX_READER_API void parlanox_reader_destroy(parlanox_reader *reader);
 

@@ -7,6 +7,7 @@
 
 #include <dlfcn.h>
 
+#include <cstring>
 #include <new>
 
 namespace parlanox::reader {
@@ -15,7 +16,12 @@ class loaded_library {
  public:
   // Loads the library by its SONAME (the name a package installs).
   // RTLD_LOCAL keeps its names out of the program's own namespace.
-  explicit loaded_library(const char *soname) : handle_(dlopen(soname, RTLD_NOW | RTLD_LOCAL)) {}
+  explicit loaded_library(const char *soname) : handle_(dlopen(soname, RTLD_NOW | RTLD_LOCAL)) {
+    // Not found is for good; anything else (memory, a mapping refused) may
+    // pass.
+    const char *error = handle_ == nullptr ? dlerror() : nullptr;
+    missing_ = error != nullptr && std::strstr(error, "No such file") != nullptr;
+  }
   ~loaded_library() {
     if (handle_ != nullptr) dlclose(handle_);
   }
@@ -23,6 +29,8 @@ class loaded_library {
   loaded_library &operator=(const loaded_library &) = delete;
 
   bool loaded() const { return handle_ != nullptr; }
+  // Not loaded because no such library is installed.
+  bool missing() const { return missing_; }
   // Sets fn to the function called name; false (fn null) when it is missing.
   template <typename Fn>
   bool find(const char *name, Fn *&fn) const {
@@ -32,6 +40,7 @@ class loaded_library {
 
  private:
   void *handle_;
+  bool missing_ = false;
 };
 
 // The functions of a library that a process, once it needs them, keeps to

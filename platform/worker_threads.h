@@ -142,4 +142,17 @@ class held_lock {
   worker_lock &lock_;
 };
 
+// Lets go of a held worker_lock for a scope, and takes it again at the
+// scope's end, an exception's way out included.
+class released_lock {
+ public:
+  explicit released_lock(worker_lock &lock) : lock_(lock) { lock_.unlock(); }
+  ~released_lock() { lock_.lock(); }
+  released_lock(const released_lock &) = delete;
+  released_lock &operator=(const released_lock &) = delete;
+
+ private:
+  worker_lock &lock_;
+};
+
 }  // namespace parlanox::reader

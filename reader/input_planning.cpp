@@ -365,10 +365,19 @@ std::size_t next_prepare_slice(std::string_view rest, bool at_end) {
   if (const std::size_t line_end = window.find('\n'); line_end != std::string_view::npos) {
     return line_end + 1;
   }
-  if (rest.size() >= PREPARE_SLICE) {
+  // A line longer than the slice is cut only once the byte after the slice
+  // is in sight, so the cut is the same however the input was pushed.
+  if (rest.size() > PREPARE_SLICE) {
     const std::size_t blank = window.find_last_of(" \t");
-    std::size_t length = blank != std::string_view::npos ? blank + 1 : window.size();
-    while (length > 1 && (static_cast<unsigned char>(rest[length]) & 0xC0) == 0x80) --length;
+    if (blank != std::string_view::npos) return blank + 1;
+    // One word fills the slice: cut it between characters, stepping back
+    // over the continuation bytes of the sequence the slice's end splits
+    // (at most three; more are bytes on their own).
+    std::size_t length = window.size();
+    for (int back = 0; back < 3 && (static_cast<unsigned char>(rest[length]) & 0xC0) == 0x80;
+         ++back) {
+      --length;
+    }
     return length;
   }
   return at_end ? rest.size() : 0;

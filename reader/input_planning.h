@@ -18,8 +18,9 @@ int plan_input(parlanox_reader &r, plan_request what, std::string_view text);
 
 // How much of `rest` is prepared next: one line, or for a line longer than
 // the slice a part that ends at a blank where one can be found (never
-// inside a UTF-8 sequence); 0 when the line is not complete yet and the
-// input goes on. The reader and parlanox_reader_prepare_text both slice by
+// inside a UTF-8 sequence), chosen once the byte after the slice is in
+// sight and from no byte past it; 0 when that is not so yet and the input
+// goes on. The reader and parlanox_reader_prepare_text both slice by
 // it, so they give the same text.
 std::size_t next_prepare_slice(std::string_view rest, bool at_end);
 

@@ -104,13 +104,16 @@ piece_pipeline::piece_pipeline(int32_t threads, request_planner planner, piece_d
       // ten seconds of audio (450 kB).
       capacity_(threads > 1 ? static_cast<std::size_t>(threads) + 2 + 2 * SIDE_BY_SIDE
                             : SIDE_BY_SIDE) {
+  // Room for every worker first: a thread once started is never dropped
+  // unjoined for want of a place to keep it.
+  if (threads > 1) workers_.reserve(static_cast<std::size_t>(threads));
   for (int32_t i = 0; threads > 1 && i < threads; ++i) {
     try {
       worker_thread t([this] { work(); });
       if (!t.started()) break;
       workers_.push_back(std::move(t));
     } catch (...) {
-      break;  // the system would start no more threads
+      break;  // the system (or its memory) would start no more threads
     }
   }
   if (workers_.empty()) {
@@ -160,34 +163,29 @@ bool piece_pipeline::push(std::unique_ptr<piece_job> job) {
 }
 
 std::unique_ptr<piece_job> piece_pipeline::pop_rendered() {
-  lock_.lock();
-  if (jobs_.empty()) {
-    lock_.unlock();
-    return nullptr;
-  }
+  held_lock hold(lock_);
+  if (jobs_.empty()) return nullptr;
   if (workers_.empty()) {
     // No workers: the oldest job is rendered here and now, with the jobs
     // queued after it, side by side; the very first goes alone, so that the
     // first sound comes as early as it can.
     if (!jobs_.front()->rendered) {
-      std::vector<piece_job *> group;
+      piece_job *group[SIDE_BY_SIDE];
       const std::size_t n = rendered_any_ ? std::min(jobs_.size(), SIDE_BY_SIDE) : 1;
-      for (std::size_t i = 0; i < n; ++i) group.push_back(jobs_[i].get());
+      for (std::size_t i = 0; i < n; ++i) group[i] = jobs_[i].get();
       rendered_any_ = true;
-      lock_.unlock();
-      render_jobs(group.data(), group.size());
-      lock_.lock();
-      for (piece_job *job : group) job->rendered = true;
+      {
+        released_lock release(lock_);
+        render_jobs(group, n);
+      }
+      for (std::size_t i = 0; i < n; ++i) group[i]->rendered = true;
     }
     std::unique_ptr<piece_job> job = std::move(jobs_.front());
     jobs_.pop_front();
-    lock_.unlock();
     return job;
   }
   job_done_.wait(lock_, [&] { return jobs_.front()->rendered; });
-  std::unique_ptr<piece_job> job = pop_front_locked();
-  lock_.unlock();
-  return job;
+  return pop_front_locked();
 }
 
 std::unique_ptr<piece_job> piece_pipeline::pop_if_rendered() {
@@ -243,16 +241,17 @@ void piece_pipeline::plan_requests() {
     requests_.pop_front();
     request_bytes_ -= o.text.size();
     planning_ = true;
-    lock_.unlock();
-    job_done_.notify_all();  // room for the next request
     int result = -1;
-    try {
-      result = planner_(o.what, o.text);
-      if (result == 0) result = end_request();
-    } catch (const std::bad_alloc &) {
-      result = -1;
+    {
+      released_lock release(lock_);
+      job_done_.notify_all();  // room for the next request
+      try {
+        result = planner_(o.what, o.text);
+        if (result == 0) result = end_request();
+      } catch (const std::bad_alloc &) {
+        result = -1;
+      }
     }
-    lock_.lock();
     planning_ = false;
     if (result < 0) {
       plan_failed_ = true;
@@ -283,18 +282,19 @@ void piece_pipeline::work() {
     const std::size_t n = std::min(jobs_.size() - next_to_render_, SIDE_BY_SIDE);
     for (std::size_t i = 0; i < n; ++i) claimed[i] = jobs_[next_to_render_++].get();
     ++rendering_;
-    lock_.unlock();
-    if (n == 1) {
-      render_job(*claimed[0]);
-    } else {
+    {
+      released_lock release(lock_);
       try {
-        render_jobs(claimed, n);
+        if (n == 1) {
+          render_job(*claimed[0]);
+        } else {
+          render_jobs(claimed, n);
+        }
       } catch (const std::bad_alloc &) {
         // Delivered, each fails the call as a failed render does.
         for (std::size_t i = 0; i < n; ++i) claimed[i]->failed = true;
       }
     }
-    lock_.lock();
     --rendering_;
     for (std::size_t i = 0; i < n; ++i) claimed[i]->rendered = true;
     job_done_.notify_all();

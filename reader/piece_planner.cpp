@@ -44,6 +44,7 @@ void run_piece(std::string_view text, const frame_settings &settings, piece_run 
   run.frame_count =
       parlanox::segment_frames(seg, mode_of(settings), nullptr, &run.trace, &run.memo);
   run.length = text.size();
+  ++run.engine_runs;
 }
 
 bool lost_nothing(std::string_view text, const frame_settings &settings, const piece_run &run) {
@@ -90,6 +91,43 @@ std::size_t guess_fitting(const std::vector<cut_point> &cuts, std::size_t n, std
 
 // Runs guided by guesses before the search halves what is left instead.
 constexpr int GUESSES = 5;
+
+// Verdicts kept: those of one search inside a word, and more.
+constexpr std::size_t KNOWN_FITS = 32;
+
+// Whether `piece` fits, from the verdicts kept, or run and kept.
+bool fits_known(std::string_view piece, const frame_settings &settings, piece_run &run) {
+  for (const piece_run::known_fit &k : run.known_fits) {
+    if (k.text == piece) return k.fits;
+  }
+  run_piece(piece, settings, run);
+  const bool fits = lost_nothing(piece, settings, run);
+  if (run.known_fits.size() < KNOWN_FITS) {
+    run.known_fits.push_back({std::string(piece), fits});
+  } else {
+    run.known_fits[run.next_known] = {std::string(piece), fits};
+    run.next_known = (run.next_known + 1) % KNOWN_FITS;
+  }
+  return fits;
+}
+
+// Leaves the run of `piece`, cut inside a word, in `run`: the last such
+// piece's run again when it is the same text.
+void run_word_piece(std::string_view piece, const frame_settings &settings, piece_run &run) {
+  if (run.word_piece_trace != nullptr && run.word_piece == piece) {
+    run.trace = *run.word_piece_trace;
+    run.frame_count = run.word_piece_frames;
+    run.length = piece.size();
+    return;
+  }
+  if (run.length != piece.size()) run_piece(piece, settings, run);
+  if (run.word_piece_trace == nullptr) {
+    run.word_piece_trace = std::make_unique<parlanox::segment_trace>();
+  }
+  *run.word_piece_trace = run.trace;
+  run.word_piece_frames = run.frame_count;
+  run.word_piece.assign(piece.data(), piece.size());
+}
 
 }  // namespace
 
@@ -167,8 +205,12 @@ piece_choice choose_piece(std::string_view stretch, bool whole, const frame_sett
   // Not even the first word fits: cut inside it, as late as still fits.
   const std::size_t limit =
       std::min({stretch.size(), TEXT_MAX, cuts.empty() ? stretch.size() : cuts.front().pos});
-  const std::size_t n = last_ok(1, limit, fits);
-  return chosen(std::max<std::size_t>(n, 1), true, false);
+  const std::size_t n = last_ok(1, limit, [&](std::size_t length) {
+    return fits_known(stretch.substr(0, length), settings, run);
+  });
+  const std::size_t length = std::max<std::size_t>(n, 1);
+  run_word_piece(stretch.substr(0, length), settings, run);
+  return {length, true, false};
 }
 
 }  // namespace parlanox::reader

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -32,6 +34,21 @@ struct piece_run {
   std::size_t last_fit = 0;
   // The words of one piece are read in every run that tries it.
   parlanox::pronunciation_memo memo{};
+  // A run depends on its text alone, and the pieces cut from one long
+  // word (letters, digits or marks) are alike, so their searches try the
+  // same texts: what recent tries gave, and the last piece cut from a
+  // word with its trace, are kept rather than run again.
+  struct known_fit {
+    std::string text;
+    bool fits;
+  };
+  std::vector<known_fit> known_fits;  // at most KNOWN_FITS, the oldest replaced
+  std::size_t next_known = 0;
+  std::string word_piece;  // the last piece cut inside a word, and its run
+  std::unique_ptr<parlanox::segment_trace> word_piece_trace;
+  int32_t word_piece_frames = -1;
+  // Engine runs made, for the tests of planning's cost.
+  std::uint64_t engine_runs = 0;
 };
 
 // Runs text through the engine's stages up to the slots.

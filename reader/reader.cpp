@@ -18,6 +18,7 @@
 #include "worker_threads.h"
 #ifdef PARLANOX_READER_PREPARE_BUILT
 #include "prepare_text.h"
+#include "script_to_ascii.h"
 #endif
 
 namespace {
@@ -31,9 +32,10 @@ constexpr std::size_t PUSH_SLICE = 64 * 1024;
 constexpr int MAX_THREADS = PARLANOX_READER_MAX_THREADS;
 
 // Runs fn, turning a failure to get memory into the reader's failed state.
+// The caller has refused calls made from the callback.
 template <typename Fn>
 int guarded(parlanox_reader &r, Fn fn) {
-  if (r.failed || r.delivering) return -1;
+  if (r.failed) return -1;
   if (r.stopped) return PARLANOX_READER_STOPPED;
   try {
     const int result = fn();
@@ -81,6 +83,21 @@ void start(parlanox_reader &r) {
       r.settings.threads,
       [&r](plan_request what, std::string_view text) { return plan_input(r, what, text); },
       [&r](piece_job &job) { return deliver_piece(r, job); }, r.report);
+}
+
+// With preparation, text outside ASCII needs the platform's text library
+// set up: done here, in the caller's thread before the text is read, so
+// that a failure (memory) fails this call alone, changes nothing, and is
+// tried again by the next.
+bool ready_to_prepare(std::string_view text) {
+#ifdef PARLANOX_READER_PREPARE_BUILT
+  const bool ascii = std::all_of(text.begin(), text.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  return ascii || parlanox::reader::preparation::script_library_ready();
+#else
+  (void)text;
+  return true;
+#endif
 }
 
 int32_t *setting_field(parlanox_reader &r, int setting) {
@@ -142,7 +159,11 @@ parlanox_reader *parlanox_reader_create(parlanox_reader_callback callback, void 
   }
 }
 
-void parlanox_reader_destroy(parlanox_reader *reader) { delete reader; }
+void parlanox_reader_destroy(parlanox_reader *reader) {
+  // From the callback the reader is still in use: refused.
+  if (reader != nullptr && reader->delivering) return;
+  delete reader;
+}
 
 int parlanox_reader_set(parlanox_reader *reader, int setting, int value) {
   if (reader == nullptr || reader->delivering) return -1;
@@ -187,12 +208,14 @@ int parlanox_reader_get(const parlanox_reader *reader, int setting) {
 }
 
 int parlanox_reader_push(parlanox_reader *reader, const char *text, long long length) {
-  if (reader == nullptr || text == nullptr || length < -1) return -1;
+  if (reader == nullptr || text == nullptr || length < -1 || reader->delivering) return -1;
   if (reader->finished) return reader->stopped ? PARLANOX_READER_STOPPED : -1;
   parlanox_reader &r = *reader;
+  const std::size_t size = length < 0 ? std::strlen(text) : static_cast<std::size_t>(length);
+  if (!r.failed && r.settings.prepare && !ready_to_prepare(std::string_view(text, size))) return -1;
   return guarded(r, [&] {
     start(r);
-    std::size_t left = length < 0 ? std::strlen(text) : static_cast<std::size_t>(length);
+    std::size_t left = size;
     while (left > 0) {
       const std::size_t n = std::min(left, PUSH_SLICE);
       const int result = r.pipeline->submit(plan_request::push, std::string_view(text, n));
@@ -205,7 +228,7 @@ int parlanox_reader_push(parlanox_reader *reader, const char *text, long long le
 }
 
 int parlanox_reader_flush(parlanox_reader *reader) {
-  if (reader == nullptr) return -1;
+  if (reader == nullptr || reader->delivering) return -1;
   if (reader->finished) return reader->stopped ? PARLANOX_READER_STOPPED : -1;
   parlanox_reader &r = *reader;
   return guarded(r, [&] {
@@ -216,7 +239,8 @@ int parlanox_reader_flush(parlanox_reader *reader) {
 }
 
 int parlanox_reader_finish(parlanox_reader *reader) {
-  if (reader == nullptr) return -1;
+  // From the callback, refused before anything changes.
+  if (reader == nullptr || reader->delivering) return -1;
   if (reader->finished) return reader->stopped ? PARLANOX_READER_STOPPED : -1;
   parlanox_reader &r = *reader;
   const int result = guarded(r, [&] {
@@ -235,6 +259,7 @@ long long parlanox_reader_prepare_text(const char *text, long long length, int k
   try {
     const std::string_view input(text,
                                  length < 0 ? std::strlen(text) : static_cast<std::size_t>(length));
+    if (!ready_to_prepare(input)) return -1;
     const prepare_options options{keep_codes != 0};
     // Sliced as the reader slices its input, so the text is the same.
     std::string prepared;

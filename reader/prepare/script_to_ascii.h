@@ -23,6 +23,14 @@ enum class char_kind {
   other,         // letters, digits, punctuation, symbols: transliterated
 };
 
+// Makes ready, outside the reading of any text, all that the platform's
+// text library needs before characters outside ASCII are read on this
+// thread: true when it is (or the library is not installed, and the
+// fallback reads them), false when it cannot be had now (memory), to be
+// tried again by a later call. Reading such characters without it sets it
+// up there and then, and throws std::bad_alloc where this gives false.
+bool script_library_ready();
+
 char_kind classify(char32_t c);
 
 // Transliterates a run of characters of kind other (with their marks) to

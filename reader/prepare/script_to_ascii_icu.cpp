@@ -1,18 +1,23 @@
 // ICU's view of characters and its "Any-Latin; Latin-ASCII" transliterator,
-// through ICU's C interface. ICU is loaded when the first character outside
-// ASCII is read, not linked: linked, its libraries cost every process more
-// than a megabyte and a half of relocated pages, and plain ASCII text never
-// needs them. Where ICU cannot be loaded (its libraries not installed) the
-// fixed characters stand in (fixed_characters.h): blanks, quotation marks,
-// dashes, joiners and currency signs read as usual, the accented letters of
-// Latin-1 and Latin Extended-A as their letters, and the other characters
-// outside ASCII (other scripts, emoji, flags) are left out.
+// through ICU's C interface. ICU is loaded, and asked once for all it will
+// be asked, when the first text with a character outside ASCII comes (the
+// reader does that before it reads: script_library_ready), not linked:
+// linked, its libraries cost every process more than a megabyte and a half
+// of relocated pages, and plain ASCII text never needs them. Where ICU cannot be loaded (its
+// libraries not installed) the fixed characters stand in (fixed_characters.h): blanks, quotation
+// marks, dashes, joiners and currency signs read as usual, the accented letters of Latin-1 and
+// Latin Extended-A as their letters, and the other characters outside ASCII (other scripts, emoji,
+// flags) are left out.
 #include "script_to_ascii.h"
 
 #include <unicode/uchar.h>
 #include <unicode/uloc.h>
+#include <unicode/ures.h>
 #include <unicode/utrans.h>
 
+#include <atomic>
+#include <mutex>
+#include <new>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -33,31 +38,124 @@
 namespace parlanox::reader::preparation {
 namespace {
 
-// The functions of ICU preparation calls, loaded by the first call that
-// needs one; complete is false when ICU could not be loaded.
+// The functions of ICU preparation calls; complete is false when ICU could
+// not be loaded.
 struct icu_api {
   loaded_library uc{PARLANOX_ICU_SONAME("libicuuc")};
   loaded_library i18n{PARLANOX_ICU_SONAME("libicui18n")};
   decltype(&u_charType) char_type = nullptr;
   decltype(&u_hasBinaryProperty) has_binary_property = nullptr;
   decltype(&u_charName) char_name = nullptr;
-  decltype(&uloc_getDisplayCountry) display_country = nullptr;
+  decltype(&ures_openDirect) open_bundle = nullptr;
+  decltype(&ures_getByKey) bundle_by_key = nullptr;
+  decltype(&ures_getStringByKey) bundle_string = nullptr;
+  decltype(&ures_close) close_bundle = nullptr;
   decltype(&utrans_openU) open_transliterator = nullptr;
+  decltype(&utrans_clone) clone_transliterator = nullptr;
   decltype(&utrans_transUChars) transliterate = nullptr;
   decltype(&utrans_close) close_transliterator = nullptr;
   const bool complete = PARLANOX_ICU_FIND(uc, char_type, u_charType) &&
                         PARLANOX_ICU_FIND(uc, has_binary_property, u_hasBinaryProperty) &&
                         PARLANOX_ICU_FIND(uc, char_name, u_charName) &&
-                        PARLANOX_ICU_FIND(uc, display_country, uloc_getDisplayCountry) &&
+                        PARLANOX_ICU_FIND(uc, open_bundle, ures_openDirect) &&
+                        PARLANOX_ICU_FIND(uc, bundle_by_key, ures_getByKey) &&
+                        PARLANOX_ICU_FIND(uc, bundle_string, ures_getStringByKey) &&
+                        PARLANOX_ICU_FIND(uc, close_bundle, ures_close) &&
                         PARLANOX_ICU_FIND(i18n, open_transliterator, utrans_openU) &&
+                        PARLANOX_ICU_FIND(i18n, clone_transliterator, utrans_clone) &&
                         PARLANOX_ICU_FIND(i18n, transliterate, utrans_transUChars) &&
                         PARLANOX_ICU_FIND(i18n, close_transliterator, utrans_close);
+  // The transliterator every thread's is copied from, opened with ICU.
+  UTransliterator *model = nullptr;
+  // The English names of regions, straight from ICU's data: the display
+  // name functions would go through ICU's default locale, whose setup
+  // deadlocks on its own lock when an allocation fails in it.
+  UResourceBundle *english_regions = nullptr;
+  UResourceBundle *countries = nullptr;
 };
 
-// nullptr without ICU.
+// ICU as the process has it: loaded and set up once (ready), or found not
+// to be installed (missing). A load or a setup that failed otherwise, for
+// want of memory, leaves neither, and the next call tries again. Once
+// ready it is kept to the process's end, so it is never closed under a
+// thread still in it.
+std::mutex icu_setup;
+std::atomic<const icu_api *> icu_ready{nullptr};
+std::atomic<bool> icu_missing{false};
+
+// What preparation asks of ICU, each asked once here so that ICU loads its
+// data and takes its own locks now: a failure for want of memory shows here
+// rather than while a text is read. The answers are known; any other means
+// ICU could not give them.
+bool first_answers_right(icu_api &l) {
+  if (l.has_binary_property(0x1F600, UCHAR_EXTENDED_PICTOGRAPHIC) == 0) return false;
+  if (l.has_binary_property(0x1F1EB, UCHAR_REGIONAL_INDICATOR) == 0) return false;
+  char name[64];
+  UErrorCode status = U_ZERO_ERROR;
+  const int32_t length = l.char_name(0x1F600, U_UNICODE_CHAR_NAME, name, sizeof name, &status);
+  if (U_FAILURE(status) ||
+      std::string_view(name, static_cast<std::size_t>(length)) != "GRINNING FACE")
+    return false;
+  status = U_ZERO_ERROR;
+  l.english_regions = l.open_bundle(U_ICUDATA_NAME "-region", "en", &status);
+  l.countries = l.bundle_by_key(l.english_regions, "Countries", nullptr, &status);
+  int32_t country_length = 0;
+  const char16_t *country = l.bundle_string(l.countries, "FR", &country_length, &status);
+  if (U_FAILURE(status) ||
+      std::u16string_view(country, static_cast<std::size_t>(country_length)) != u"France")
+    return false;
+  status = U_ZERO_ERROR;
+  l.model = l.open_transliterator(u"Any-Latin; Latin-ASCII", -1, UTRANS_FORWARD, nullptr, 0,
+                                  nullptr, &status);
+  // ICU's own data holds the transliterator's rules: a failure to open it
+  // is one of memory, whatever ICU calls it.
+  if (U_FAILURE(status)) return false;
+  // Other scripts make the transliterator open one of its own each, the
+  // first time it meets them: the common ones now.
+  char16_t probe[64] = u"\u03b1\u05d0\u0627\u0905\u6771\u3042\ud55c\u0e01";
+  int32_t probe_length = 8;
+  int32_t limit = probe_length;
+  status = U_ZERO_ERROR;
+  l.transliterate(l.model, probe, &probe_length, 64, 0, &limit, &status);
+  if (U_FAILURE(status)) return false;
+  // A transliterator ICU could build only in part (a failed allocation it
+  // passed over) reads these wrong.
+  char16_t known[16] = u"\u041f\u0440\u0438\u0432\u0435\u0442 \u00e9";
+  int32_t known_length = 8;
+  limit = known_length;
+  l.transliterate(l.model, known, &known_length, 16, 0, &limit, &status);
+  return !U_FAILURE(status) &&
+         std::u16string_view(known, static_cast<std::size_t>(known_length)) == u"Privet e";
+}
+
+// Sets ICU up if it is not yet: true when it is ready or missing.
+bool set_up_icu() {
+  if (icu_ready.load(std::memory_order_acquire) != nullptr || icu_missing.load()) return true;
+  const std::lock_guard<std::mutex> hold(icu_setup);
+  if (icu_ready.load() != nullptr || icu_missing.load()) return true;
+  auto *api = new (std::nothrow) icu_api;
+  if (api == nullptr) return false;
+  if (!api->complete) {
+    const bool missing = api->uc.missing() || api->i18n.missing();
+    delete api;
+    icu_missing = missing;
+    return missing;
+  }
+  if (!first_answers_right(*api)) {
+    if (api->model != nullptr) api->close_transliterator(api->model);
+    if (api->countries != nullptr) api->close_bundle(api->countries);
+    if (api->english_regions != nullptr) api->close_bundle(api->english_regions);
+    delete api;
+    return false;
+  }
+  icu_ready.store(api, std::memory_order_release);
+  return true;
+}
+
+// nullptr without ICU; throws std::bad_alloc when it cannot be set up now.
 const icu_api *icu() {
-  const icu_api &api = loaded_for_good<icu_api>();
-  return api.complete ? &api : nullptr;
+  if (!set_up_icu()) throw std::bad_alloc();
+  return icu_ready.load(std::memory_order_acquire);
 }
 
 // Short runs (a curly quote, a dash, one accented letter) repeat all through
@@ -71,11 +169,19 @@ struct thread_transliterator {
   UTransliterator *latin_ascii = nullptr;
   std::unordered_map<std::u32string, std::u32string> cache;
 
+  // A copy of the model, which one thread at a time may copy; throws
+  // std::bad_alloc when ICU has no memory for it.
   explicit thread_transliterator(const icu_api &l) : library(l) {
+    if (l.model == nullptr) return;
     UErrorCode status = U_ZERO_ERROR;
-    latin_ascii = l.open_transliterator(u"Any-Latin; Latin-ASCII", -1, UTRANS_FORWARD, nullptr, 0,
-                                        nullptr, &status);
-    if (U_FAILURE(status)) close();
+    {
+      const std::lock_guard<std::mutex> hold(icu_setup);
+      latin_ascii = l.clone_transliterator(l.model, &status);
+    }
+    if (U_FAILURE(status)) {
+      close();
+      throw std::bad_alloc();
+    }
   }
   ~thread_transliterator() { close(); }
   thread_transliterator(const thread_transliterator &) = delete;
@@ -89,8 +195,9 @@ struct thread_transliterator {
   }
 };
 
-// Created once per thread: building the transliterator takes tens of
-// milliseconds, and one instance must not be used by two threads at once.
+// Made once per thread, from the model (opening one takes tens of
+// milliseconds), as one instance must not be used by two threads at once;
+// a copy that failed is tried again by the next call.
 thread_transliterator &this_thread_transliterator(const icu_api &l) {
   thread_local thread_transliterator t(l);
   return t;
@@ -194,6 +301,16 @@ std::u32string fixed_transliteration(std::u32string_view run) {
 
 }  // namespace
 
+bool script_library_ready() {
+  try {
+    const icu_api *l = icu();
+    if (l != nullptr) this_thread_transliterator(*l);
+    return true;
+  } catch (const std::bad_alloc &) {
+    return false;
+  }
+}
+
 char_kind classify(char32_t c) {
   const icu_api *l = icu();
   if (l == nullptr) return fixed_kind(c);
@@ -264,16 +381,12 @@ std::string character_name(char32_t c) {
 std::string country_name(char first, char second) {
   const icu_api *l = icu();
   if (l == nullptr) return "";
-  const char locale[4] = {'_', first, second, '\0'};  // no language, the region alone
-  char16_t name[ULOC_FULLNAME_CAPACITY];
+  const char region[3] = {first, second, '\0'};
   UErrorCode status = U_ZERO_ERROR;
-  const int32_t length = l->display_country(locale, "en", name, ULOC_FULLNAME_CAPACITY, &status);
-  // ICU answers an unknown region with the code itself.
-  if (U_FAILURE(status) || length <= 0 || length > ULOC_FULLNAME_CAPACITY ||
-      (length == 2 && name[0] == static_cast<unsigned char>(first) &&
-       name[1] == static_cast<unsigned char>(second))) {
-    return "";
-  }
+  int32_t length = 0;
+  const char16_t *name = l->bundle_string(l->countries, region, &length, &status);
+  // An unknown region has no name.
+  if (U_FAILURE(status) || name == nullptr || length <= 0) return "";
   std::string out;
   for (const char32_t c : transliterate(to_u32(name, static_cast<size_t>(length)))) {
     if (c < 0x80) out.push_back(static_cast<char>(c));

@@ -13,6 +13,8 @@
 
 namespace parlanox::reader::preparation {
 
+bool script_library_ready() { return true; }
+
 char_kind classify(char32_t c) {
   const char_kind kind = fixed_kind(c);
   if (kind == char_kind::other && is_nonspacing_mark(c)) return char_kind::mark;

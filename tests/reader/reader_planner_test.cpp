@@ -3,6 +3,7 @@
 // piece can reach (frames, slots, the phoneme buffer, a word too long).
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -58,6 +59,39 @@ int pieces_compared(const std::string &text, input_kind kind) {
     at += h.length;
   }
   return pieces;
+}
+
+// Walks one long word piece by piece; returns the engine runs it took, and
+// checks each piece against a planner that remembers nothing.
+std::uint64_t word_runs(const std::string &word) {
+  const frame_settings settings{input_kind::text, 0, 0};
+  auto run = std::make_unique<piece_run>();
+  for (std::size_t at = 0; at < word.size();) {
+    const std::string_view stretch = std::string_view(word).substr(at, WINDOW);
+    const bool whole = word.size() - at <= WINDOW;
+    const piece_choice c = choose_piece(stretch, whole, settings, *run);
+    auto fresh = std::make_unique<piece_run>();
+    const piece_choice f = choose_piece(stretch, whole, settings, *fresh);
+    EXPECT_EQ(c.length, f.length) << "at byte " << at;
+    EXPECT_STREQ(run->trace.phonemes, fresh->trace.phonemes) << "at byte " << at;
+    EXPECT_EQ(run->frame_count, fresh->frame_count) << "at byte " << at;
+    if (c.length == 0 || c.length != f.length) return UINT64_MAX;
+    at += c.length;
+  }
+  return run->engine_runs;
+}
+
+// The pieces cut from one long word are alike: once the first is found,
+// the others take no more runs, so planning such a word costs the same
+// per byte at any length.
+TEST(PiecePlanner, ALongWordTakesNoMoreRunsThanItsFirstPieces) {
+  for (const char c : {'a', '7', ',', 'x'}) {
+    SCOPED_TRACE(std::string(1, c));
+    const std::uint64_t runs = word_runs(std::string(5000, c));
+    const std::uint64_t longer = word_runs(std::string(20000, c));
+    ASSERT_NE(runs, UINT64_MAX);
+    EXPECT_LE(longer, runs + 4) << runs;
+  }
 }
 
 TEST(PiecePlanner, GuessedCutsAreTheHalvingSearchsOnABook) {

@@ -5,8 +5,9 @@
 
 namespace failing_allocator {
 
-// Starts counting; the fail_at-th malloc, calloc or realloc call from now on (1 for
-// the first) returns null. 0 fails none. Forgets earlier blocks.
+// Starts counting; the fail_at-th malloc, calloc or realloc call from now on, on
+// any thread (1 for the first), returns null. 0 fails none. Forgets earlier
+// blocks.
 void arm(int fail_at);
 
 // Stops counting and failing. Blocks are still tracked until freed.

@@ -197,4 +197,38 @@ TEST(ReaderThreads, PreparingOnSeveralThreadsAtOnceFirstIsAsSerial) {
   for (const full_reading &r : results) EXPECT_TRUE(r.o == serial.o);
 }
 
+// With workers busy, calls from the callback on its own reader are refused
+// and change nothing, destroy among them.
+struct intruder {
+  output o;
+  parlanox_reader *reader = nullptr;
+  int refused = 0;
+};
+
+int intrude(void *user, const parlanox_reader_chunk *c) {
+  auto &in = *static_cast<intruder *>(user);
+  in.refused += parlanox_reader_finish(in.reader) == -1;
+  in.refused += parlanox_reader_push(in.reader, "x", 1) == -1;
+  in.refused += parlanox_reader_flush(in.reader) == -1;
+  parlanox_reader_destroy(in.reader);
+  return take(&in.o, c);
+}
+
+TEST(ReaderThreads, CallsFromTheCallbackWithWorkersChangeNothing) {
+  const std::string part = text().substr(0, 20000);
+  const output serial = read_with(part, 1, false);
+  intruder in;
+  in.reader = parlanox_reader_create(intrude, &in);
+  ASSERT_EQ(parlanox_reader_set(in.reader, PARLANOX_READER_THREADS, 4), 0);
+  for (size_t at = 0; at < part.size(); at += 3000) {
+    const std::string slice = part.substr(at, 3000);
+    ASSERT_EQ(parlanox_reader_push(in.reader, slice.data(), static_cast<long long>(slice.size())),
+              0);
+  }
+  ASSERT_EQ(parlanox_reader_finish(in.reader), 0);
+  parlanox_reader_destroy(in.reader);
+  EXPECT_TRUE(in.o == serial);
+  EXPECT_EQ(in.refused, 3 * serial.chunks);
+}
+
 }  // namespace
