@@ -63,6 +63,12 @@ test('long work lets timers run, and an abort during it takes effect', async () 
     ['speakStream, a long line', (signal) => drain(speakStream(oneLine, { signal }))],
     ['textToPhonemes, a long line', (signal) => textToPhonemes(oneLine, { signal })],
   ];
+  // The module is loaded and each path run once first: the process's
+  // processor time also counts the compiler's threads, which do their work
+  // the first time code runs, not the reading being measured.
+  await prepareText(LINE);
+  await speak(LINE);
+  await textToPhonemes(LINE);
   for (const [name, work] of cases) {
     const { outcome, longest, afterAbort } = await underTimer(work);
     assert.equal(outcome, 'AbortError', name);

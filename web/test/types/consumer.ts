@@ -23,7 +23,7 @@ async function main(): Promise<void> {
   // @ts-expect-error rate is a number
   await speak('Hello.', { rate: '90' });
   // @ts-expect-error no such option
-  await speak('Hello.', { volume: 3 });
+  await speak('Hello.', { loudness: 3 });
   // @ts-expect-error text is a string
   await textToPhonemes(42);
   // @ts-expect-error prepareText takes no speech options
