@@ -262,16 +262,20 @@ typedef int (*parlanox_reader_callback)(void *user, const parlanox_reader_chunk 
  *                                ICU, other scripts and emoji are left out;
  *                                on Linux, where ICU is loaded the first
  *                                time a text needs it, they are left out
- *                                too if it is not installed, and so are the
- *                                accented letters beyond Latin-1 and Latin
+ *                                too if it is not installed or the program
+ *                                is fully static (linked with -static, so
+ *                                without the dynamic loader: it loads no
+ *                                shared library), and so are the accented
+ *                                letters beyond Latin-1 and Latin
  *                                Extended-A). ICU is loaded and set up by
  *                                the first push (or prepare_text) whose
  *                                text is not all ASCII, before any of it is
  *                                read: when that fails for want of memory,
  *                                that call returns -1 without taking the
  *                                text or changing the reader, and the next
- *                                call tries again; only ICU not installed
- *                                leaves those characters out.
+ *                                call tries again; only ICU not installed,
+ *                                or a fully static program, leaves those
+ *                                characters out.
  *                                Plain sentences that need none of this are
  *                                left as they are. Events still point into
  *                                the input as pushed; chunks show the text
@@ -303,7 +307,9 @@ typedef int (*parlanox_reader_callback)(void *user, const parlanox_reader_chunk 
  *                                any rate but PARLANOX_SAMPLE_RATE in a
  *                                build without libsoxr (the Windows DLL
  *                                has none) or where libsoxr.so.0 cannot
- *                                be loaded: it is loaded by the first
+ *                                be loaded (not installed, or a fully
+ *                                static program, which loads no shared
+ *                                library): it is loaded by the first
  *                                reader set to another rate, not before.
  * PARLANOX_READER_SSML           1: the input is SSML (the W3C's Speech
  *                                Synthesis Markup Language): one or more

@@ -209,30 +209,57 @@ function(step_cxx_example)
   expect("shared;STREQUAL;static" "the shared and static builds speak differently")
 endfunction()
 
-# A C host linked with the installed static reader (as pkg-config --static
-# names it, the reader and the engine taken from their archives) prepares
-# and reads a text without the shared libraries.
+# A C host linked with the installed static reader as pkg-config --static
+# names it: once as a dynamic executable with the reader and the engine
+# taken from their archives, which loads ICU and libsoxr as a shared reader
+# does, and once fully static (-static), which has no dynamic loader and so
+# loads neither: it prepares other scripts without ICU, leaving them out,
+# and refuses other rates. Both read the text and exit 0.
 function(step_reader_static)
   run(COMMAND "${PKG_CONFIG}" --static --libs parlanox_reader)
-  string(STRIP "${run_output}" libs)
+  string(STRIP "${run_output}" static_libs)
   string(REPLACE "-lparlanox_reader -lparlanox" "-Wl,-Bstatic -lparlanox_reader -lparlanox -Wl,-Bdynamic"
-         libs "${libs}")
+         libs "${static_libs}")
   separate_arguments(libs UNIX_COMMAND "${libs}")
+  separate_arguments(static_libs UNIX_COMMAND "${static_libs}")
   expect("libs;MATCHES;-Bstatic" "pkg-config --static gave: ${run_output}")
   run(COMMAND "${PKG_CONFIG}" --cflags parlanox_reader)
   separate_arguments(cflags UNIX_COMMAND "${run_output}")
-  file(MAKE_DIRECTORY "${WORK}/reader-static")
-  set(host "${WORK}/reader-static/host")
-  run(COMMAND "${C_COMPILER}" ${cflags} "${SOURCE_DIR}/tests/install/reader_static_host.c"
-              -o "${host}" ${libs})
-  run(COMMAND "${OBJDUMP}" -p "${host}")
+  set(dir "${WORK}/reader-static")
+  file(MAKE_DIRECTORY "${dir}")
+  set(source "${SOURCE_DIR}/tests/install/reader_static_host.c")
+  run(COMMAND "${C_COMPILER}" ${cflags} "${source}" -o "${dir}/dynamic" ${libs})
+  run(COMMAND "${C_COMPILER}" ${cflags} "${source}" -o "${dir}/static" -static ${static_libs})
+  run(COMMAND "${OBJDUMP}" -p "${dir}/dynamic")
   expect("NOT;run_output;MATCHES;NEEDED +libparlanox" "the static host needs a shared library of ours")
-  run(COMMAND "${host}")
-  string(REPLACE "\n" ";" lines "${run_output}")
-  list(GET lines 0 prepared)
-  list(GET lines 1 samples)
-  expect("prepared;STREQUAL;It costs five dollars on the third of May." "prepared: ${prepared}")
-  expect("samples;GREATER;0" "the static reader gave no samples")
+  expect("run_output;MATCHES;INTERP" "the dynamic host has no dynamic loader")
+  run(COMMAND "${OBJDUMP}" -p "${dir}/static")
+  expect("NOT;run_output;MATCHES;NEEDED|INTERP" "the -static host is not fully static")
+  # The rate a reader set to 16000 Hz reports where libsoxr is loaded.
+  set(soxr_rate -1)
+  if(SOXR)
+    set(soxr_rate 0)
+  endif()
+  # kind|text|prepared|rate
+  foreach(row IN ITEMS
+          "dynamic||It costs five dollars on the third of May.|${soxr_rate}"
+          "static||It costs five dollars on the third of May.|-1"
+          "dynamic|Café à Łódź, Привет.|Cafe a Lodz, Privet.|${soxr_rate}"
+          "static|Café à Łódź, Привет.|Cafe a Lodz, .|-1")
+    string(REPLACE "|" ";" row "${row}")
+    list(GET row 0 kind)
+    list(GET row 1 text)
+    list(GET row 2 want)
+    list(GET row 3 want_rate)
+    run(COMMAND "${dir}/${kind}" ${text})  # no text: the host's own
+    string(REPLACE "\n" ";" lines "${run_output}")
+    list(GET lines 0 prepared)
+    list(GET lines 1 samples)
+    list(GET lines 2 rate)
+    expect("prepared;STREQUAL;want" "the ${kind} host prepared \"${text}\" as: ${prepared}")
+    expect("samples;GREATER;0" "the ${kind} host gave no samples for \"${text}\"")
+    expect("rate;EQUAL;want_rate" "the ${kind} host set to 16000 Hz returned ${rate}")
+  endforeach()
 endfunction()
 
 # The same text through both examples: the WAV's samples are the raw stream.
