@@ -157,7 +157,10 @@ typedef struct parlanox_reader parlanox_reader;
  *          mark's name (length bytes, as written in the document, entities
  *          read); phonemes: NULL.
  * phoneme  phonemes: the name in the engine's notation ("AX", "/H", "."; the
- *          blank pause is " "), NUL-terminated; otherwise empty.
+ *          blank pause is " "), NUL-terminated; otherwise empty. The long
+ *          pause that the byte pair 0xFF 0xFF makes in phoneme input is
+ *          "~", a name the notation has for nothing else (stress 0, viseme
+ *          PARLANOX_VISEME_SILENCE).
  * stress   phonemes: the stress digit 1..9, or 0.
  * viseme   phonemes: a PARLANOX_VISEME_ value; otherwise 0.
  */

@@ -19,8 +19,9 @@ bool is_spoken_word(std::string_view word) {
 }
 
 // The later rows of a multi-row sound are one phoneme with its first row.
+// The end row is its own slot whatever comes before it.
 bool continues_previous(const phoneme_slot *slots, int32_t i) {
-  if (i == 0) return false;
+  if (i == 0 || parlanox::slot_index(slots[i]) == parlanox::ROW_END) return false;
   const int32_t prev = parlanox::slot_index(slots[i - 1]);
   return prev < parlanox::PHONEME_COUNT &&
          (parlanox::phoneme_table[prev].flags & parlanox::SPLIT) &&
@@ -29,6 +30,11 @@ bool continues_previous(const phoneme_slot *slots, int32_t i) {
 
 piece_event phoneme_event(const phoneme_slot &slot, int32_t frame) {
   const int32_t index = parlanox::slot_index(slot);
+  // The end row (the bytes 0xFF 0xFF) is heard as a long silence: it is
+  // given a pause's event under a name the notation never reads.
+  if (index == parlanox::ROW_END) {
+    return {event_type::phoneme, frame, 0, 0, {'~', '\0', '\0'}, 0, parlanox::viseme_of(index)};
+  }
   const parlanox::phoneme_def &row = parlanox::phoneme_table[index];
   piece_event e{event_type::phoneme,
                 frame,
@@ -60,7 +66,7 @@ void piece_events(std::string_view view, bool at_end, input_kind kind, const pie
   }
   auto sounds = [&](int32_t i) {
     return first_frame[i] >= 0 && first_frame[i] < run.frame_count &&
-           parlanox::slot_index(slots[i]) < parlanox::ROW_END;
+           parlanox::slot_index(slots[i]) <= parlanox::ROW_END;
   };
 
   // Words and marks in text order; each word begins at its first slot,

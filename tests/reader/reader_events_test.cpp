@@ -22,10 +22,8 @@ struct timed_phoneme {
   bool operator==(const timed_phoneme &) const = default;
 };
 
-// Every phoneme of one stretch of text and the sample its frames start at.
-std::vector<timed_phoneme> expected_phonemes(const std::string &text, int rate, int pitch) {
-  char phonemes[PARLANOX_PHONEME_BUFFER_SIZE];
-  EXPECT_GT(parlanox_text_to_phonemes(text.c_str(), phonemes, sizeof phonemes), 0);
+// Every phoneme of one phoneme string and the sample its frames start at.
+std::vector<timed_phoneme> expected_from_phonemes(const char *phonemes, int rate, int pitch) {
   phoneme_slot slots[MAX_SLOTS];
   const int32_t n = slots_in_use(slots, phonemes_to_slots(phonemes, slots));
 
@@ -55,13 +53,21 @@ std::vector<timed_phoneme> expected_phonemes(const std::string &text, int rate, 
     if (index >= PHONEME_COUNT) continue;
     std::string name(phoneme_table[index].name, 2);
     if (name[1] == ' ') name.resize(1);
+    if (index == ROW_END) name = "~";
     // The later rows of a stop or affricate are not phonemes of their own.
     const bool later_row = i > 0 && index == slot_index(slots[i - 1]) + 1 &&
                            (phoneme_table[slot_index(slots[i - 1])].flags & SPLIT);
-    if (!later_row && index != ROW_END) out.push_back({name, frame_start[frame]});
+    if (!later_row) out.push_back({name, frame_start[frame]});
     frame += slot_frame_count(slots[i]);
   }
   return out;
+}
+
+// The same for one stretch of text.
+std::vector<timed_phoneme> expected_phonemes(const std::string &text, int rate, int pitch) {
+  char phonemes[PARLANOX_PHONEME_BUFFER_SIZE];
+  EXPECT_GT(parlanox_text_to_phonemes(text.c_str(), phonemes, sizeof phonemes), 0);
+  return expected_from_phonemes(phonemes, rate, pitch);
 }
 
 std::vector<timed_phoneme> phoneme_events(const reading &r, long long from = 0) {
@@ -136,6 +142,28 @@ TEST(ReaderEvents, PhonemesCarryStressAndMouthShape) {
       {"M", 0, PARLANOX_VISEME_P_B_M},  {".", 0, PARLANOX_VISEME_SILENCE},
       {" ", 0, PARLANOX_VISEME_SILENCE}};
   EXPECT_EQ(seen, want);
+}
+
+TEST(ReaderEvents, TheEndRowIsAPauseWithAnEvent) {
+  // 0xFF 0xFF finds the table's end row: 255 frames of silence that must
+  // not fall inside the previous phoneme's span.
+  for (const char *phonemes : {"AA\xFF\xFF"
+                               "AA.",
+                               "\xFF\xFF", "SIY1\xFF\xFF"}) {
+    const reading r = read_text(
+        phonemes,
+        {{PARLANOX_READER_PHONEMES, 1}, {PARLANOX_READER_RATE, 79}, {PARLANOX_READER_PITCH, 77}});
+    ASSERT_EQ(r.result, 0) << phonemes;
+    EXPECT_EQ(phoneme_events(r), expected_from_phonemes(phonemes, 79, 77)) << phonemes;
+    int end_rows = 0;
+    for (const read_event &e : r.events) {
+      if (std::string(e.phoneme) != "~") continue;
+      ++end_rows;
+      EXPECT_EQ(e.stress, 0);
+      EXPECT_EQ(e.viseme, PARLANOX_VISEME_SILENCE);
+    }
+    EXPECT_EQ(end_rows, 1) << phonemes;
+  }
 }
 
 TEST(ReaderEvents, WithoutAudioTheEventsAndLengthsStayTheSame) {
