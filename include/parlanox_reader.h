@@ -128,9 +128,11 @@ typedef struct parlanox_reader parlanox_reader;
  * sample; at one sample a mark comes before the sentence and word it stands
  * before, a sentence before its first word and a word before its first
  * phoneme. Input in the phoneme notation (PARLANOX_READER_PHONEMES) has
- * phoneme events only. In text, a word is a token the engine reads that
- * holds a letter, a digit or a byte of a character outside ASCII; a token
- * of marks, quotes or brackets alone is none.
+ * phoneme events only. In text, a word is a token the engine reads (the
+ * bytes between blanks and the marks . ! ? , ; : -) that holds a letter, a
+ * digit, a byte of a character outside ASCII or one of the signs the
+ * engine says aloud, " # $ % & * + / < = > @ and the backtick (so "x # y"
+ * is three words); a token of apostrophes or brackets alone is none.
  *
  * sample   the first sample of what the event marks, counted from the start
  *          of the whole output (not of the chunk). A phoneme starts where

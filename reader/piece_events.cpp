@@ -1,5 +1,7 @@
 #include "piece_events.h"
 
+#include <cstring>
+
 #include "api/stages.h"
 #include "cut_points.h"
 
@@ -8,12 +10,14 @@ namespace {
 
 using parlanox::phoneme_slot;
 
-// A word is worth an event when it holds a letter, a digit or a byte of a
-// non-ASCII character, not when it is only a quote or a bracket.
+// A word is worth an event when it holds a letter, a digit, a byte of a
+// non-ASCII character or a sign the engine says aloud ("#" is "number"),
+// not when it is only a silent quote or bracket.
 bool is_spoken_word(std::string_view word) {
   for (char ch : word) {
     const auto c = static_cast<unsigned char>(ch);
     if (parlanox::is_alnum_byte(c) || c >= 0x80) return true;
+    if (c != 0 && std::strchr("\"#$%&*+/<=>@`", c) != nullptr) return true;
   }
   return false;
 }

@@ -121,11 +121,40 @@ TEST(ReaderEvents, WordsAndSentencesPointAtTheirText) {
     EXPECT_EQ(r.events[i + 1].type, PARLANOX_EVENT_PHONEME);
     EXPECT_EQ(r.events[i + 1].sample, e.sample);
   }
+  // The quote after "sentence," is said aloud, so it is a word of its own.
   EXPECT_EQ(words, (std::vector<std::string>{"Hello", "xyzzy", "world", "\"Second", "sentence",
-                                             "she", "said", "here", "Is", "it", "12", "30"}));
+                                             "\"", "she", "said", "here", "Is", "it", "12", "30"}));
   EXPECT_EQ(sentences,
             (std::vector<std::string>{"Hello, xyzzy world.", "\"Second sentence,\" she said here!",
                                       "Is it 12:30?"}));
+}
+
+TEST(ReaderEvents, EverySpokenSignIsAWordOfItsOwn) {
+  // Each sign is said aloud ("#" is "number"), so its speech needs its own
+  // word event rather than falling inside the previous word's.
+  const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+      {"x \" y", {"x", "\"", "y"}}, {"x # y", {"x", "#", "y"}},  {"x $ y", {"x", "$", "y"}},
+      {"x % y", {"x", "%", "y"}},   {"x & y", {"x", "&", "y"}},  {"x * y", {"x", "*", "y"}},
+      {"x + y", {"x", "+", "y"}},   {"x / y", {"x", "/", "y"}},  {"x < y", {"x", "<", "y"}},
+      {"x = y", {"x", "=", "y"}},   {"x > y", {"x", ">", "y"}},  {"x @ y", {"x", "@", "y"}},
+      {"x ` y", {"x", "`", "y"}},   {"x, # y", {"x", "#", "y"}}, {"a+b ( c )", {"a+b", "c"}},
+  };
+  for (const auto &[text, want] : cases) {
+    const reading r = read_text(text);
+    ASSERT_EQ(r.result, 0) << text;
+    std::vector<std::string> words;
+    long long last = -1;
+    for (size_t i = 0; i < r.events.size(); ++i) {
+      const read_event &e = r.events[i];
+      if (e.type != PARLANOX_EVENT_WORD) continue;
+      words.push_back(e.text);
+      EXPECT_GT(e.sample, last) << text << " " << e.text;
+      last = e.sample;
+      ASSERT_LT(i + 1, r.events.size());
+      EXPECT_EQ(r.events[i + 1].type, PARLANOX_EVENT_PHONEME) << text << " " << e.text;
+    }
+    EXPECT_EQ(words, want) << text;
+  }
 }
 
 TEST(ReaderEvents, PhonemesCarryStressAndMouthShape) {
