@@ -129,6 +129,29 @@ TEST(ReaderEvents, WordsAndSentencesPointAtTheirText) {
                                       "Is it 12:30?"}));
 }
 
+TEST(ReaderEvents, SentencesEndWhereANewOneBegins) {
+  const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+      {"Made by Acme, Inc., of Boston today.", {"Made by Acme, Inc., of Boston today."}},
+      {"Ask Acme Inc. of Boston. Then go.", {"Ask Acme Inc. of Boston.", "Then go."}},
+      {"Buy fruit, e.g. apples. Now.", {"Buy fruit, e.g. apples.", "Now."}},
+      {"\"Why?\", she asked. Fine.", {"\"Why?\", she asked.", "Fine."}},
+      {"Stop. Go! Really? Yes.", {"Stop.", "Go!", "Really?", "Yes."}},
+      {"Closed here.   ", {"Closed here."}},
+      {"No mark at the end   ", {"No mark at the end"}},
+      {"Two lines\nand no mark\n\n", {"Two lines\nand no mark"}},
+  };
+  for (const auto &[text, want] : cases) {
+    const reading r = read_text(text);
+    ASSERT_EQ(r.result, 0) << text;
+    std::vector<std::string> sentences;
+    for (const read_event &e : r.events) {
+      if (e.type != PARLANOX_EVENT_SENTENCE) continue;
+      sentences.push_back(e.text);
+    }
+    EXPECT_EQ(sentences, want) << text;
+  }
+}
+
 TEST(ReaderEvents, EverySpokenSignIsAWordOfItsOwn) {
   // Each sign is said aloud ("#" is "number"), so its speech needs its own
   // word event rather than falling inside the previous word's.
