@@ -128,9 +128,11 @@ typedef struct parlanox_reader parlanox_reader;
  * sample; at one sample a mark comes before the sentence and word it stands
  * before, a sentence before its first word and a word before its first
  * phoneme. Input in the phoneme notation (PARLANOX_READER_PHONEMES) has
- * phoneme events only. In text, a word is a token the engine reads that
- * holds a letter, a digit or a byte of a character outside ASCII; a token
- * of marks, quotes or brackets alone is none.
+ * phoneme events only. In text, a word is a token the engine reads (the
+ * bytes between blanks and the marks . ! ? , ; : -) that holds a letter, a
+ * digit, a byte of a character outside ASCII or one of the signs the
+ * engine says aloud, " # $ % & * + / < = > @ and the backtick (so "x # y"
+ * is three words); a token of apostrophes or brackets alone is none.
  *
  * sample   the first sample of what the event marks, counted from the start
  *          of the whole output (not of the chunk). A phoneme starts where
@@ -147,18 +149,31 @@ typedef struct parlanox_reader parlanox_reader;
  *          <phoneme> points at the element's content); marks: the offset
  *          of the <mark/> element; phonemes: -1.
  * length   sentences and words: that text's length in bytes; marks: the
- *          length of the mark's name. A sentence
- *          runs from its first word to its closing mark; one longer than
- *          the reader looks ahead (2,048 bytes of the text read, from the
- *          start of the piece that holds its first word) is given as far
- *          as it was seen. Phonemes: 0.
+ *          length of the mark's name. A sentence runs from its first word
+ *          to its closing mark (".", "!" or "?" with the marks, quotes and
+ *          brackets right after it) or, with none, to the end of the input
+ *          less the blanks it ends in. A mark closes a sentence only when a
+ *          new one begins after it: blanks follow it, and neither a comma,
+ *          semicolon, colon or dash follows it nor, after a full stop, a
+ *          word in lower case ("Made by Acme, Inc., of Boston today." is
+ *          one sentence, "e.g. apples" goes on with its sentence). One
+ *          longer than the reader looks ahead (2,048 bytes of the text
+ *          read, from the start of the piece that holds its first word) is
+ *          given as far as it was seen. Phonemes: 0.
  * text     sentences and words: those bytes (length of them, not
  *          NUL-terminated), valid only during the callback; marks: the
  *          mark's name (length bytes, as written in the document, entities
  *          read); phonemes: NULL.
  * phoneme  phonemes: the name in the engine's notation ("AX", "/H", "."; the
- *          blank pause is " "), NUL-terminated; otherwise empty.
- * stress   phonemes: the stress digit 1..9, or 0.
+ *          blank pause is " "), NUL-terminated; otherwise empty. The long
+ *          pause that the byte pair 0xFF 0xFF makes in phoneme input is
+ *          "~", a name the notation has for nothing else (stress 0, viseme
+ *          PARLANOX_VISEME_SILENCE).
+ * stress   phonemes: the stress digit 1..9, or 0: the stress the engine
+ *          speaks with after spreading it, not only the digits written (a
+ *          consonant before a stressed vowel and the glide after a stressed
+ *          diphthong carry the vowel's stress: /HAXLOW1 gives L 1, OW 1,
+ *          WX 1).
  * viseme   phonemes: a PARLANOX_VISEME_ value; otherwise 0.
  */
 typedef struct parlanox_reader_event {

@@ -144,7 +144,21 @@ std::vector<cut_point> find_cut_points(std::string_view text, input_kind kind,
 bool ends_sentence(std::string_view text, std::size_t at, bool at_end) {
   if (at >= text.size() || !is_sentence_mark(byte_at(text, at))) return false;
   const std::size_t i = past_closing(text, at + 1);
-  return i < text.size() ? is_space_byte(byte_at(text, i)) : at_end;
+  // A comma or the like after the mark ("Acme, Inc., of") goes on with the
+  // sentence.
+  for (std::size_t k = at + 1; k < i; ++k) {
+    if (is_clause_mark(byte_at(text, k))) return false;
+  }
+  if (i == text.size()) return at_end;
+  if (!is_space_byte(byte_at(text, i))) return false;
+  // So does a word in lower case after a full stop: the stop closed an
+  // abbreviation ("Inc. of Boston", "e.g. apples").
+  if (byte_at(text, at) == '.') {
+    std::size_t k = i;
+    while (k < text.size() && is_space_byte(byte_at(text, k))) ++k;
+    if (k < text.size() && byte_at(text, k) >= 'a' && byte_at(text, k) <= 'z') return false;
+  }
+  return true;
 }
 
 std::size_t sentence_end(std::string_view text, std::size_t from, bool at_end) {
@@ -158,7 +172,10 @@ std::size_t sentence_end(std::string_view text, std::size_t from, bool at_end) {
       return end;
     }
   }
-  return text.size();
+  // Not closed in sight: as far as it goes, without the blanks it ends in.
+  std::size_t end = text.size();
+  while (end > from && is_space_byte(byte_at(text, end - 1))) --end;
+  return end;
 }
 
 }  // namespace parlanox::reader

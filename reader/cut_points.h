@@ -38,11 +38,14 @@ std::vector<cut_point> find_cut_points(std::string_view text, input_kind kind,
 // True when the mark at text[at] (".", "!" or "?") ends a sentence: after the
 // run of marks, closing quotes and brackets and inline codes that follows
 // it comes whitespace, or the end of text when at_end says the input ends
-// there.
+// there; not when that run holds a comma, semicolon, colon or dash, nor
+// when a full stop is followed by a word in lower case (it closed an
+// abbreviation).
 bool ends_sentence(std::string_view text, std::size_t at, bool at_end);
 
 // Where the sentence that begins at text[from] ends: just past its closing
-// mark and what closes it, or text.size() when the end is not in sight.
+// mark and what closes it, or, when the end is not in sight, text.size()
+// less the blanks the text ends in.
 std::size_t sentence_end(std::string_view text, std::size_t from, bool at_end);
 
 }  // namespace parlanox::reader

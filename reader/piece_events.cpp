@@ -1,5 +1,7 @@
 #include "piece_events.h"
 
+#include <cstring>
+
 #include "api/stages.h"
 #include "cut_points.h"
 
@@ -8,19 +10,22 @@ namespace {
 
 using parlanox::phoneme_slot;
 
-// A word is worth an event when it holds a letter, a digit or a byte of a
-// non-ASCII character, not when it is only a quote or a bracket.
+// A word is worth an event when it holds a letter, a digit, a byte of a
+// non-ASCII character or a sign the engine says aloud ("#" is "number"),
+// not when it is only a silent quote or bracket.
 bool is_spoken_word(std::string_view word) {
   for (char ch : word) {
     const auto c = static_cast<unsigned char>(ch);
     if (parlanox::is_alnum_byte(c) || c >= 0x80) return true;
+    if (c != 0 && std::strchr("\"#$%&*+/<=>@`", c) != nullptr) return true;
   }
   return false;
 }
 
 // The later rows of a multi-row sound are one phoneme with its first row.
+// The end row is its own slot whatever comes before it.
 bool continues_previous(const phoneme_slot *slots, int32_t i) {
-  if (i == 0) return false;
+  if (i == 0 || parlanox::slot_index(slots[i]) == parlanox::ROW_END) return false;
   const int32_t prev = parlanox::slot_index(slots[i - 1]);
   return prev < parlanox::PHONEME_COUNT &&
          (parlanox::phoneme_table[prev].flags & parlanox::SPLIT) &&
@@ -29,6 +34,11 @@ bool continues_previous(const phoneme_slot *slots, int32_t i) {
 
 piece_event phoneme_event(const phoneme_slot &slot, int32_t frame) {
   const int32_t index = parlanox::slot_index(slot);
+  // The end row (the bytes 0xFF 0xFF) is heard as a long silence: it is
+  // given a pause's event under a name the notation never reads.
+  if (index == parlanox::ROW_END) {
+    return {event_type::phoneme, frame, 0, 0, {'~', '\0', '\0'}, 0, parlanox::viseme_of(index)};
+  }
   const parlanox::phoneme_def &row = parlanox::phoneme_table[index];
   piece_event e{event_type::phoneme,
                 frame,
@@ -60,7 +70,7 @@ void piece_events(std::string_view view, bool at_end, input_kind kind, const pie
   }
   auto sounds = [&](int32_t i) {
     return first_frame[i] >= 0 && first_frame[i] < run.frame_count &&
-           parlanox::slot_index(slots[i]) < parlanox::ROW_END;
+           parlanox::slot_index(slots[i]) <= parlanox::ROW_END;
   };
 
   // Words and marks in text order; each word begins at its first slot,

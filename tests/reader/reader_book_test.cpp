@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <string_view>
 
 #include "api/pipeline.h"
 #include "book_text.h"
@@ -117,7 +118,8 @@ TEST(ReaderBook, EveryEventPointsAtItsTextInOrder) {
     words += e.type == PARLANOX_EVENT_WORD;
   }
   // With the inline codes taken out, the reader's words are the book's
-  // blank-separated words.
+  // words between blanks and marks that hold a letter, a digit or a sign
+  // spoken aloud (the quote that closes "found.").
   std::string plain = book();
   for (size_t i = 0; i + 1 < plain.size(); ++i) {
     if ((plain[i] == '%' || plain[i] == '!') &&
@@ -129,12 +131,15 @@ TEST(ReaderBook, EveryEventPointsAtItsTextInOrder) {
         plain[k] = ' ';
     }
   }
+  for (char &c : plain) {
+    if (std::string_view(".!?,;:-").find(c) != std::string_view::npos) c = ' ';
+  }
   std::istringstream in(plain);
   size_t book_words = 0;
   for (std::string w; in >> w;) {
-    book_words +=
-        w.find_first_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789") !=
-        std::string::npos;
+    book_words += w.find_first_of(
+                      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                      "0123456789\"") != std::string::npos;
   }
   EXPECT_EQ(words, book_words);
 }

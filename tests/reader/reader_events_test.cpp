@@ -22,10 +22,8 @@ struct timed_phoneme {
   bool operator==(const timed_phoneme &) const = default;
 };
 
-// Every phoneme of one stretch of text and the sample its frames start at.
-std::vector<timed_phoneme> expected_phonemes(const std::string &text, int rate, int pitch) {
-  char phonemes[PARLANOX_PHONEME_BUFFER_SIZE];
-  EXPECT_GT(parlanox_text_to_phonemes(text.c_str(), phonemes, sizeof phonemes), 0);
+// Every phoneme of one phoneme string and the sample its frames start at.
+std::vector<timed_phoneme> expected_from_phonemes(const char *phonemes, int rate, int pitch) {
   phoneme_slot slots[MAX_SLOTS];
   const int32_t n = slots_in_use(slots, phonemes_to_slots(phonemes, slots));
 
@@ -55,13 +53,21 @@ std::vector<timed_phoneme> expected_phonemes(const std::string &text, int rate, 
     if (index >= PHONEME_COUNT) continue;
     std::string name(phoneme_table[index].name, 2);
     if (name[1] == ' ') name.resize(1);
+    if (index == ROW_END) name = "~";
     // The later rows of a stop or affricate are not phonemes of their own.
     const bool later_row = i > 0 && index == slot_index(slots[i - 1]) + 1 &&
                            (phoneme_table[slot_index(slots[i - 1])].flags & SPLIT);
-    if (!later_row && index != ROW_END) out.push_back({name, frame_start[frame]});
+    if (!later_row) out.push_back({name, frame_start[frame]});
     frame += slot_frame_count(slots[i]);
   }
   return out;
+}
+
+// The same for one stretch of text.
+std::vector<timed_phoneme> expected_phonemes(const std::string &text, int rate, int pitch) {
+  char phonemes[PARLANOX_PHONEME_BUFFER_SIZE];
+  EXPECT_GT(parlanox_text_to_phonemes(text.c_str(), phonemes, sizeof phonemes), 0);
+  return expected_from_phonemes(phonemes, rate, pitch);
 }
 
 std::vector<timed_phoneme> phoneme_events(const reading &r, long long from = 0) {
@@ -115,11 +121,63 @@ TEST(ReaderEvents, WordsAndSentencesPointAtTheirText) {
     EXPECT_EQ(r.events[i + 1].type, PARLANOX_EVENT_PHONEME);
     EXPECT_EQ(r.events[i + 1].sample, e.sample);
   }
+  // The quote after "sentence," is said aloud, so it is a word of its own.
   EXPECT_EQ(words, (std::vector<std::string>{"Hello", "xyzzy", "world", "\"Second", "sentence",
-                                             "she", "said", "here", "Is", "it", "12", "30"}));
+                                             "\"", "she", "said", "here", "Is", "it", "12", "30"}));
   EXPECT_EQ(sentences,
             (std::vector<std::string>{"Hello, xyzzy world.", "\"Second sentence,\" she said here!",
                                       "Is it 12:30?"}));
+}
+
+TEST(ReaderEvents, SentencesEndWhereANewOneBegins) {
+  const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+      {"Made by Acme, Inc., of Boston today.", {"Made by Acme, Inc., of Boston today."}},
+      {"Ask Acme Inc. of Boston. Then go.", {"Ask Acme Inc. of Boston.", "Then go."}},
+      {"Buy fruit, e.g. apples. Now.", {"Buy fruit, e.g. apples.", "Now."}},
+      {"\"Why?\", she asked. Fine.", {"\"Why?\", she asked.", "Fine."}},
+      {"Stop. Go! Really? Yes.", {"Stop.", "Go!", "Really?", "Yes."}},
+      {"Closed here.   ", {"Closed here."}},
+      {"No mark at the end   ", {"No mark at the end"}},
+      {"Two lines\nand no mark\n\n", {"Two lines\nand no mark"}},
+  };
+  for (const auto &[text, want] : cases) {
+    const reading r = read_text(text);
+    ASSERT_EQ(r.result, 0) << text;
+    std::vector<std::string> sentences;
+    for (const read_event &e : r.events) {
+      if (e.type != PARLANOX_EVENT_SENTENCE) continue;
+      sentences.push_back(e.text);
+    }
+    EXPECT_EQ(sentences, want) << text;
+  }
+}
+
+TEST(ReaderEvents, EverySpokenSignIsAWordOfItsOwn) {
+  // Each sign is said aloud ("#" is "number"), so its speech needs its own
+  // word event rather than falling inside the previous word's.
+  const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+      {"x \" y", {"x", "\"", "y"}}, {"x # y", {"x", "#", "y"}},  {"x $ y", {"x", "$", "y"}},
+      {"x % y", {"x", "%", "y"}},   {"x & y", {"x", "&", "y"}},  {"x * y", {"x", "*", "y"}},
+      {"x + y", {"x", "+", "y"}},   {"x / y", {"x", "/", "y"}},  {"x < y", {"x", "<", "y"}},
+      {"x = y", {"x", "=", "y"}},   {"x > y", {"x", ">", "y"}},  {"x @ y", {"x", "@", "y"}},
+      {"x ` y", {"x", "`", "y"}},   {"x, # y", {"x", "#", "y"}}, {"a+b ( c )", {"a+b", "c"}},
+  };
+  for (const auto &[text, want] : cases) {
+    const reading r = read_text(text);
+    ASSERT_EQ(r.result, 0) << text;
+    std::vector<std::string> words;
+    long long last = -1;
+    for (size_t i = 0; i < r.events.size(); ++i) {
+      const read_event &e = r.events[i];
+      if (e.type != PARLANOX_EVENT_WORD) continue;
+      words.push_back(e.text);
+      EXPECT_GT(e.sample, last) << text << " " << e.text;
+      last = e.sample;
+      ASSERT_LT(i + 1, r.events.size());
+      EXPECT_EQ(r.events[i + 1].type, PARLANOX_EVENT_PHONEME) << text << " " << e.text;
+    }
+    EXPECT_EQ(words, want) << text;
+  }
 }
 
 TEST(ReaderEvents, PhonemesCarryStressAndMouthShape) {
@@ -136,6 +194,28 @@ TEST(ReaderEvents, PhonemesCarryStressAndMouthShape) {
       {"M", 0, PARLANOX_VISEME_P_B_M},  {".", 0, PARLANOX_VISEME_SILENCE},
       {" ", 0, PARLANOX_VISEME_SILENCE}};
   EXPECT_EQ(seen, want);
+}
+
+TEST(ReaderEvents, TheEndRowIsAPauseWithAnEvent) {
+  // 0xFF 0xFF finds the table's end row: 255 frames of silence that must
+  // not fall inside the previous phoneme's span.
+  for (const char *phonemes : {"AA\xFF\xFF"
+                               "AA.",
+                               "\xFF\xFF", "SIY1\xFF\xFF"}) {
+    const reading r = read_text(
+        phonemes,
+        {{PARLANOX_READER_PHONEMES, 1}, {PARLANOX_READER_RATE, 79}, {PARLANOX_READER_PITCH, 77}});
+    ASSERT_EQ(r.result, 0) << phonemes;
+    EXPECT_EQ(phoneme_events(r), expected_from_phonemes(phonemes, 79, 77)) << phonemes;
+    int end_rows = 0;
+    for (const read_event &e : r.events) {
+      if (std::string(e.phoneme) != "~") continue;
+      ++end_rows;
+      EXPECT_EQ(e.stress, 0);
+      EXPECT_EQ(e.viseme, PARLANOX_VISEME_SILENCE);
+    }
+    EXPECT_EQ(end_rows, 1) << phonemes;
+  }
 }
 
 TEST(ReaderEvents, WithoutAudioTheEventsAndLengthsStayTheSame) {
