@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "api/stages.h"
+#include "reading_tables.h"
 #include "spoken_output.h"
 #include "text_atoms.h"
 #include "working_text.h"
@@ -68,15 +69,6 @@ struct reading {
   // True when only blanks stand between atom i and the start of its line.
   bool at_line_start(size_t i) const;
 };
-
-// True when `word` is one of `list`.
-template <size_t N>
-bool is_one_of(std::string_view word, const std::string_view (&list)[N]) {
-  for (const std::string_view w : list) {
-    if (w == word) return true;
-  }
-  return false;
-}
 
 bool is_capitalised(std::string_view word);
 bool is_all_upper(std::string_view word);

@@ -152,11 +152,6 @@ constexpr std::array<std::string_view, 12> MONTHS = {
     "January", "February", "March",     "April",   "May",      "June",
     "July",    "August",   "September", "October", "November", "December"};
 
-template <size_t N>
-bool contains(const std::array<std::string_view, N> &words, std::string_view word) {
-  return std::find(words.begin(), words.end(), word) != words.end();
-}
-
 }  // namespace
 
 const abbreviation *find_abbreviation(std::string_view text) {
@@ -222,7 +217,7 @@ bool is_year_cue(std::string_view word) {
       "in",   "In",     "since",  "Since",  "by",     "from",   "From",   "until", "till",
       "year", "Year",   "circa",  "before", "after",  "around", "during", "early", "late",
       "mid",  "summer", "winter", "spring", "autumn", "born",   "died"};
-  return contains(cues, word) || month_number(word) != 0;
+  return is_one_of(word, cues) || month_number(word) != 0;
 }
 
 bool counts_roman_numeral(std::string_view word) {
@@ -230,7 +225,7 @@ bool counts_roman_numeral(std::string_view word) {
       "Chapter", "Part",     "Book",  "Volume", "Act",   "Scene",   "War",    "Phase",
       "Section", "Article",  "Type",  "Class",  "Stage", "Level",   "Season", "Episode",
       "Title",   "Appendix", "Round", "Step",   "Grade", "Category"};
-  return contains(counters, word);
+  return is_one_of(word, counters);
 }
 
 bool is_regnal_name(std::string_view word) {
@@ -245,13 +240,13 @@ bool is_regnal_name(std::string_view word) {
       "Gustav",      "Christian", "Frederik",  "Willem",   "Albert",    "Ptolemy",   "Cleopatra",
       "Darius",      "Mehmed",    "Selim",     "Murad",    "David",     "Robert",    "Malcolm",
       "Stephen"};
-  return contains(names, word);
+  return is_one_of(word, names);
 }
 
 bool is_ruler_title(std::string_view word) {
   static constexpr std::array<std::string_view, 10> titles = {
       "King", "Queen", "Pope", "Emperor", "Empress", "Tsar", "Czar", "Sultan", "Pharaoh", "Prince"};
-  return contains(titles, word);
+  return is_one_of(word, titles);
 }
 
 bool is_consonant_word(std::string_view upper) {
@@ -260,14 +255,14 @@ bool is_consonant_word(std::string_view upper) {
       "TSK", "PFFT", "NTH",  "MY",   "BY",   "WHY",    "SKY",   "FLY",   "TRY",
       "DRY", "CRY",  "SHY",  "SPY",  "PLY",  "FRY",    "PRY",   "SLY",   "WRY",
       "GYM", "MYTH", "LYNX", "HYMN", "SYNC", "RHYTHM", "NYMPH", "CRYPT", "TRYST"};
-  return contains(words, upper);
+  return is_one_of(upper, words);
 }
 
 bool is_spelled_acronym(std::string_view upper) {
   static constexpr std::array<std::string_view, 20> words = {
       "US",  "UN",   "UAE", "AI",  "ID",  "IQ",  "OS",  "UX",   "FAQ",  "DIY",
       "ICU", "NCAA", "EA",  "IMF", "UTC", "USD", "EUR", "ACLU", "USSR", "BCE"};
-  return contains(words, upper);
+  return is_one_of(upper, words);
 }
 
 bool is_capital_word(std::string_view upper) {
@@ -320,7 +315,7 @@ bool is_web_domain(std::string_view tld) {
       "com", "org", "net", "edu", "gov", "io", "co",   "uk",  "us", "de",
       "fr",  "ca",  "au",  "jp",  "ru",  "cn", "info", "biz", "me", "tv",
       "app", "dev", "ai",  "nl",  "es",  "it", "ch",   "se",  "eu", "in"};
-  return contains(domains, tld);
+  return is_one_of(tld, domains);
 }
 
 }  // namespace parlanox::reader::preparation

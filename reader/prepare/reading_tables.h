@@ -8,6 +8,15 @@
 
 namespace parlanox::reader::preparation {
 
+// True when `word` is one of `list` (an array of words, searched in order).
+template <typename List>
+bool is_one_of(std::string_view word, const List &list) {
+  for (const std::string_view w : list) {
+    if (w == word) return true;
+  }
+  return false;
+}
+
 enum class abbreviation_use {
   title,          // before a capitalised name: "Dr. Smith", "Mt. Everest"
   honorific,      // a title wherever it stands, never a sentence's end: "Mr.", "Mrs."
