@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "input_planning.h"
 #include "prepare_text.h"
 
 namespace parlanox::reader {
@@ -11,10 +12,6 @@ namespace {
 
 using control_record = control::control;
 using control::control_kind;
-
-// A line longer than this is prepared in parts that end at a blank, as
-// plain text is.
-constexpr std::size_t PREPARE_SLICE = 16 * 1024;
 
 }  // namespace
 
@@ -96,18 +93,10 @@ bool markup_stage::hand_over(input_text &input, bool at_end, std::size_t ahead) 
       text_.take_text(n);
       continue;
     }
-    // Prepared as plain text is: a line at a time, a long line in parts
-    // ending at a blank, and the rest at the end.
-    const std::string_view window = t.substr(0, std::min(n, PREPARE_SLICE));
-    if (const std::size_t line_end = window.find('\n'); line_end != std::string_view::npos) {
-      n = line_end + 1;
-    } else if (n >= PREPARE_SLICE) {
-      const std::size_t blank = window.find_last_of(" \t");
-      n = blank != std::string_view::npos ? blank + 1 : window.size();
-      while (n > 1 && (static_cast<unsigned char>(t[n]) & 0xC0) == 0x80) --n;
-    } else if (!ends_at_control && !at_end) {
-      return false;
-    }
+    // Prepared in the parts plain text is prepared in (a control ends the
+    // text as the input's end does).
+    n = next_prepare_slice(t.substr(0, n), at_end || ends_at_control);
+    if (n == 0) return false;
     const prepared_text prepared = prepare_text(t.substr(0, n), prepare_options{keep_codes_});
     std::vector<uint64_t> mapped(prepared.text.size());
     for (std::size_t i = 0; i < prepared.text.size(); ++i) {

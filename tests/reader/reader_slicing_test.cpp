@@ -70,11 +70,15 @@ struct comparable {
   bool operator==(const comparable &) const = default;
 };
 
-comparable read_pushed(const std::string &text, size_t first_part, int audio) {
+// With punctuation set, the text goes through the control layer, which
+// prepares it in the same slices.
+comparable read_pushed(const std::string &text, size_t first_part, int audio,
+                       int punctuation = PARLANOX_READER_PUNCTUATION_NONE) {
   reading out;
   out.keep_samples = audio != 0;
   parlanox_reader *r = parlanox_reader_create(collect, &out);
   parlanox_reader_set(r, PARLANOX_READER_PREPARE, 1);
+  parlanox_reader_set(r, PARLANOX_READER_PUNCTUATION, punctuation);
   parlanox_reader_set(r, PARLANOX_READER_AUDIO, audio);
   const size_t first = std::min(first_part, text.size());
   int result = parlanox_reader_push(r, text.data(), static_cast<long long>(first));
@@ -99,11 +103,17 @@ TEST(ReaderSlicing, PushesAtEverySliceBoundaryGiveTheWholeTextsReading) {
       SCOPED_TRACE(std::to_string(length) + (blanks ? " bytes of words" : " bytes of one word"));
       const size_t straddle = SLICE - 1 - random() % 3;
       const std::string line = random_line(random, length, blanks, straddle) + "\nAnd on.\n";
-      const comparable whole = read_pushed(line, line.size(), 0);
-      ASSERT_EQ(whole.result, 0);
-      ASSERT_FALSE(whole.events.empty());
-      for (size_t cut = SLICE - 2; cut <= SLICE + 2; ++cut) {
-        EXPECT_TRUE(read_pushed(line, cut, 0) == whole) << "pushed in two at " << cut;
+      // Plain text, and through the control layer (the line has none of
+      // the symbols "some" names).
+      for (const int punctuation :
+           {PARLANOX_READER_PUNCTUATION_NONE, PARLANOX_READER_PUNCTUATION_SOME}) {
+        const comparable whole = read_pushed(line, line.size(), 0, punctuation);
+        ASSERT_EQ(whole.result, 0);
+        ASSERT_FALSE(whole.events.empty());
+        for (size_t cut = SLICE - 2; cut <= SLICE + 2; ++cut) {
+          EXPECT_TRUE(read_pushed(line, cut, 0, punctuation) == whole)
+              << "pushed in two at " << cut << ", punctuation " << punctuation;
+        }
       }
     }
   }
